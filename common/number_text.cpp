@@ -1,0 +1,2 @@
+// Number text. (Implementation in progress.)
+#include "common/number_text.h"

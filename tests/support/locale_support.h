@@ -1,0 +1,31 @@
+// Helpers for tests that switch locales.
+#ifndef TREEOUT_TESTS_SUPPORT_LOCALE_SUPPORT_H_
+#define TREEOUT_TESTS_SUPPORT_LOCALE_SUPPORT_H_
+
+namespace treeout_test {
+
+// Names of the decimal-comma UTF-8 locale and of a Latin-1 locale that the
+// test set-up generates (see tests/generate_locales.cmake).
+inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
+inline constexpr const char* kLatin1Locale = "de_DE.ISO-8859-1";
+
+// Sets the C locale category LC_ALL to `name` for the scope of the guard and
+// restores the previous locale at its end. ok() tells whether the locale
+// could be set.
+class ScopedCLocale {
+ public:
+  explicit ScopedCLocale(const char* name);
+  ~ScopedCLocale();
+  ScopedCLocale(const ScopedCLocale&) = delete;
+  ScopedCLocale& operator=(const ScopedCLocale&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  char* previous_;
+  bool ok_;
+};
+
+}  // namespace treeout_test
+
+#endif  // TREEOUT_TESTS_SUPPORT_LOCALE_SUPPORT_H_

@@ -1,0 +1,1 @@
+# treeout_test_suite(tree_rules_tests SOURCES ...) goes here.

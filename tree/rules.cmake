@@ -1,0 +1,1 @@
+# Value sets and split rules: target_sources(treeout ...) goes here.

@@ -1,0 +1,1 @@
+# Settings, priors, costs, scores, node iteration, tree statistics: target_sources(treeout ...) goes here.

@@ -1,0 +1,65 @@
+// Encoders: how the numeric codes of a field map back to its values.
+#ifndef TREEOUT_METADATA_ENCODER_H_
+#define TREEOUT_METADATA_ENCODER_H_
+
+#include <optional>
+#include <vector>
+
+#include "metadata/encoding_sets.h"
+
+namespace mdt_800 {
+
+// One code and the encoding sets it stands for.
+struct DecodeEntry {
+  double code = 0.0;
+  EncodingSets sets;
+};
+
+// An encoder that is not a MapEncoder.
+class Encoder {
+ public:
+  virtual ~Encoder() = default;
+  // An encoder that decodes every code to no sets and has no missing values.
+  Encoder() = default;
+  // Entries are searched in the order given.
+  explicit Encoder(std::vector<DecodeEntry> entries,
+                   std::optional<MissingValues> missing = std::nullopt);
+  Encoder(const Encoder&) = default;
+  Encoder& operator=(const Encoder&) = default;
+
+  // A copy of the same dynamic type. The caller deletes the result.
+  virtual Encoder* Clone() const;
+
+  // The sets of the first entry whose code equals `code` exactly (so a NaN
+  // code matches nothing); no sets when no entry matches.
+  EncodingSets Decode(double code) const;
+  // The user-missing values, or null when the field has none. Owned by this
+  // encoder.
+  const MissingValues* GetMissingValues() const;
+
+ private:
+  std::vector<DecodeEntry> entries_;
+  std::optional<MissingValues> missing_;
+};
+
+// An encoder that also lists every code of the field.
+class MapEncoder : public Encoder {
+ public:
+  MapEncoder() = default;
+  MapEncoder(std::vector<DecodeEntry> entries, std::vector<int> encodedValues,
+             std::optional<MissingValues> missing = std::nullopt);
+  ~MapEncoder() override = default;
+
+  // The caller deletes the result.
+  MapEncoder* Clone() const override;
+
+  // All codes of the field in listing order; empty when none were given.
+  const std::vector<int>& EncodedValues() const { return encodedValues_; }
+
+ private:
+  std::vector<int> encodedValues_;
+};
+
+}  // namespace mdt_800
+
+#endif  // TREEOUT_METADATA_ENCODER_H_

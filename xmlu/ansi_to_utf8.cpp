@@ -1,0 +1,167 @@
+// Narrow text to UTF-8.
+//
+// The source code set is the LC_CTYPE code set of the calling thread's
+// locale. UTF-8 and ASCII are read as UTF-8 and only repaired: a byte that is
+// not part of a well-formed sequence (stray continuation bytes, overlong
+// forms, encoded surrogates, code points above U+10FFFF, truncated sequences)
+// becomes U+FFFD on its own, so the output is always well-formed. Other code
+// sets go through iconv with a bounded output buffer.
+#include "xmlu/ansi_to_utf8.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace xmlu_800 {
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::size_t kReplacementSize = sizeof kReplacement - 1;
+constexpr std::size_t kIconvChunk = 16 * 1024;
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length of the well-formed multi-byte sequence at `p`, or 0 when the
+// byte at `p` does not start one. REQUIRES: left >= 1 and p[0] >= 0x80.
+std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
+  const unsigned char lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    return left >= 2 && IsContinuation(p[1]) ? 2 : 0;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3) return 0;
+    // E0 would be overlong below A0; ED would encode a surrogate above 9F.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+    const bool ok = p[1] >= low && p[1] <= high && IsContinuation(p[2]);
+    return ok ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4) return 0;
+    // F0 would be overlong below 90; F4 would pass U+10FFFF above 8F.
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    const bool ok = p[1] >= low && p[1] <= high && IsContinuation(p[2]) &&
+                    IsContinuation(p[3]);
+    return ok ? 4 : 0;
+  }
+  return 0;
+}
+
+bool AllAscii(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ULL) == 0;
+}
+
+// Hands on the valid runs of `text` as they are, U+FFFD for each other byte.
+void RepairUtf8(std::string_view text, Utf8Sink& sink) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    if (size - i >= 8 && AllAscii(data + i)) {
+      i += 8;
+      continue;
+    }
+    if (data[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = SequenceLength(data + i, size - i);
+    if (length != 0) {
+      i += length;
+      continue;
+    }
+    if (i > runStart) sink.Append(text.data() + runStart, i - runStart);
+    sink.Append(kReplacement, kReplacementSize);
+    runStart = ++i;
+  }
+  if (size > runStart) sink.Append(text.data() + runStart, size - runStart);
+}
+
+// Converts `text` from `codeSet` with iconv. Returns false, having handed on
+// nothing, when iconv cannot convert from that code set.
+bool ConvertWithIconv(std::string_view text, const char* codeSet,
+                      Utf8Sink& sink) {
+  const iconv_t converter = iconv_open("UTF-8", codeSet);
+  if (converter == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return false;
+  char buffer[kIconvChunk];
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  while (inLeft > 0) {
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    const bool wrote = out != buffer;
+    if (wrote) sink.Append(buffer, static_cast<std::size_t>(out - buffer));
+    if (result != static_cast<std::size_t>(-1)) continue;
+    if (errno == E2BIG && wrote) continue;
+    // EILSEQ or EINVAL: the byte at `in` cannot start a character here.
+    sink.Append(kReplacement, kReplacementSize);
+    ++in;
+    --inLeft;
+  }
+  // A stateful code set may owe a final shift sequence.
+  char* out = buffer;
+  std::size_t outLeft = sizeof buffer;
+  iconv(converter, nullptr, nullptr, &out, &outLeft);
+  if (out != buffer)
+    sink.Append(buffer, static_cast<std::size_t>(out - buffer));
+  iconv_close(converter);
+  return true;
+}
+
+// The LC_CTYPE code set of the calling thread's locale.
+const char* CurrentCodeSet() {
+  const locale_t current = uselocale(locale_t{});
+  if (current == LC_GLOBAL_LOCALE) return nl_langinfo(CODESET);
+  return nl_langinfo_l(CODESET, current);
+}
+
+bool ReadsAsUtf8(const char* codeSet) {
+  if (codeSet == nullptr || *codeSet == '\0') return true;
+  for (const char* name :
+       {"UTF-8", "UTF8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"}) {
+    if (strcasecmp(codeSet, name) == 0) return true;
+  }
+  return false;
+}
+
+class StringSink : public Utf8Sink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void Append(const char* data, std::size_t size) override {
+    out_.append(data, size);
+  }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace
+
+void ConvertAnsiToUtf8(std::string_view text, Utf8Sink& sink) {
+  if (text.empty()) return;
+  const char* const codeSet = CurrentCodeSet();
+  if (ReadsAsUtf8(codeSet) || !ConvertWithIconv(text, codeSet, sink)) {
+    RepairUtf8(text, sink);
+  }
+}
+
+std::string AnsiToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  StringSink sink(out);
+  ConvertAnsiToUtf8(text, sink);
+  return out;
+}
+
+}  // namespace xmlu_800

@@ -1,0 +1,23 @@
+// Serialisation options carried through one document's serialisation.
+#ifndef TREEOUT_XMLU_XML_FORMAT_H_
+#define TREEOUT_XMLU_XML_FORMAT_H_
+
+namespace xmlu_800 {
+
+// Passed by reference from node to node; the nodes update `lineBreaks` and
+// `depth` as they go. Start each document with a fresh value.
+struct XMLFormat {
+  // Write a line feed before a start tag, and before an end tag that follows
+  // child elements. Text nodes clear it; every element sets it when done.
+  bool lineBreaks = true;
+  // Write `depth` TAB characters before tags and attributes.
+  bool indent = false;
+  // Master switch: `lineBreaks` and `indent` act only while this is true.
+  bool pretty = true;
+  // Nesting depth used for the indentation.
+  int depth = 0;
+};
+
+}  // namespace xmlu_800
+
+#endif  // TREEOUT_XMLU_XML_FORMAT_H_

@@ -1,0 +1,64 @@
+// Writing documents to the caller's stream in large pieces.
+#include "xmlu/xml_output.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "xmlu/ansi_to_utf8.h"
+
+namespace xmlu_800 {
+
+namespace {
+
+// Gathers the small pieces of the conversion (replacement characters, short
+// runs between them) so the stream sees few, large writes; large pieces go
+// straight through.
+class StreamSink : public Utf8Sink {
+ public:
+  explicit StreamSink(std::ostream& stream) : stream_(stream) {}
+  ~StreamSink() override { Flush(); }
+
+  StreamSink(const StreamSink&) = delete;
+  StreamSink& operator=(const StreamSink&) = delete;
+
+  void Append(const char* data, std::size_t size) override {
+    if (size >= kDirectSize) {
+      Flush();
+      Write(data, size);
+      return;
+    }
+    if (used_ + size > sizeof buffer_) Flush();
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+  }
+
+ private:
+  static constexpr std::size_t kDirectSize = 1024;
+
+  void Flush() {
+    if (used_ > 0) Write(buffer_, used_);
+    used_ = 0;
+  }
+  void Write(const char* data, std::size_t size) {
+    stream_.write(data, static_cast<std::streamsize>(size));
+  }
+
+  std::ostream& stream_;
+  char buffer_[8 * 1024];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void XMLOutput::WriteConverted(const std::string& text) {
+  if (stream_ == nullptr) return;
+  StreamSink sink(*stream_);
+  ConvertAnsiToUtf8(text, sink);
+}
+
+void XMLOutput::WriteRaw(const std::string& text) {
+  if (stream_ == nullptr || text.empty()) return;
+  stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+}  // namespace xmlu_800

@@ -1,0 +1,35 @@
+// Escaping and small text helpers of the XML writer.
+#ifndef TREEOUT_XMLU_XML_TEXT_H_
+#define TREEOUT_XMLU_XML_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace xmlu_800 {
+
+// Returns `value` escaped for a double-quoted attribute: & < > " TAB LF CR
+// become references, in each pair of blanks the second becomes "&#32;", and
+// a blank at either end becomes "&#32;". The apostrophe is kept. An empty
+// value gives an empty result.
+std::string EscapeAttributeValue(std::string_view value);
+
+// Appends EscapeAttributeValue(value) to `out` in one scan.
+void AppendEscapedAttributeValue(std::string& out, std::string_view value);
+
+// Appends `text` with "&" as "&amp;" and "<" as "&lt;" (no other character
+// is escaped in text) in one scan.
+void AppendEscapedText(std::string& out, std::string_view text);
+
+// Replaces every occurrence of `search` in `text` by `replacement`, scanning
+// left to right and resuming after each inserted replacement, so inserted
+// text is never searched again. Returns `text`. An empty `search` changes
+// nothing.
+std::string& ReplaceAll(std::string& text, std::string_view search,
+                        std::string_view replacement);
+
+// Returns `depth` TAB characters; empty for depth 0 or less.
+std::string MakeIndent(int depth);
+
+}  // namespace xmlu_800
+
+#endif  // TREEOUT_XMLU_XML_TEXT_H_

@@ -1,0 +1,130 @@
+// Tests of a model field: defaults, value labels and deep copies.
+#include "metadata/variable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace mdt_800 {
+namespace {
+
+MapEncoder* NewEncoder() {
+  EncodingSets sets;
+  sets.Add(new DiscreteValues({EncodingItem(Variant("red"))}));
+  std::vector<DecodeEntry> entries;
+  entries.push_back({1.0, std::move(sets)});
+  return new MapEncoder(std::move(entries), {1});
+}
+
+// The text that code 1 decodes to, or "(none)".
+std::string DecodedOne(const Variable& variable) {
+  if (variable.GetEncoding() == nullptr) return "(none)";
+  const EncodingSets sets = variable.GetEncoding()->Decode(1.0);
+  if (sets.GetEncodingSetList().empty()) return "(none)";
+  return sets.GetEncodingSetList()[0]->GetItems()[0].GetValue().ToString();
+}
+
+TEST(VariableTest, StartsContinuousNumericAndUnmarked) {
+  const Variable variable("age");
+  EXPECT_EQ(variable.GetName(), "age");
+  EXPECT_EQ(variable.GetLabel(), "");
+  EXPECT_EQ(variable.GetMeasurementLevel(), global_800::kContinuous);
+  EXPECT_EQ(variable.GetStorageType(), global_800::kNumeric);
+  EXPECT_EQ(variable.GetEncoding(), nullptr);
+  EXPECT_TRUE(variable.ListValues().empty());
+  EXPECT_FALSE(variable.IsDate() || variable.IsStandardDate() ||
+               variable.IsStandardTime() || variable.IsStandardTimeStamp() ||
+               variable.IsIntegerVariable() || variable.IsFlag());
+  EXPECT_EQ(variable.GetFlagTrueValueIndex(), -1);
+  EXPECT_EQ(variable.GetValueLabel(Variant(1.0)), "");
+}
+
+TEST(VariableTest, KeepsLevelsAndStorageOutsideTheNamedValues) {
+  Variable variable("x");
+  variable.SetMeasurementLevel(static_cast<global_800::MeasurementLevel>(7));
+  variable.SetStorageType(static_cast<global_800::StorageType>(-3));
+  EXPECT_EQ(static_cast<int>(variable.GetMeasurementLevel()), 7);
+  EXPECT_EQ(static_cast<int>(variable.GetStorageType()), -3);
+}
+
+TEST(VariableTest, ValueLabelIsThatOfTheFirstEqualValue) {
+  Variable variable("colour");
+  variable.AddValueLabel(Variant(1L), "one");
+  variable.AddValueLabel(Variant(1.0), "uno");
+  variable.AddValueLabel(Variant("a"), "letter a");
+  variable.AddValueLabel(Variant(), "nothing");
+  EXPECT_EQ(variable.GetValueLabel(Variant(1.0)), "one");
+  EXPECT_EQ(variable.GetValueLabel(Variant(1L)), "one");
+  EXPECT_EQ(variable.GetValueLabel(Variant("1")), "");
+  EXPECT_EQ(variable.GetValueLabel(Variant("a")), "letter a");
+  EXPECT_EQ(variable.GetValueLabel(Variant()), "");
+}
+
+TEST(VariableTest, CopyOutlivesOriginal) {
+  auto original = std::make_unique<Variable>("colour");
+  original->SetLabel("Colour");
+  original->SetEncoding(NewEncoder());
+  original->AddValueLabel(Variant(1.0), "red");
+  original->SetValues({Value(Variant(1.0)), Value(Variant(2.0))});
+  original->SetIsFlag(true);
+  original->SetFlagTrueValueIndex(1);
+
+  Variable copy(*original);
+  Variable assigned("other");
+  assigned.SetEncoding(NewEncoder());
+  assigned = *original;
+  EXPECT_NE(copy.GetEncoding(), original->GetEncoding());
+  original.reset();
+
+  for (const Variable* variable : {&copy, &assigned}) {
+    EXPECT_EQ(variable->GetName(), "colour");
+    EXPECT_EQ(variable->GetLabel(), "Colour");
+    EXPECT_EQ(DecodedOne(*variable), "red");
+    EXPECT_NE(dynamic_cast<const MapEncoder*>(variable->GetEncoding()),
+              nullptr);
+    EXPECT_EQ(variable->GetValueLabel(Variant(1.0)), "red");
+    EXPECT_EQ(variable->ListValues().size(), 2u);
+    EXPECT_TRUE(variable->IsFlag());
+    EXPECT_EQ(variable->GetFlagTrueValueIndex(), 1);
+  }
+  const Variable& alias = assigned;
+  assigned = alias;  // self-assignment keeps the encoder
+  EXPECT_EQ(DecodedOne(assigned), "red");
+}
+
+TEST(VariableTest, MoveTakesTheEncoder) {
+  Variable source("colour");
+  source.SetEncoding(NewEncoder());
+  const Encoder* encoder = source.GetEncoding();
+  Variable moved(std::move(source));
+  EXPECT_EQ(moved.GetEncoding(), encoder);
+  Variable assigned("other");
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.GetEncoding(), encoder);
+  EXPECT_EQ(assigned.GetName(), "colour");
+}
+
+TEST(VariableTest, EncodersSurviveVectorGrowth) {
+  std::vector<Variable> variables;
+  for (int i = 0; i < 20; ++i) {
+    variables.emplace_back("v" + std::to_string(i));
+    variables.back().SetEncoding(NewEncoder());
+  }
+  for (const Variable& variable : variables) {
+    EXPECT_EQ(DecodedOne(variable), "red") << variable.GetName();
+  }
+}
+
+TEST(VariableTest, SetEncodingReplacesOrRemoves) {
+  Variable variable("colour");
+  variable.SetEncoding(NewEncoder());
+  variable.SetEncoding(NewEncoder());
+  EXPECT_EQ(DecodedOne(variable), "red");
+  variable.SetEncoding(nullptr);
+  EXPECT_EQ(variable.GetEncoding(), nullptr);
+}
+
+}  // namespace
+}  // namespace mdt_800

@@ -1,0 +1,138 @@
+// Split rules of nominal predictors, over a branch map indexed by code.
+#include "tree/n_split_rule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <new>
+#include <stdexcept>
+
+#include "tree/value_set.h"
+
+namespace tree_800 {
+
+namespace {
+
+// The entry of `code` in `map`, -1 beyond its end.
+int EntryOf(const std::vector<int>& map, std::size_t code) {
+  return code < map.size() ? map[code] : -1;
+}
+
+// Lengthens `map` to `length` entries, new ones -1. False, leaving the map
+// as it was, when the storage cannot be obtained.
+bool GrowMap(std::vector<int>& map, std::size_t length) {
+  if (length <= map.size()) return true;
+  try {
+    map.resize(length, -1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+NSplitRule::NSplitRule(int predictor, int codes)
+    : SplitRuleImp(predictor),
+      branchMap_(codes > 0 ? static_cast<std::size_t>(codes) : 0, -1) {}
+
+NSplitRule::NSplitRule(const NSplitRule& other) = default;
+
+NSplitRule::~NSplitRule() = default;
+
+int NSplitRule::GetBranchCount() const {
+  int highest = std::max(-1, GetMissingBranch());
+  for (const int branch : branchMap_) highest = std::max(highest, branch);
+  return highest + 1;
+}
+
+ValueSet* NSplitRule::GetValueSet(int branch) const {
+  // Unmapped codes hold -1, so a negative branch must not collect them.
+  if (branch < 0) return nullptr;
+  NValueSet* set = nullptr;
+  for (std::size_t code = 0; code < branchMap_.size(); ++code) {
+    if (branchMap_[code] != branch) continue;
+    if (set == nullptr) set = new NValueSet();
+    set->Add(static_cast<int>(code));
+  }
+  return set;
+}
+
+SplitRuleImp* NSplitRule::Clone() const { return new NSplitRule(*this); }
+
+SplitRuleImp* NSplitRule::CreateEmpty() const {
+  return new NSplitRule(GetVariable());
+}
+
+bool NSplitRule::Assign(const SplitRuleImp& other) {
+  const auto* nominal = dynamic_cast<const NSplitRule*>(&other);
+  if (nominal == nullptr) return false;
+  branchMap_ = nominal->branchMap_;
+  return SplitRuleImp::Assign(other);
+}
+
+int NSplitRule::GetBranch(double value) const {
+  const bool inMap = std::floor(value) == value && value >= 0.0 &&
+                     value < static_cast<double>(branchMap_.size());
+  if (!inMap) return GetMissingBranch();
+  const int branch = branchMap_[static_cast<std::size_t>(value)];
+  return branch >= 0 ? branch : GetMissingBranch();
+}
+
+int NSplitRule::Compare(const SplitRuleImp& other) const {
+  const int base = SplitRuleImp::Compare(other);
+  if (base == 2) return base;
+  const auto* nominal = dynamic_cast<const NSplitRule*>(&other);
+  if (nominal == nullptr) return 3;
+  const std::vector<int>& otherMap = nominal->branchMap_;
+  const std::size_t length = std::max(branchMap_.size(), otherMap.size());
+  const bool otherHasBranches = other.GetBranchCount() != 0;
+  int result = base;
+  for (std::size_t code = 0; code < length; ++code) {
+    const int mine = EntryOf(branchMap_, code);
+    const int theirs = EntryOf(otherMap, code);
+    if ((mine < 0) != (theirs < 0) && otherHasBranches) return 3;
+    if (mine != theirs) result = 1;
+  }
+  return result;
+}
+
+bool NSplitRule::IsOrdinal() const { return false; }
+
+void NSplitRule::RenumberBranches(const std::vector<int>& table) {
+  SplitRuleImp::RenumberBranches(table);
+  for (int& branch : branchMap_) {
+    if (branch >= 0 && static_cast<std::size_t>(branch) < table.size()) {
+      branch = table[static_cast<std::size_t>(branch)];
+    }
+  }
+}
+
+bool NSplitRule::AddBranch(const ValueSet& set) {
+  const auto* codes = dynamic_cast<const NValueSet*>(&set);
+  if (codes == nullptr) return false;
+  // Grow once up front, so that a failure leaves the map untouched.
+  std::size_t length = branchMap_.size();
+  for (const int code : codes->GetCodes()) {
+    if (code >= 0) {
+      length = std::max(length, static_cast<std::size_t>(code) + 1);
+    }
+  }
+  if (!GrowMap(branchMap_, length)) return false;
+  const int branch = GetBranchCount();
+  for (const int code : codes->GetCodes()) {
+    if (code >= 0) branchMap_[static_cast<std::size_t>(code)] = branch;
+  }
+  return true;
+}
+
+bool NSplitRule::SetBranchOfCode(int code, int branch) {
+  if (code < 0) return false;
+  if (!GrowMap(branchMap_, static_cast<std::size_t>(code) + 1)) return false;
+  branchMap_[static_cast<std::size_t>(code)] = branch;
+  return true;
+}
+
+}  // namespace tree_800

@@ -1,0 +1,122 @@
+// The split rule of an ordered (ordinal or scale) predictor: ascending cut
+// points, each closing the interval of one branch, and a top branch for the
+// values above the last cut point.
+#ifndef TREEOUT_TREE_O_SPLIT_RULE_H_
+#define TREEOUT_TREE_O_SPLIT_RULE_H_
+
+#include <vector>
+
+#include "tree/split_rule.h"
+
+namespace tree_800 {
+
+class OValueSet;
+
+// One cut point of an OSplitRule. The interval that ends here belongs to
+// `branch` (-1: not yet assigned); `upperOpen` true means that interval
+// excludes `value`, which then belongs to the next interval up.
+struct CutPoint {
+  double value = 0.0;
+  int branch = -1;
+  bool upperOpen = false;
+
+  bool operator==(const CutPoint& other) const = default;
+};
+
+// The intervals of cut points c1 < ... < cn are: up to c1 (branch of c1),
+// from c(k-1) to ck (branch of ck), and above cn (the top branch). A rule
+// is complete when the top branch and every cut point are assigned; only a
+// complete rule yields value sets.
+class OSplitRule : public SplitRuleImp {
+ public:
+  // A rule for `predictor` with the description's missing code.
+  OSplitRule(const PredictorDescription& description, int predictor);
+  OSplitRule(double missingCode, int predictor);
+  OSplitRule(const OSplitRule& other);
+  ~OSplitRule() override;
+
+  // One more than the largest of the top branch, the missing-value branch
+  // and every cut point's branch; 0 when nothing is assigned.
+  int GetBranchCount() const override;
+  // A new OValueSet, the interval of `branch`; null for an incomplete
+  // rule, a negative branch or a branch without an interval. The caller
+  // deletes the result.
+  ValueSet* GetValueSet(int branch) const override;
+  // The caller deletes the result.
+  SplitRuleImp* Clone() const override;
+  // An empty OSplitRule for the same predictor and missing code. The
+  // caller deletes the result.
+  SplitRuleImp* CreateEmpty() const override;
+  // Copies the missing-value branch, the cut points and the top branch of
+  // another OSplitRule; false, changing nothing, for a rule of the other
+  // kind. The missing code stays.
+  bool Assign(const SplitRuleImp& other) override;
+  // The missing-value branch for the missing code; else the branch of the
+  // first cut point with value <= cut value (the top branch when that cut
+  // point is unassigned), or the top branch above all cut points. The open
+  // flags take no part.
+  int GetBranch(double value) const override;
+  // The base result when it is 2; 3 when `other` is not an OSplitRule or
+  // the missing codes differ; 1 when the cut points (branches equal, values
+  // within 1e-12, taken pairwise) or the top branches differ; else the base
+  // result.
+  int Compare(const SplitRuleImp& other) const override;
+  // Always true.
+  bool IsOrdinal() const override;
+  // Also renumbers every assigned cut point and the top branch when
+  // assigned; branches at or beyond table.size() stay.
+  void RenumberBranches(const std::vector<int>& table) override;
+  // Adds `set`, an OValueSet that CanAddBranch() accepts, as a new branch:
+  // its ends become cut points and an interval without an upper end the top
+  // branch. False, changing nothing, otherwise. Intervals may come in any
+  // order.
+  bool AddBranch(const ValueSet& set) override;
+
+  // True when `set` fits among the intervals already added.
+  bool CanAddBranch(const OValueSet& set) const;
+
+  // The predictor value that goes to the missing-value branch.
+  double GetMissingCode() const { return missingCode_; }
+  // The first cut point whose value equals `value` exactly, or null. Owned
+  // by the rule; valid until its cut points change.
+  const CutPoint* FindCut(double value) const;
+  CutPoint* FindCut(double value);
+  // The first cut point's value; SystemMissingValue() when there is none.
+  double GetFirstCutValue() const;
+  // True for exactly one cut point, assigned, and an assigned top branch.
+  bool IsCompleteTwoBranch() const;
+  // False only for a complete two-branch rule whose top branch is 0.
+  bool IsLowFirst() const;
+  // Moves the first cut point to `value`; without cut points appends
+  // {value, branch 0, closed} and makes the top branch 1.
+  void SetSingleCut(double value);
+  // On a complete two-branch rule only: the lower interval becomes branch
+  // 0 and the upper branch 1.
+  void SetLowFirst();
+  // On a complete two-branch rule only: the lower interval becomes branch
+  // 1 and the upper branch 0.
+  void SetLowSecond();
+
+  // Appends `cut` as given, neither sorted nor checked.
+  void AppendCutPoint(const CutPoint& cut) { cutPoints_.push_back(cut); }
+  // Sets the top branch as given (-1: not assigned), without checks.
+  void SetTopBranch(int branch) { topBranch_ = branch; }
+  // The cut points in their order; valid while the rule is unchanged.
+  const std::vector<CutPoint>& GetCutPoints() const { return cutPoints_; }
+  // The branch above the last cut point; -1 when not assigned.
+  int GetTopBranch() const { return topBranch_; }
+
+ private:
+  // Adds one end of an interval as a cut point; see AddBranch.
+  void AddCut(double value, bool open, int branch);
+  // False when the top branch or some cut point is unassigned.
+  bool IsComplete() const;
+
+  std::vector<CutPoint> cutPoints_;  // ascending by value
+  int topBranch_ = -1;
+  double missingCode_;
+};
+
+}  // namespace tree_800
+
+#endif  // TREEOUT_TREE_O_SPLIT_RULE_H_

@@ -1,0 +1,192 @@
+// Value sets of split branches: code lists and intervals.
+#include "tree/value_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tree_800 {
+
+namespace {
+
+bool IsOpen(std::int32_t flags) { return (flags & OValueSetImp::kOpen) != 0; }
+
+bool IsBounded(std::int32_t flags) {
+  return (flags & OValueSetImp::kBounded) != 0;
+}
+
+std::int32_t WithBit(std::int32_t flags, std::int32_t bit, bool on) {
+  return on ? (flags | bit) : (flags & ~bit);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// NValueSet
+
+NValueSet::~NValueSet() = default;
+
+bool NValueSet::Contains(double value) const {
+  // Checked before the conversion, which is undefined outside the range.
+  if (!(value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max())) {
+    return false;
+  }
+  const int code = static_cast<int>(value);
+  if (static_cast<double>(code) != value) return false;
+  return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
+
+bool NValueSet::IsNominal() const { return true; }
+
+NValueSetIter* NValueSet::CreateIterator() const {
+  return new NValueSetIterImp(codes_);
+}
+
+int NValueSet::GetCodeCount() const { return static_cast<int>(codes_.size()); }
+
+bool NValueSet::Add(int code) {
+  if (std::find(codes_.begin(), codes_.end(), code) != codes_.end()) {
+    return false;
+  }
+  codes_.push_back(code);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// NValueSetIterImp
+
+NValueSetIterImp::NValueSetIterImp(const std::vector<int>& codes)
+    : codes_(codes) {}
+
+NValueSetIterImp::~NValueSetIterImp() = default;
+
+int NValueSetIterImp::GetValue() const {
+  if (!started_ || position_ >= codes_.size()) return -1;
+  return codes_[position_];
+}
+
+bool NValueSetIterImp::Next() {
+  if (!started_) {
+    started_ = true;
+    position_ = 0;
+  } else if (position_ < codes_.size()) {
+    ++position_;  // stops one past the end, so later calls stay false
+  }
+  return position_ < codes_.size();
+}
+
+// ---------------------------------------------------------------------------
+// OValueSetImp
+
+bool OValueSetImp::Contains(double value) const {
+  const double eps = OValueSet::kEpsilon;
+  if (IsBounded(lowerFlags_)) {
+    if (lower_ - value > eps) return false;
+    if (std::fabs(value - lower_) <= eps && IsOpen(lowerFlags_)) return false;
+  }
+  if (IsBounded(upperFlags_)) {
+    if (value - upper_ > eps) return false;
+    if (std::fabs(value - upper_) <= eps && IsOpen(upperFlags_)) return false;
+  }
+  return true;
+}
+
+OValueSetImp::~OValueSetImp() = default;
+
+// ---------------------------------------------------------------------------
+// OValueSet
+
+OValueSet::OValueSet() : body_(new OValueSetImp()) {}
+
+OValueSet::OValueSet(double lower, double upper) : body_(new OValueSetImp()) {
+  body_->lower_ = lower;
+  body_->upper_ = upper;
+  body_->lowerFlags_ = OValueSetImp::kOpen | OValueSetImp::kBounded;
+  body_->upperFlags_ = OValueSetImp::kOpen | OValueSetImp::kBounded;
+}
+
+OValueSet::OValueSet(const OValueSet& other)
+    : ValueSet(other), body_(new OValueSetImp(*other.body_)) {}
+
+OValueSet& OValueSet::operator=(const OValueSet& other) {
+  // Both bodies always exist, so copying the fields is enough.
+  *body_ = *other.body_;
+  return *this;
+}
+
+OValueSet::~OValueSet() { delete body_; }
+
+bool OValueSet::Contains(double value) const { return body_->Contains(value); }
+
+bool OValueSet::IsNominal() const { return false; }
+
+bool OValueSet::LowerBelow(const OValueSet& other) const {
+  if (!HasLower()) return other.HasLower();
+  return other.HasLower() && other.GetLower() > GetLower();
+}
+
+bool OValueSet::LowerEquals(const OValueSet& other) const {
+  if (!HasLower() || !other.HasLower()) {
+    return !HasLower() && !other.HasLower();
+  }
+  return GetLower() == other.GetLower();
+}
+
+double OValueSet::GetLower() const { return body_->lower_; }
+
+double OValueSet::GetUpper() const { return body_->upper_; }
+
+bool OValueSet::IsLowerOpen() const { return IsOpen(body_->lowerFlags_); }
+
+bool OValueSet::IsUpperOpen() const { return IsOpen(body_->upperFlags_); }
+
+bool OValueSet::HasLower() const { return IsBounded(body_->lowerFlags_); }
+
+bool OValueSet::HasUpper() const { return IsBounded(body_->upperFlags_); }
+
+bool OValueSet::IsEmpty() const {
+  if (!HasLower() || !HasUpper()) return false;
+  const double lower = GetLower();
+  const double upper = GetUpper();
+  if (lower - upper > kEpsilon) return true;
+  return std::fabs(upper - lower) <= kEpsilon &&
+         (IsLowerOpen() || IsUpperOpen());
+}
+
+void OValueSet::SetLower(double value) {
+  body_->lower_ = value;
+  SetLowerBounded(true);
+}
+
+void OValueSet::SetUpper(double value) {
+  body_->upper_ = value;
+  SetUpperBounded(true);
+}
+
+void OValueSet::SetLowerOpen(bool open) {
+  body_->lowerFlags_ = WithBit(body_->lowerFlags_, OValueSetImp::kOpen, open);
+}
+
+void OValueSet::SetUpperOpen(bool open) {
+  body_->upperFlags_ = WithBit(body_->upperFlags_, OValueSetImp::kOpen, open);
+}
+
+void OValueSet::SetLowerBounded(bool bounded) {
+  body_->lowerFlags_ =
+      WithBit(body_->lowerFlags_, OValueSetImp::kBounded, bounded);
+}
+
+void OValueSet::SetUpperBounded(bool bounded) {
+  body_->upperFlags_ =
+      WithBit(body_->upperFlags_, OValueSetImp::kBounded, bounded);
+}
+
+void OValueSet::SetEmpty() {
+  body_->lower_ = 0.0;
+  body_->upper_ = 0.0;
+  body_->lowerFlags_ = OValueSetImp::kOpen | OValueSetImp::kBounded;
+  SetUpperBounded(true);
+}
+
+}  // namespace tree_800

@@ -1,0 +1,186 @@
+// Value sets: the predictor values that one branch of a split receives,
+// either a list of category codes (NValueSet) or an interval (OValueSet).
+// Split rules hand them out and take them when a branch is added.
+#ifndef TREEOUT_TREE_VALUE_SET_H_
+#define TREEOUT_TREE_VALUE_SET_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tree_800 {
+
+class NValueSetIter;
+
+// The values of one branch. Tell the kinds apart with IsNominal() or a
+// dynamic_cast to NValueSet or OValueSet.
+class ValueSet {
+ public:
+  virtual ~ValueSet() = default;
+  // True when `value` belongs to the set.
+  virtual bool Contains(double value) const = 0;
+  // True for a list of category codes, false for an interval.
+  virtual bool IsNominal() const = 0;
+
+ protected:
+  ValueSet() = default;
+  ValueSet(const ValueSet&) = default;
+  ValueSet& operator=(const ValueSet&) = default;
+};
+
+// A list of category codes in insertion order, without duplicates.
+class NValueSet : public ValueSet {
+ public:
+  // An empty list.
+  NValueSet() = default;
+  NValueSet(const NValueSet& other) = default;
+  NValueSet& operator=(const NValueSet& other) = default;
+  ~NValueSet() override;
+
+  // False unless `value` is a whole number in the int32 range; then true
+  // when that code is in the list.
+  bool Contains(double value) const override;
+  // Always true.
+  bool IsNominal() const override;
+  // A new iterator positioned before the first code. The caller deletes it
+  // before this set, and the set must not change while it is walked.
+  virtual NValueSetIter* CreateIterator() const;
+  // Number of codes; 0 for an empty set.
+  virtual int GetCodeCount() const;
+  // Appends `code` and returns true; returns false, changing nothing, when
+  // the code is already present.
+  virtual bool Add(int code);
+
+  // The codes in insertion order; valid while the set is unchanged.
+  const std::vector<int>& GetCodes() const { return codes_; }
+
+ private:
+  std::vector<int> codes_;  // insertion order, no duplicates
+};
+
+// Walks the codes of an NValueSet.
+class NValueSetIter {
+ public:
+  virtual ~NValueSetIter() = default;
+  // The current code; -1 when not on a code (before the first Next() or
+  // after the end).
+  virtual int GetValue() const = 0;
+  // Moves to the first code on the first call and to the following code
+  // after that. True while on a code; false at the end and on every later
+  // call.
+  virtual bool Next() = 0;
+
+ protected:
+  NValueSetIter() = default;
+};
+
+// The iterator that NValueSet::CreateIterator() hands out.
+class NValueSetIterImp : public NValueSetIter {
+ public:
+  // `codes` is borrowed and must outlive the iterator unchanged.
+  explicit NValueSetIterImp(const std::vector<int>& codes);
+  NValueSetIterImp(const NValueSetIterImp&) = delete;
+  NValueSetIterImp& operator=(const NValueSetIterImp&) = delete;
+  ~NValueSetIterImp() override;
+
+  int GetValue() const override;
+  bool Next() override;
+
+ private:
+  const std::vector<int>& codes_;  // borrowed from the set
+  std::size_t position_ = 0;       // meaningful once started_
+  bool started_ = false;           // false until the first Next()
+};
+
+// The body of an OValueSet: two end values and a flags word per end.
+// In a flags word kOpen set means the end value itself is excluded and
+// kBounded set means the end is finite; without kBounded the end is minus
+// or plus infinity and its value carries no meaning.
+class OValueSetImp {
+ public:
+  static constexpr std::int32_t kOpen = 1;
+  static constexpr std::int32_t kBounded = 2;
+
+  // Every value: both ends unbounded and open, both values 0.
+  OValueSetImp() = default;
+  OValueSetImp(const OValueSetImp& other) = default;
+  OValueSetImp& operator=(const OValueSetImp& other) = default;
+
+  // True when `value` lies inside the interval, with a tolerance of 1e-12
+  // at each bounded end.
+  virtual bool Contains(double value) const;
+  // Declared after Contains to keep the body's virtual slot order.
+  virtual ~OValueSetImp();
+
+ private:
+  friend class OValueSet;
+
+  double lower_ = 0.0;
+  double upper_ = 0.0;
+  std::int32_t lowerFlags_ = kOpen;
+  std::int32_t upperFlags_ = kOpen;
+};
+
+// An interval of an ordered predictor: a handle that owns its body.
+class OValueSet : public ValueSet {
+ public:
+  // Tolerance of the interval tests.
+  static constexpr double kEpsilon = 1e-12;
+
+  // Every value: both ends unbounded and open.
+  OValueSet();
+  // Both ends bounded and open: the values strictly between `lower` and
+  // `upper`.
+  OValueSet(double lower, double upper);
+  // Copies the four body fields into a body of its own.
+  OValueSet(const OValueSet& other);
+  // Copies the four body fields; safe on self-assignment.
+  OValueSet& operator=(const OValueSet& other);
+  // Deletes the body.
+  ~OValueSet() override;
+
+  // The body's Contains: outside when more than 1e-12 beyond a bounded end,
+  // or within 1e-12 of an open bounded end.
+  bool Contains(double value) const override;
+  // Always false.
+  bool IsNominal() const override;
+  // The sort order of intervals by lower end. An unbounded lower end lies
+  // below every bounded one: true when this lower end is unbounded and the
+  // other's bounded, or both bounded and the other's value strictly greater.
+  virtual bool LowerBelow(const OValueSet& other) const;
+  // True when both lower ends are unbounded, or both bounded with equal
+  // values.
+  virtual bool LowerEquals(const OValueSet& other) const;
+  // The stored end values; meaningful only when the end is bounded.
+  virtual double GetLower() const;
+  virtual double GetUpper() const;
+  // True when the end value itself is excluded.
+  virtual bool IsLowerOpen() const;
+  virtual bool IsUpperOpen() const;
+  // True when the end is finite.
+  virtual bool HasLower() const;
+  virtual bool HasUpper() const;
+  // True only when both ends are bounded and either the upper value lies
+  // more than 1e-12 below the lower, or the two lie within 1e-12 of each
+  // other and at least one end is open.
+  virtual bool IsEmpty() const;
+  // Store the end value and mark the end bounded.
+  virtual void SetLower(double value);
+  virtual void SetUpper(double value);
+  // Set or clear the open flag of the end.
+  virtual void SetLowerOpen(bool open);
+  virtual void SetUpperOpen(bool open);
+  // Set or clear the bounded flag of the end.
+  virtual void SetLowerBounded(bool bounded);
+  virtual void SetUpperBounded(bool bounded);
+  // Makes the interval hold nothing: both values 0, lower end bounded and
+  // open, upper end bounded with its open flag unchanged.
+  virtual void SetEmpty();
+
+ private:
+  OValueSetImp* body_;  // owned, never null
+};
+
+}  // namespace tree_800
+
+#endif  // TREEOUT_TREE_VALUE_SET_H_

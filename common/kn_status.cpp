@@ -10,6 +10,13 @@ bool ValidParam(int index) { return index >= 0 && index < 3; }
 KnStatus::KnStatus(int code, bool warning)
     : code_(code), severity_(code == 0 ? 0 : (warning ? 1 : -1)) {}
 
+KnStatus KnStatus::WithSeverity(int code, std::int16_t severity) {
+  KnStatus status;
+  status.code_ = code;
+  status.severity_ = severity;
+  return status;
+}
+
 int KnStatus::GetIntParam(int index) const {
   return ValidParam(index) ? intParams_[index] : 0;
 }

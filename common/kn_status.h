@@ -16,6 +16,9 @@ class KnStatus {
   KnStatus() = default;
   // Severity 0 when `code` is 0, else +1 for a warning and -1 for an error.
   KnStatus(int code, bool warning);
+  // A status with exactly the given severity (negative error, 0 success,
+  // positive warning), for components that grade their conditions.
+  static KnStatus WithSeverity(int code, std::int16_t severity);
 
   int GetCode() const { return code_; }
   bool IsError() const { return severity_ < 0; }

@@ -1,5 +1,20 @@
 # Settings, priors, costs, scores, node iteration and tree statistics.
 target_sources(treeout
+  PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/alg_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cart_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/chaid_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cost.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/node_iterator.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/other_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/priors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/quest_settings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/scores.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stop_rule.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tree_statistics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/validation_spec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/variable_settings.cpp
   PUBLIC FILE_SET HEADERS FILES
     ${CMAKE_CURRENT_LIST_DIR}/alg_settings.h
     ${CMAKE_CURRENT_LIST_DIR}/cart_settings.h

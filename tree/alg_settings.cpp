@@ -1,0 +1,91 @@
+// The common part of every settings class.
+#include "tree/alg_settings.h"
+
+#include "tree/core_settings.h"
+#include "tree/stop_rule.h"
+#include "tree/validation_spec.h"
+#include "tree/variable_settings.h"
+
+namespace tree_800 {
+
+namespace {
+
+constexpr int kScaleChoice = 2;
+
+// When exactly one of the two default choices is scale, the new defaults keep
+// the old choice, so that re-applying settings does not silently switch the
+// default treatment between scale and a categorical one.
+void CarryOverDefaultChoice(const CoreSettings& old, CoreSettings& fresh) {
+  const VariableSettings* oldDefault = old.GetDefaultVariableSettings();
+  VariableSettings* newDefault = fresh.GetDefaultVariableSettings();
+  if (oldDefault == nullptr || newDefault == nullptr) return;
+  const int oldChoice = oldDefault->GetChoice();
+  const bool oldScale = oldChoice == kScaleChoice;
+  const bool newScale = newDefault->GetChoice() == kScaleChoice;
+  if (oldScale != newScale) newDefault->SetChoice(oldChoice);
+}
+
+}  // namespace
+
+AlgSettings::AlgSettings(const CoreSettings* core) {
+  SetSettings(5, 25, core, nullptr, nullptr);
+}
+
+AlgSettings::AlgSettings(const AlgSettings& other) {
+  SetSettings(other.boundedCount_, other.countSetting_, other.coreSettings_,
+              other.validationSpec_, other.stopRule_);
+}
+
+AlgSettings::~AlgSettings() {
+  delete coreSettings_;
+  delete validationSpec_;
+  delete stopRule_;
+}
+
+void AlgSettings::Assign(const AlgSettings& other) {
+  SetSettings(other.boundedCount_, other.countSetting_, other.coreSettings_,
+              other.validationSpec_, other.stopRule_);
+}
+
+// Every part is cloned before anything held is deleted, so passing the held
+// parts themselves is safe.
+void AlgSettings::SetSettings(int boundedCount, int countSetting,
+                              const CoreSettings* core,
+                              const ValidationSpec* validation,
+                              const StopRule* stopRule) {
+  ValidationSpec* newValidation =
+      validation != nullptr ? validation->Clone() : new ValidationSpecImp;
+  CoreSettings* newCore = core != nullptr ? core->Clone() : new CoreSettingsImp;
+  if (coreSettings_ != nullptr)
+    CarryOverDefaultChoice(*coreSettings_, *newCore);
+  StopRule* newStopRule =
+      stopRule != nullptr ? stopRule->Clone() : new StopRuleImp;
+
+  delete coreSettings_;
+  delete validationSpec_;
+  delete stopRule_;
+
+  boundedCount_ = boundedCount;
+  countSetting_ = countSetting;
+  coreSettings_ = newCore;
+  validationSpec_ = newValidation;
+  stopRule_ = newStopRule;
+  ApplyBoundedCountLimit();
+}
+
+void AlgSettings::SetBoundedCount(int count) {
+  if (count >= 1) boundedCount_ = count;
+  ApplyBoundedCountLimit();
+}
+
+void AlgSettings::SetCountSetting(int count) {
+  if (count >= 1) countSetting_ = count;
+}
+
+void AlgSettings::ApplyBoundedCountLimit() {
+  const int entries = coreSettings_->GetVariableSettingsCount();
+  if (boundedCount_ > entries) boundedCount_ = entries;
+  if (boundedCount_ < 1) boundedCount_ = 1;
+}
+
+}  // namespace tree_800

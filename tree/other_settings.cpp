@@ -1,0 +1,10 @@
+// Settings of an algorithm with any other code.
+#include "tree/other_settings.h"
+
+namespace tree_800 {
+
+AlgSettings* OtherAlgSettings::Clone() const {
+  return new OtherAlgSettings(*this);
+}
+
+}  // namespace tree_800

@@ -1,0 +1,14 @@
+// Per-predictor settings.
+#include "tree/variable_settings.h"
+
+#include "tree/split_rule.h"
+
+namespace tree_800 {
+
+VariableSettingsImp::VariableSettingsImp() : realValue_(SystemMissingValue()) {}
+
+VariableSettings* VariableSettingsImp::Clone() const {
+  return new VariableSettingsImp(*this);
+}
+
+}  // namespace tree_800

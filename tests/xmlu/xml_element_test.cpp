@@ -1,0 +1,326 @@
+// Tests of the element model: exact serialised bytes, ownership, deep trees
+// and the streaming building blocks.
+#include "xmlu/xml_element.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xmlu/xml_doc_type.h"
+#include "xmlu/xml_format.h"
+#include "xmlu/xml_string.h"
+
+namespace xmlu_800 {
+namespace {
+
+std::string Write(XMLElement& element, XMLFormat format = XMLFormat()) {
+  std::string out;
+  EXPECT_EQ(0, element.Serialize(out, format));
+  return out;
+}
+
+XMLElement* Leaf(const char* name) { return new XMLElement(name); }
+
+XMLElement* WithText(const char* name, const char* text) {
+  XMLElement* element = new XMLElement(name);
+  element->AddChild(new XMLString(text));
+  return element;
+}
+
+TEST(XMLElementTest, ElementWithoutChildrenIsSelfClosed) {
+  XMLElement element("Name");
+  EXPECT_EQ("\n<Name/>", Write(element));
+  element.AddAttribute("a", "1");
+  EXPECT_EQ("\n<Name a=\"1\"/>", Write(element));
+}
+
+TEST(XMLElementTest, EmptyTextChildGivesStartAndEndTag) {
+  XMLElement element("Label");
+  element.AddChild(new XMLString(""));
+  EXPECT_EQ("\n<Label></Label>", Write(element));
+}
+
+TEST(XMLElementTest, ChildElementsGoOnTheirOwnLines) {
+  XMLElement root("Root");
+  root.AddAttribute("version", "4.3");
+  root.AddChild(Leaf("A"));
+  XMLElement* b = new XMLElement("B");
+  b->AddAttribute("x", "y");
+  b->AddChild(WithText("Value", "abc"));
+  root.AddChild(b);
+  EXPECT_EQ(
+      "\n<Root version=\"4.3\">"
+      "\n<A/>"
+      "\n<B x=\"y\">"
+      "\n<Value>abc</Value>"
+      "\n</B>"
+      "\n</Root>",
+      Write(root));
+}
+
+// Text clears the pending line feed, so the element after it and the end
+// tag after it follow on the same line.
+TEST(XMLElementTest, TextSuppressesTheNextLineFeedOnly) {
+  XMLElement root("R");
+  root.AddChild(Leaf("A"));
+  root.AddChild(new XMLString("text"));
+  root.AddChild(Leaf("B"));
+  root.AddChild(new XMLString("tail"));
+  EXPECT_EQ("\n<R>\n<A/>text<B/>tail</R>", Write(root));
+}
+
+TEST(XMLElementTest, EscapesTextAndAttributeValuesDifferently) {
+  XMLElement element("E");
+  element.AddAttribute("v", "a<b&c>");
+  element.AddAttribute("w", " x ");
+  element.AddAttribute("e", "");
+  element.AddChild(new XMLString("a<b&c>"));
+  EXPECT_EQ(
+      "\n<E v=\"a&lt;b&amp;c&gt;\" w=\"&#32;x&#32;\" e=\"\">"
+      "a&lt;b&amp;c></E>",
+      Write(element));
+}
+
+TEST(XMLElementTest, NumberAttributesUseFifteenSignificantDigits) {
+  XMLElement element("N");
+  element.AddAttribute("a", 12.0);
+  element.AddAttribute("b", 0.0000001);
+  element.AddAttribute("c", 0.25);
+  element.AddAttribute("d", 1.0 / 3.0);
+  element.AddAttribute("e", -1.7976931348623157e308);
+  EXPECT_EQ(
+      "\n<N a=\"12\" b=\"1e-07\" c=\"0.25\" d=\"0.333333333333333\" "
+      "e=\"-1.79769313486232e+308\"/>",
+      Write(element));
+}
+
+TEST(XMLElementTest, KeepsAttributesAndChildrenInInsertionOrder) {
+  XMLElement element("E");
+  for (const char* name : {"z", "a", "m"}) element.AddAttribute(name, name);
+  EXPECT_EQ(1u, element.AddChild(Leaf("Z")));
+  EXPECT_EQ(2u, element.AddChild(Leaf("A")));
+  EXPECT_EQ(2u, element.AddChild(nullptr));
+  EXPECT_EQ("\n<E z=\"z\" a=\"a\" m=\"m\">\n<Z/>\n<A/>\n</E>", Write(element));
+  ASSERT_EQ(3u, element.attributes().size());
+  EXPECT_EQ("m", element.attributes()[2].name());
+}
+
+TEST(XMLElementTest, AddAttributeReturnsTheStoredAttribute) {
+  XMLElement element("E");
+  const XMLAttribute* attribute = element.AddAttribute("k", 2.5);
+  ASSERT_NE(nullptr, attribute);
+  EXPECT_EQ("k", attribute->name());
+  EXPECT_EQ("2.5", attribute->value());
+}
+
+TEST(XMLElementTest, PrettyOffWritesNoLineFeeds) {
+  XMLElement root("R");
+  root.AddChild(Leaf("A"));
+  root.AddChild(WithText("T", "t"));
+  XMLFormat format;
+  format.pretty = false;
+  EXPECT_EQ("<R><A/><T>t</T></R>", Write(root, format));
+}
+
+TEST(XMLElementTest, IndentWritesDepthTabsBeforeTagsAndAttributes) {
+  XMLElement root("Root");
+  root.AddAttribute("a", "1");
+  XMLElement* b = new XMLElement("B");
+  b->AddAttribute("b", "2");
+  b->AddChild(Leaf("C"));
+  root.AddChild(b);
+  XMLFormat format;
+  format.indent = true;
+  EXPECT_EQ(
+      "\n<Root \ta=\"1\">"
+      "\n\t<B \t\tb=\"2\">"
+      "\n\t\t<C/>"
+      "\n\t</B>"
+      "\n</Root>",
+      Write(root, format));
+}
+
+TEST(XMLElementTest, AppendsToTheOutputAndRestoresTheFormat) {
+  XMLElement root("R");
+  root.AddChild(WithText("T", "t"));
+  std::string out = "head";
+  XMLFormat format;
+  format.depth = 2;
+  format.lineBreaks = false;
+  root.Serialize(out, format);
+  // Line breaks were off on entry, so the first child follows directly.
+  EXPECT_EQ("head<R><T>t</T>\n</R>", out);
+  EXPECT_EQ(2, format.depth);
+  EXPECT_TRUE(format.lineBreaks);
+}
+
+TEST(XMLElementTest, DocumentFrameStartsWithPrologAndOpenDocType) {
+  XMLDocType docType("Tree", "Tree.dtd", 0);
+  XMLElement root("Tree");
+  root.AddChild(Leaf("Node"));
+  XMLFormat format;
+  std::string out;
+  EXPECT_EQ(0, docType.Serialize(out, format));
+  out += ">\n";
+  root.Serialize(out, format);
+  EXPECT_EQ(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+      "<!DOCTYPE Tree>\n"
+      "\n<Tree>\n<Node/>\n</Tree>",
+      out);
+}
+
+// A node that records its deletion and writes a marker, standing for any
+// node type the element does not know.
+class ProbeNode : public XMLInterface {
+ public:
+  explicit ProbeNode(int* deletions) : deletions_(deletions) {}
+  ~ProbeNode() override { ++*deletions_; }
+  int Serialize(std::string& out, XMLFormat& format) override {
+    out += "[probe " + std::to_string(format.depth) + "]";
+    return 0;
+  }
+
+ private:
+  int* deletions_;
+};
+
+TEST(XMLElementTest, DeletingTheRootDeletesEveryNodeOnce) {
+  int deletions = 0;
+  {
+    XMLElement root("R");
+    XMLElement* middle = new XMLElement("M");
+    middle->AddChild(new ProbeNode(&deletions));
+    middle->AddChild(Leaf("L"));
+    root.AddChild(middle);
+    root.AddChild(new ProbeNode(&deletions));
+    EXPECT_EQ("\n<R>\n<M>[probe 2]\n<L/>\n</M>[probe 1]\n</R>", Write(root));
+  }
+  EXPECT_EQ(2, deletions);
+}
+
+// A derived element with its own Serialize is written through it, also
+// inside a tree walked without recursion.
+class CustomElement : public XMLElement {
+ public:
+  using XMLElement::XMLElement;
+  int Serialize(std::string& out, XMLFormat& format) override {
+    out += "<CUSTOM/>";
+    format.lineBreaks = true;
+    return 0;
+  }
+};
+
+TEST(XMLElementTest, DerivedElementsKeepTheirOwnSerialize) {
+  XMLElement root("R");
+  CustomElement* custom = new CustomElement("C");
+  custom->AddChild(Leaf("Inner"));
+  root.AddChild(custom);
+  EXPECT_EQ("\n<R><CUSTOM/>\n</R>", Write(root));
+}
+
+TEST(XMLElementTest, HandlesAHundredThousandDeepChain) {
+  constexpr int kDepth = 100000;
+  XMLElement* root = new XMLElement("E");
+  XMLElement* tip = root;
+  for (int i = 1; i < kDepth; ++i) {
+    XMLElement* child = new XMLElement("E");
+    tip->AddChild(child);
+    tip = child;
+  }
+  tip->AddChild(new XMLString("x"));
+  XMLFormat format;
+  std::string out;
+  root->Serialize(out, format);
+  // Each level writes "\n<E>" and "</E>"; all but the innermost end tag,
+  // which follows the text, also get a line feed.
+  const std::size_t expected = kDepth * (4 + 4) + (kDepth - 1) + 1;
+  EXPECT_EQ(expected, out.size());
+  const std::string head = "\n<E>\n<E>\n<E>";
+  const std::string innermost = "\n<E>x</E>\n</E>";
+  const std::string tail = "</E>\n</E>\n</E>";
+  EXPECT_EQ(head, out.substr(0, head.size()));
+  EXPECT_EQ(innermost, out.substr(4 * (kDepth - 1), innermost.size()));
+  EXPECT_EQ(tail, out.substr(out.size() - tail.size()));
+  EXPECT_EQ(0, format.depth);
+  delete root;
+}
+
+TEST(XMLElementTest, DeletesAMillionDeepChain) {
+  XMLElement* root = new XMLElement("E");
+  XMLElement* tip = root;
+  for (int i = 1; i < 1000000; ++i) {
+    XMLElement* child = new XMLElement("E");
+    tip->AddChild(child);
+    tip = child;
+  }
+  delete root;
+}
+
+// Builds R(a="1") with own children A and B(C); the caller streams D and
+// either an element or a text as the last node.
+struct StreamCase {
+  const char* label;
+  bool lastIsText;
+};
+
+TEST(XMLElementTest, OpenStreamedChildrenAndCloseEqualSerialize) {
+  for (const StreamCase c :
+       {StreamCase{"element last", false}, StreamCase{"text last", true}}) {
+    const auto addOwn = [](XMLElement& root) {
+      root.AddAttribute("a", "1");
+      root.AddChild(Leaf("A"));
+      XMLElement* b = new XMLElement("B");
+      b->AddChild(Leaf("C"));
+      root.AddChild(b);
+    };
+    const auto makeLast = [&c]() -> XMLInterface* {
+      if (c.lastIsText) return new XMLString("t");
+      return WithText("L", "v");
+    };
+
+    XMLElement whole("R");
+    addOwn(whole);
+    whole.AddChild(Leaf("D"));
+    whole.AddChild(makeLast());
+    // A raised starting depth with indentation checks the depth bookkeeping.
+    XMLFormat wholeFormat;
+    wholeFormat.indent = true;
+    wholeFormat.depth = 1;
+    std::string expected;
+    whole.Serialize(expected, wholeFormat);
+
+    XMLElement streamed("R");
+    addOwn(streamed);
+    XMLFormat format;
+    format.indent = true;
+    format.depth = 1;
+    std::string out;
+    streamed.SerializeOpen(out, format);
+    EXPECT_EQ(2, format.depth) << c.label;
+    XMLElement d("D");
+    d.Serialize(out, format);
+    XMLInterface* last = makeLast();
+    last->Serialize(out, format);
+    delete last;
+    streamed.SerializeClose(out, format);
+
+    EXPECT_EQ(expected, out) << c.label;
+    EXPECT_EQ(1, format.depth) << c.label;
+    EXPECT_TRUE(format.lineBreaks) << c.label;
+  }
+}
+
+TEST(XMLElementTest, OpenAndCloseWithoutChildrenWriteBothTags) {
+  XMLElement element("E");
+  element.AddAttribute("k", "v");
+  XMLFormat format;
+  std::string out;
+  element.SerializeOpen(out, format);
+  element.SerializeClose(out, format);
+  EXPECT_EQ("\n<E k=\"v\">\n</E>", out);
+  EXPECT_EQ(0, format.depth);
+}
+
+}  // namespace
+}  // namespace xmlu_800

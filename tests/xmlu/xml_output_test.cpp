@@ -1,0 +1,68 @@
+// Tests of writing documents to a stream.
+#include "xmlu/xml_output.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/locale_support.h"
+#include "xmlu/ansi_to_utf8.h"
+
+namespace xmlu_800 {
+namespace {
+
+std::string WrittenConverted(const std::string& text) {
+  std::ostringstream stream;
+  XMLOutput output(&stream);
+  output.WriteConverted(text);
+  return stream.str();
+}
+
+TEST(XMLOutputTest, WriteConvertedWritesTheUtf8Text) {
+  EXPECT_EQ("", WrittenConverted(""));
+  EXPECT_EQ("<a>caf\xC3\xA9</a>", WrittenConverted("<a>caf\xC3\xA9</a>"));
+  EXPECT_EQ("x\xEF\xBF\xBDy", WrittenConverted("x\xC3y"));
+}
+
+// Many small pieces between invalid bytes, and long valid runs, must come
+// out exactly as the string conversion gives them.
+TEST(XMLOutputTest, WriteConvertedOfALargeTextEqualsAnsiToUtf8) {
+  std::string text;
+  for (int i = 0; i < 50000; ++i) {
+    text += "<Node id=\"" + std::to_string(i) + "\">";
+    if (i % 7 == 0) text += '\xFF';
+    if (i % 1000 == 0) text += std::string(3000, 'v');
+  }
+  EXPECT_EQ(AnsiToUtf8(text), WrittenConverted(text));
+}
+
+TEST(XMLOutputTest, WriteConvertedTurnsLatin1IntoUtf8) {
+  treeout_test::ScopedCLocale locale(treeout_test::kLatin1Locale);
+  ASSERT_TRUE(locale.ok()) << treeout_test::kLatin1Locale;
+  EXPECT_EQ("caf\xC3\xA9", WrittenConverted("caf\xE9"));
+}
+
+TEST(XMLOutputTest, WriteRawWritesTheBytesUnchanged) {
+  treeout_test::ScopedCLocale locale(treeout_test::kLatin1Locale);
+  ASSERT_TRUE(locale.ok()) << treeout_test::kLatin1Locale;
+  const std::string bytes(
+      "a\xE9\0\xFF"
+      "b",
+      5);
+  std::ostringstream stream;
+  XMLOutput output(&stream);
+  output.WriteRaw(bytes);
+  output.WriteRaw("");
+  output.WriteRaw("c");
+  EXPECT_EQ(bytes + "c", stream.str());
+}
+
+TEST(XMLOutputTest, NullStreamWritesNothing) {
+  XMLOutput output(nullptr);
+  output.WriteConverted("text");
+  output.WriteRaw("text");
+}
+
+}  // namespace
+}  // namespace xmlu_800

@@ -1,0 +1,137 @@
+// Tests of number text: "%.15g" in the "C" locale whatever the process
+// locale is, also while other threads switch it.
+#include "common/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/locale_support.h"
+
+namespace KnTree_800 {
+namespace {
+
+struct Case {
+  double value;
+  const char* expected;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {1.0, "1"},
+      {0.5, "0.5"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {100.0, "100"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {123456789012345678.0, "1.23456789012346e+17"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1e+15"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {2.5, "2.5"},
+      {-1.7976931348623157e308, "-1.79769313486232e+308"},
+      {5e-324, "4.94065645841247e-324"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+  };
+  return cases;
+}
+
+std::string CurrentCLocale() {
+  const char* name = std::setlocale(LC_ALL, nullptr);
+  return name != nullptr ? name : "";
+}
+
+TEST(NumberTextTest, FormatsWithFifteenSignificantDigits) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(c.expected, NumberToText(c.value)) << c.expected;
+    std::string appended = "x=";
+    AppendNumberText(appended, c.value);
+    EXPECT_EQ(std::string("x=") + c.expected, appended) << c.expected;
+  }
+}
+
+// The process runs under "C" here, so printf is the reference.
+TEST(NumberTextTest, MatchesPrintfOnRandomDoubles) {
+  std::mt19937_64 random(42);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.15g", value);
+    ASSERT_EQ(expected, NumberToText(value)) << "bits " << bits;
+  }
+}
+
+TEST(NumberTextTest, IgnoresADecimalCommaLocaleAndLeavesItInPlace) {
+  treeout_test::ScopedCLocale locale(treeout_test::kCommaLocale);
+  ASSERT_TRUE(locale.ok()) << treeout_test::kCommaLocale;
+  const std::string before = CurrentCLocale();
+  EXPECT_EQ("2.5", NumberToText(2.5));
+  EXPECT_EQ("2.500", NumberToText(2.5, false, "%.3f"));
+  EXPECT_EQ("2,5", NumberToText(2.5, true));
+  EXPECT_EQ("2,500", NumberToText(2.5, true, "%.3f"));
+  EXPECT_EQ(before, CurrentCLocale());
+  // printf of this thread still sees the comma locale afterwards.
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  EXPECT_STREQ("2,5", text);
+}
+
+// Formatting threads must get exact "C" text while another thread keeps
+// switching the global C and C++ locales.
+TEST(NumberTextTest, IsExactWhileAnotherThreadSwitchesLocales) {
+  treeout_test::ScopedCLocale restore("C");
+  const std::locale previousGlobal = std::locale();
+  std::atomic<bool> stop(false);
+  std::atomic<int> switches(0);
+  std::thread switcher([&stop, &switches] {
+    const std::locale comma(treeout_test::kCommaLocale);
+    const std::locale classic = std::locale::classic();
+    while (!stop.load()) {
+      std::setlocale(LC_ALL, treeout_test::kCommaLocale);
+      std::locale::global(comma);
+      std::setlocale(LC_ALL, "C");
+      std::locale::global(classic);
+      ++switches;
+    }
+  });
+  std::atomic<int> failures(0);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&failures, &switches] {
+      while (switches.load() == 0) std::this_thread::yield();
+      for (int round = 0; round < 20000; ++round) {
+        for (const Case& c : Cases()) {
+          if (NumberToText(c.value) != c.expected) ++failures;
+        }
+        if (NumberToText(0.25, false, "%.2f") != "0.25") ++failures;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  stop = true;
+  switcher.join();
+  std::locale::global(previousGlobal);
+  EXPECT_EQ(0, failures.load());
+  EXPECT_GT(switches.load(), 1);
+}
+
+}  // namespace
+}  // namespace KnTree_800

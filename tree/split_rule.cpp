@@ -2,6 +2,7 @@
 // predictor, statistics, flags, auxiliary pair and missing-value branch.
 #include "tree/split_rule.h"
 
+#include <cstddef>
 #include <limits>
 
 #include "tree/n_split_rule.h"

@@ -65,7 +65,8 @@ class SplitRuleImp {
   virtual bool IsOrdinal() const = 0;
   // Replaces every assigned branch b (the missing-value branch and the
   // auxiliary branch here) with table[b] and sets kSplitFlagRenumbered.
-  // A branch at or beyond table.size() is left unchanged.
+  // REQUIRES: table[b] is the new index of every branch b to renumber; a
+  // branch at or beyond table.size() is left unchanged, never read beyond.
   virtual void RenumberBranches(const std::vector<int>& table);
   // Adds the values of `set` as a new branch; false, changing nothing, when
   // the set is of the other kind or does not fit.

@@ -6,15 +6,19 @@
 //
 // Nesting is walked with an explicit stack, both when writing and when
 // deleting, so the depth of a document is limited by memory only and not by
-// the call stack. Children whose dynamic type is exactly XMLElement are
-// walked in place; any other node (text, or a class derived from XMLElement
-// with its own Serialize) is written through its virtual Serialize.
+// the call stack. Children whose dynamic type is exactly XMLElement or
+// XMLString are written in place; any other node (for one, a class derived
+// from XMLElement with its own Serialize) through its virtual Serialize.
 #include "xmlu/xml_element.h"
 
+#include <cstring>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
 #include "common/number_text.h"
+#include "xmlu/xml_string.h"
+#include "xmlu/xml_text.h"
 
 namespace xmlu_800 {
 
@@ -28,18 +32,189 @@ bool IndentOn(const XMLFormat& format) {
   return format.pretty && format.indent;
 }
 
-void AppendIndent(std::string& out, int depth) {
-  if (depth > 0) out.append(static_cast<std::size_t>(depth), '\t');
+// The number of TAB characters written for `depth` when indenting.
+std::size_t IndentWidth(const XMLFormat& format, int depth) {
+  return IndentOn(format) && depth > 0 ? static_cast<std::size_t>(depth) : 0;
 }
 
-// The element to walk in place, or null for a node written through its own
-// Serialize.
-XMLElement* PlainElement(XMLInterface* node) {
-  return typeid(*node) == typeid(XMLElement) ? static_cast<XMLElement*>(node)
-                                             : nullptr;
+char* Put(char* dest, std::string_view text) {
+  if (text.empty()) return dest;
+  std::memcpy(dest, text.data(), text.size());
+  return dest + text.size();
+}
+
+char* PutTabs(char* dest, std::size_t count) {
+  std::memset(dest, '\t', count);
+  return dest + count;
+}
+
+// Writes into a string through a raw pointer. The string is sized ahead in
+// large steps and cut back to what was written when the cursor is released,
+// so each piece of markup is a plain copy without a bounds check of its own.
+class MarkupCursor {
+ public:
+  explicit MarkupCursor(std::string& out) : out_(out), used_(out.size()) {}
+  ~MarkupCursor() { Release(); }
+
+  MarkupCursor(const MarkupCursor&) = delete;
+  MarkupCursor& operator=(const MarkupCursor&) = delete;
+
+  // Returns room for `bound` bytes at the end of what was written.
+  char* Room(std::size_t bound) {
+    if (out_.size() - used_ < bound) out_.resize(used_ + bound + kStep);
+    return out_.data() + used_;
+  }
+  // Marks the bytes up to `end` (inside the last Room) as written.
+  void Commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - out_.data());
+  }
+  // Cuts the string back to what was written, for a node that appends to it
+  // itself; Resume continues after what that node wrote.
+  std::string& Release() {
+    out_.resize(used_);
+    return out_;
+  }
+  void Resume() { used_ = out_.size(); }
+
+ private:
+  static constexpr std::size_t kStep = 64 * 1024;
+
+  std::string& out_;
+  std::size_t used_;  // bytes of `out_` that hold markup
+};
+
+// The node to walk in place as an element, or null.
+const XMLElement* PlainElement(const XMLInterface* node) {
+  return typeid(*node) == typeid(XMLElement)
+             ? static_cast<const XMLElement*>(node)
+             : nullptr;
+}
+
+// The node to write in place as text, or null.
+const XMLString* PlainText(const XMLInterface* node) {
+  return typeid(*node) == typeid(XMLString)
+             ? static_cast<const XMLString*>(node)
+             : nullptr;
 }
 
 }  // namespace
+
+// Writes the parts of an element's markup; a friend of XMLElement so the
+// walk can reach the fields without widening the public interface.
+class XMLElementWriter {
+ public:
+  XMLElementWriter(std::string& out, XMLFormat& format)
+      : cursor_(out), format_(format) {}
+
+  // Writes the start of `element`. Returns false when the element was
+  // complete ("/>"), true when its children are to follow (depth raised).
+  bool Open(const XMLElement& element, bool selfClose) {
+    StartTag(element);
+    if (selfClose && element.children_.empty()) {
+      Write("/>");
+      format_.lineBreaks = true;
+      return false;
+    }
+    Write(">");
+    ++format_.depth;
+    return true;
+  }
+
+  // Writes the end tag of an element entered at `entryDepth`.
+  void Close(const XMLElement& element, int entryDepth) {
+    --format_.depth;
+    const std::size_t tabs = IndentWidth(format_, entryDepth);
+    char* p = cursor_.Room(1 + tabs + 3 + element.name_.size());
+    // Off when the last child was text, which must touch the end tag.
+    if (LineBreaksOn(format_)) *p++ = '\n';
+    p = PutTabs(p, tabs);
+    p = Put(p, "</");
+    p = Put(p, element.name_);
+    *p++ = '>';
+    cursor_.Commit(p);
+    format_.lineBreaks = true;
+  }
+
+  // Writes a node that is not walked in place as an element.
+  void Other(XMLInterface& node) {
+    if (const XMLString* text = PlainText(&node)) {
+      const std::string& value = text->text();
+      char* p = cursor_.Room(kMaxTextExpansion * value.size());
+      cursor_.Commit(WriteEscapedText(p, value));
+      // The end tag of the enclosing element must follow the text directly.
+      format_.lineBreaks = false;
+      return;
+    }
+    node.Serialize(cursor_.Release(), format_);
+    cursor_.Resume();
+  }
+
+  // Writes `element` and its whole subtree.
+  void Tree(const XMLElement& element) {
+    struct Frame {
+      const XMLElement* element;
+      std::size_t next;  // index of the next child to write
+      int entryDepth;
+    };
+    const int entryDepth = format_.depth;
+    if (!Open(element, true)) return;
+    std::vector<Frame> stack;
+    stack.push_back(Frame{&element, 0, entryDepth});
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      const std::vector<XMLInterface*>& children = top.element->children_;
+      if (top.next == children.size()) {
+        Close(*top.element, top.entryDepth);
+        stack.pop_back();
+        continue;
+      }
+      XMLInterface* const child = children[top.next++];
+      const XMLElement* const childElement = PlainElement(child);
+      if (childElement == nullptr) {
+        Other(*child);
+        continue;
+      }
+      const int childDepth = format_.depth;
+      if (Open(*childElement, true)) {
+        stack.push_back(Frame{childElement, 0, childDepth});
+      }
+    }
+  }
+
+ private:
+  void Write(std::string_view text) {
+    cursor_.Commit(Put(cursor_.Room(text.size()), text));
+  }
+
+  // The optional line feed and indentation, "<", the name and the
+  // attributes, each attribute indented one level deeper than its element.
+  void StartTag(const XMLElement& element) {
+    const std::size_t tabs = IndentWidth(format_, format_.depth);
+    const std::size_t attributeTabs = IndentWidth(format_, format_.depth + 1);
+    std::size_t bound = 2 + tabs + element.name_.size() + 2;
+    for (const XMLAttribute& attribute : element.attributes_) {
+      bound += 4 + attributeTabs + attribute.name().size() +
+               kMaxAttributeExpansion * attribute.value().size();
+    }
+    char* p = cursor_.Room(bound);
+    if (LineBreaksOn(format_)) *p++ = '\n';
+    p = PutTabs(p, tabs);
+    *p++ = '<';
+    p = Put(p, element.name_);
+    for (const XMLAttribute& attribute : element.attributes_) {
+      *p++ = ' ';
+      p = PutTabs(p, attributeTabs);
+      p = Put(p, attribute.name());
+      p = Put(p, "=\"");
+      p = WriteEscapedAttributeValue(p, attribute.value());
+      *p++ = '"';
+    }
+    cursor_.Commit(p);
+  }
+
+  MarkupCursor cursor_;
+  XMLFormat& format_;
+};
 
 XMLElement::XMLElement(std::string name) : name_(std::move(name)) {}
 
@@ -52,7 +227,8 @@ XMLElement::~XMLElement() {
     XMLInterface* const node = pending.back();
     pending.pop_back();
     if (node == nullptr) continue;
-    if (XMLElement* const element = PlainElement(node)) {
+    if (typeid(*node) == typeid(XMLElement)) {
+      XMLElement* const element = static_cast<XMLElement*>(node);
       pending.insert(pending.end(), element->children_.begin(),
                      element->children_.end());
       element->children_.clear();
@@ -62,13 +238,21 @@ XMLElement::~XMLElement() {
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, std::string value) {
+  ReserveFirstAttributes();
   return &attributes_.emplace_back(std::move(name), std::move(value));
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
   std::string text;
   KnTree_800::AppendNumberText(text, value);
+  ReserveFirstAttributes();
   return &attributes_.emplace_back(std::move(name), std::move(text));
+}
+
+void XMLElement::ReserveFirstAttributes() {
+  // Most elements carry two or three attributes: one allocation for them
+  // instead of three growing ones.
+  if (attributes_.capacity() == 0) attributes_.reserve(kFirstAttributeCapacity);
 }
 
 std::size_t XMLElement::AddChild(XMLInterface* node) {
@@ -76,87 +260,29 @@ std::size_t XMLElement::AddChild(XMLInterface* node) {
   return children_.size();
 }
 
-void XMLElement::AppendStartTagPrefix(std::string& out,
-                                      const XMLFormat& format) const {
-  if (LineBreaksOn(format)) out += '\n';
-  if (IndentOn(format)) AppendIndent(out, format.depth);
-  out += '<';
-  out += name_;
-  // Attributes are indented one level deeper than their element.
-  const int attributeDepth = format.depth + 1;
-  for (const XMLAttribute& attribute : attributes_) {
-    out += ' ';
-    if (IndentOn(format)) AppendIndent(out, attributeDepth);
-    attribute.AppendMarkup(out);
-  }
-}
-
-void XMLElement::AppendEndTag(std::string& out, XMLFormat& format,
-                              int entryDepth) const {
-  --format.depth;
-  // Off when the last child was text, which must touch the end tag.
-  if (LineBreaksOn(format)) out += '\n';
-  if (IndentOn(format)) AppendIndent(out, entryDepth);
-  out += "</";
-  out += name_;
-  out += '>';
-  format.lineBreaks = true;
-}
-
 int XMLElement::Serialize(std::string& out, XMLFormat& format) {
-  struct Frame {
-    const XMLElement* element;
-    std::size_t next;  // index of the next child to write
-    int entryDepth;
-  };
-  // Writes the start of `element`; returns false when it was complete
-  // ("/>"), true when its children follow.
-  const auto open = [&out, &format](const XMLElement& element) {
-    element.AppendStartTagPrefix(out, format);
-    if (element.children_.empty()) {
-      out += "/>";
-      format.lineBreaks = true;
-      return false;
-    }
-    out += '>';
-    ++format.depth;
-    return true;
-  };
-
-  const int entryDepth = format.depth;
-  if (!open(*this)) return 0;
-  std::vector<Frame> stack;
-  stack.push_back(Frame{this, 0, entryDepth});
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const std::vector<XMLInterface*>& children = top.element->children_;
-    if (top.next == children.size()) {
-      top.element->AppendEndTag(out, format, top.entryDepth);
-      stack.pop_back();
-      continue;
-    }
-    XMLInterface* const child = children[top.next++];
-    const XMLElement* const element = PlainElement(child);
-    if (element == nullptr) {
-      child->Serialize(out, format);
-      continue;
-    }
-    const int childDepth = format.depth;
-    if (open(*element)) stack.push_back(Frame{element, 0, childDepth});
-  }
+  XMLElementWriter writer(out, format);
+  writer.Tree(*this);
   return 0;
 }
 
 int XMLElement::SerializeOpen(std::string& out, XMLFormat& format) {
-  AppendStartTagPrefix(out, format);
-  out += '>';
-  ++format.depth;
-  for (XMLInterface* const child : children_) child->Serialize(out, format);
+  XMLElementWriter writer(out, format);
+  writer.Open(*this, false);
+  for (XMLInterface* const child : children_) {
+    const XMLElement* const element = PlainElement(child);
+    if (element != nullptr) {
+      writer.Tree(*element);
+    } else {
+      writer.Other(*child);
+    }
+  }
   return 0;
 }
 
 int XMLElement::SerializeClose(std::string& out, XMLFormat& format) {
-  AppendEndTag(out, format, format.depth - 1);
+  XMLElementWriter writer(out, format);
+  writer.Close(*this, format.depth - 1);
   return 0;
 }
 

@@ -12,6 +12,8 @@
 
 namespace xmlu_800 {
 
+class XMLElementWriter;
+
 // An element with attributes and children in insertion order. The element
 // owns its attributes and its children and deletes them with itself.
 // Serialisation and deletion walk the tree with an explicit stack, so an
@@ -67,12 +69,11 @@ class XMLElement : public XMLInterface {
   const std::vector<XMLInterface*>& children() const { return children_; }
 
  private:
-  // Writes the optional line feed and indentation, "<", the name and the
-  // attributes.
-  void AppendStartTagPrefix(std::string& out, const XMLFormat& format) const;
-  // Writes the end tag after the children; `entryDepth` is the depth the
-  // element was entered at.
-  void AppendEndTag(std::string& out, XMLFormat& format, int entryDepth) const;
+  friend class XMLElementWriter;  // the serialisation walk
+
+  static constexpr std::size_t kFirstAttributeCapacity = 3;
+
+  void ReserveFirstAttributes();
 
   std::vector<XMLAttribute> attributes_;  // insertion order
   std::string name_;

@@ -7,100 +7,116 @@
 // a per-byte map. The pair pass takes blanks two by two from the start of
 // each run, so inside a run the blanks at odd offsets become references; the
 // end rules then catch a blank at the very start, or at the very end when it
-// was left plain. AppendEscapedAttributeValue writes exactly those bytes while
-// copying whole runs of ordinary characters at a time.
+// was left plain. WriteEscapedAttributeValue writes exactly those bytes in a
+// single scan that copies whole runs between the bytes it replaces.
 #include "xmlu/xml_text.h"
 
 #include <array>
-#include <cstddef>
+#include <cstring>
 
 namespace xmlu_800 {
 
 namespace {
 
-constexpr std::string_view kBlankReference = "&#32;";
-
-// The replacement of each special byte of an attribute value; empty for
-// ordinary bytes. The blank is marked with itself and handled apart.
-constexpr std::array<std::string_view, 256> MakeAttributeTable() {
-  std::array<std::string_view, 256> table{};
-  table[static_cast<unsigned char>('&')] = "&amp;";
-  table[static_cast<unsigned char>('<')] = "&lt;";
-  table[static_cast<unsigned char>('>')] = "&gt;";
-  table[static_cast<unsigned char>('"')] = "&quot;";
-  table[static_cast<unsigned char>('\t')] = "&#9;";
-  table[static_cast<unsigned char>('\n')] = "&#10;";
-  table[static_cast<unsigned char>('\r')] = "&#13;";
-  table[static_cast<unsigned char>(' ')] = " ";
+// Per-byte class of an attribute value: 0 ordinary, 1 blank, else the index
+// of the entity in kEntities plus 2.
+constexpr std::array<unsigned char, 256> MakeAttributeClasses() {
+  std::array<unsigned char, 256> table{};
+  table[static_cast<unsigned char>(' ')] = 1;
+  table[static_cast<unsigned char>('&')] = 2;
+  table[static_cast<unsigned char>('<')] = 3;
+  table[static_cast<unsigned char>('>')] = 4;
+  table[static_cast<unsigned char>('"')] = 5;
+  table[static_cast<unsigned char>('\t')] = 6;
+  table[static_cast<unsigned char>('\n')] = 7;
+  table[static_cast<unsigned char>('\r')] = 8;
   return table;
 }
 
-constexpr std::array<std::string_view, 256> kAttributeTable =
-    MakeAttributeTable();
+constexpr std::array<unsigned char, 256> kAttributeClasses =
+    MakeAttributeClasses();
 
-// Writes the blanks value[begin, end) of one run.
-void AppendBlankRun(std::string& out, std::size_t begin, std::size_t end,
-                    std::size_t size) {
-  for (std::size_t i = begin; i < end; ++i) {
-    const bool secondOfPair = ((i - begin) & 1) != 0;
-    const bool atEdge = i == 0 || i + 1 == size;
-    out += (secondOfPair || atEdge) ? kBlankReference : std::string_view(" ");
-  }
+constexpr std::array<std::string_view, 7> kEntities = {
+    "&amp;", "&lt;", "&gt;", "&quot;", "&#9;", "&#10;", "&#13;"};
+
+constexpr std::string_view kBlankReference = "&#32;";
+
+char* Put(char* dest, std::string_view text) {
+  if (text.empty()) return dest;
+  std::memcpy(dest, text.data(), text.size());
+  return dest + text.size();
+}
+
+// Sizes `out` for `bound` more bytes, lets `write` fill them from the old
+// end, and cuts `out` back to what was written.
+template <typename Write>
+void AppendBounded(std::string& out, std::size_t bound, Write write) {
+  const std::size_t start = out.size();
+  out.resize(start + bound);
+  char* const end = write(out.data() + start);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 }  // namespace
 
-void AppendEscapedAttributeValue(std::string& out, std::string_view value) {
+char* WriteEscapedAttributeValue(char* dest, std::string_view value) {
   const std::size_t size = value.size();
   const char* const data = value.data();
-  std::size_t runStart = 0;  // first byte not yet written
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char c = static_cast<unsigned char>(data[i]);
-    if (kAttributeTable[c].empty()) {
-      ++i;
+  std::size_t runStart = 0;      // first byte not yet written
+  std::size_t blanksBefore = 0;  // length of the blank run ending here
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char kind =
+        kAttributeClasses[static_cast<unsigned char>(data[i])];
+    if (kind == 0) {
+      blanksBefore = 0;
       continue;
     }
-    if (c != ' ') {
-      out.append(data + runStart, i - runStart);
-      out += kAttributeTable[c];
-      runStart = ++i;
-      continue;
+    if (kind == 1) {
+      const bool secondOfPair = (blanksBefore & 1) != 0;
+      const bool atEdge = i == 0 || i + 1 == size;
+      ++blanksBefore;
+      // A plain blank stays part of the run.
+      if (!secondOfPair && !atEdge) continue;
+    } else {
+      blanksBefore = 0;
     }
-    std::size_t end = i + 1;
-    while (end < size && data[end] == ' ') ++end;
-    // A lone blank inside the value stays as it is and stays in the run.
-    if (end - i == 1 && i != 0 && end != size) {
-      i = end;
-      continue;
-    }
-    out.append(data + runStart, i - runStart);
-    AppendBlankRun(out, i, end, size);
-    i = end;
-    runStart = end;
+    dest = Put(dest, std::string_view(data + runStart, i - runStart));
+    dest = Put(dest, kind == 1 ? kBlankReference : kEntities[kind - 2]);
+    runStart = i + 1;
   }
-  out.append(data + runStart, size - runStart);
+  return Put(dest, std::string_view(data + runStart, size - runStart));
 }
 
-std::string EscapeAttributeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  AppendEscapedAttributeValue(out, value);
-  return out;
-}
-
-void AppendEscapedText(std::string& out, std::string_view text) {
+char* WriteEscapedText(char* dest, std::string_view text) {
   const std::size_t size = text.size();
   const char* const data = text.data();
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = data[i];
     if (c != '&' && c != '<') continue;
-    out.append(data + runStart, i - runStart);
-    out += c == '&' ? std::string_view("&amp;") : std::string_view("&lt;");
+    dest = Put(dest, std::string_view(data + runStart, i - runStart));
+    dest = Put(dest,
+               c == '&' ? std::string_view("&amp;") : std::string_view("&lt;"));
     runStart = i + 1;
   }
-  out.append(data + runStart, size - runStart);
+  return Put(dest, std::string_view(data + runStart, size - runStart));
+}
+
+void AppendEscapedAttributeValue(std::string& out, std::string_view value) {
+  AppendBounded(
+      out, kMaxAttributeExpansion * value.size(),
+      [value](char* dest) { return WriteEscapedAttributeValue(dest, value); });
+}
+
+std::string EscapeAttributeValue(std::string_view value) {
+  std::string out;
+  AppendEscapedAttributeValue(out, value);
+  return out;
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+  AppendBounded(out, kMaxTextExpansion * text.size(),
+                [text](char* dest) { return WriteEscapedText(dest, text); });
 }
 
 std::string& ReplaceAll(std::string& text, std::string_view search,

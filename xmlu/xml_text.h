@@ -2,6 +2,7 @@
 #ifndef TREEOUT_XMLU_XML_TEXT_H_
 #define TREEOUT_XMLU_XML_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,20 @@ void AppendEscapedAttributeValue(std::string& out, std::string_view value);
 // Appends `text` with "&" as "&amp;" and "<" as "&lt;" (no other character
 // is escaped in text) in one scan.
 void AppendEscapedText(std::string& out, std::string_view text);
+
+// The most bytes one input byte can become in an attribute value or a text.
+inline constexpr std::size_t kMaxAttributeExpansion = 6;
+inline constexpr std::size_t kMaxTextExpansion = 5;
+
+// Writes the bytes of EscapeAttributeValue(value) to `dest` and returns the
+// end of what was written.
+// REQUIRES: `dest` has room for kMaxAttributeExpansion * value.size() bytes.
+char* WriteEscapedAttributeValue(char* dest, std::string_view value);
+
+// Writes `text` escaped as AppendEscapedText does to `dest` and returns the
+// end of what was written.
+// REQUIRES: `dest` has room for kMaxTextExpansion * text.size() bytes.
+char* WriteEscapedText(char* dest, std::string_view text);
 
 // Replaces every occurrence of `search` in `text` by `replacement`, scanning
 // left to right and resuming after each inserted replacement, so inserted

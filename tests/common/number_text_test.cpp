@@ -19,6 +19,10 @@
 
 #include "support/locale_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace KnTree_800 {
 namespace {
 
@@ -49,6 +53,16 @@ const std::vector<Case>& Cases() {
       {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
   };
   return cases;
+}
+
+// The named C++ locale. glibc's newlocale underneath keeps the LOCPATH
+// search list it builds allocated for good; that block is not ours, so the
+// leak checker is told to ignore it.
+std::locale NamedLocale(const char* name) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler ignoreGlibcBlock;
+#endif
+  return std::locale(name);
 }
 
 std::string CurrentCLocale() {
@@ -102,7 +116,7 @@ TEST(NumberTextTest, IsExactWhileAnotherThreadSwitchesLocales) {
   std::atomic<bool> stop(false);
   std::atomic<int> switches(0);
   std::thread switcher([&stop, &switches] {
-    const std::locale comma(treeout_test::kCommaLocale);
+    const std::locale comma = NamedLocale(treeout_test::kCommaLocale);
     const std::locale classic = std::locale::classic();
     while (!stop.load()) {
       std::setlocale(LC_ALL, treeout_test::kCommaLocale);

@@ -11,10 +11,23 @@
 
 #include "support/locale_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace xmlu_800 {
 namespace {
 
 const std::string kFFFD = "\xEF\xBF\xBD";
+
+// newlocale of glibc keeps the LOCPATH search list it builds allocated for
+// good; that block is not ours, so the leak checker is told to ignore it.
+locale_t NewCTypeLocale(const char* name) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler ignoreGlibcBlock;
+#endif
+  return newlocale(LC_CTYPE_MASK, name, nullptr);
+}
 
 std::string Repeat(const std::string& piece, int count) {
   std::string out;
@@ -104,8 +117,7 @@ TEST(AnsiToUtf8Test, ConvertsLatin1) {
 // The code set is that of the calling thread's locale, not only the global
 // one.
 TEST(AnsiToUtf8Test, FollowsTheThreadLocale) {
-  const locale_t latin1 =
-      newlocale(LC_CTYPE_MASK, treeout_test::kLatin1Locale, nullptr);
+  const locale_t latin1 = NewCTypeLocale(treeout_test::kLatin1Locale);
   ASSERT_NE(nullptr, latin1) << treeout_test::kLatin1Locale;
   const locale_t previous = uselocale(latin1);
   const std::string converted = AnsiToUtf8("\xE9");

@@ -1,0 +1,74 @@
+// The C&RT predictor importance over any tree model.
+#include "host/cart_importance.h"
+
+#include <cstddef>
+#include <memory>
+
+#include "tree/split_rule.h"
+
+namespace host {
+
+namespace {
+
+// The two sums of one predictor, kept apart until the end so that the
+// weight multiplies the surrogate total once.
+struct Sums {
+  double primary = 0.0;
+  double surrogate = 0.0;
+  bool seen = false;
+};
+
+void AddImprovement(const tree_800::SplitRule* rule, bool primary,
+                    std::vector<Sums>& sums) {
+  if (rule == nullptr || rule->GetImp() == nullptr) return;
+  double improvement = 0.0;
+  if (!rule->GetStatistic(tree_800::kImprovement, improvement)) return;
+  const int predictor = rule->GetVariable();
+  if (predictor < 0) return;
+  const auto index = static_cast<std::size_t>(predictor);
+  if (index >= sums.size()) sums.resize(index + 1);
+  Sums& entry = sums[index];
+  (primary ? entry.primary : entry.surrogate) += improvement;
+  entry.seen = true;
+}
+
+void AddNode(const tree_800::Node& node, std::vector<Sums>& sums) {
+  if (node.GetSplitRuleCount() > 0) {
+    const std::unique_ptr<tree_800::SplitRule> rule(node.GetSplitRule(0));
+    AddImprovement(rule.get(), true, sums);
+  }
+  const int surrogates = node.GetSurrogateCount();
+  for (int i = 0; i < surrogates; ++i) {
+    const std::unique_ptr<tree_800::SplitRule> rule(node.GetSurrogate(i));
+    AddImprovement(rule.get(), false, sums);
+  }
+}
+
+}  // namespace
+
+std::vector<std::optional<ImportanceResult>> ComputeCartImportance(
+    const tree_800::TreeAlgorithmBase& tree, double surrogateWeight) {
+  std::vector<Sums> sums;
+  std::vector<const tree_800::Node*> pending;
+  if (tree.GetRoot() != nullptr) pending.push_back(tree.GetRoot());
+  while (!pending.empty()) {
+    const tree_800::Node* node = pending.back();
+    pending.pop_back();
+    const int children = node->GetChildCount();
+    if (children < 1) continue;
+    AddNode(*node, sums);
+    // Pushed last to first, so the first child is visited next.
+    for (int i = children - 1; i >= 0; --i)
+      pending.push_back(node->GetChild(i));
+  }
+
+  std::vector<std::optional<ImportanceResult>> results(sums.size());
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    if (!sums[i].seen) continue;
+    results[i] = ImportanceResult{
+        i, sums[i].primary + surrogateWeight * sums[i].surrogate};
+  }
+  return results;
+}
+
+}  // namespace host

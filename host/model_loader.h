@@ -1,0 +1,44 @@
+// The model-file loader: reads the JSON description of one trained tree and
+// its field metadata into an in-memory tree model and a ModelMetadata.
+#ifndef TREEOUT_HOST_MODEL_LOADER_H_
+#define TREEOUT_HOST_MODEL_LOADER_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/mem_tree.h"
+#include "metadata/model_metadata.h"
+
+namespace host {
+
+// A loaded model: the tree and the metadata of its fields. Both are owned
+// here and are null until a load succeeds.
+struct LoadedModel {
+  std::unique_ptr<mdt_800::ModelMetadata> metadata;
+  std::unique_ptr<MemTree> tree;
+};
+
+// Parses `text`, the bytes of a model file, into `model`. `source` names the
+// file in messages ("-" reads as "<stdin>"). On success returns true and
+// replaces the contents of `model`. On failure returns false, leaves `model`
+// unchanged and stores in `error` one line naming the source and the place
+// of the fault, e.g. "m.json: tree.root.children[1].splits[0].predictor:
+// ...". Never throws for bad input (only std::bad_alloc may escape), and
+// never recurses once per nesting level, so deep files are safe.
+// REQUIRES: `model` and `error` are not null.
+bool LoadModel(std::string_view text, std::string_view source,
+               LoadedModel* model, std::string* error);
+
+// Reads the file at `path` ("-" for standard input) and loads it as
+// LoadModel does; a file that cannot be read is a failure with a message.
+// REQUIRES: `model` and `error` are not null.
+bool LoadModelFile(const std::string& path, LoadedModel* model,
+                   std::string* error);
+
+// The name LoadModel uses for `source` in messages.
+std::string SourceName(std::string_view source);
+
+}  // namespace host
+
+#endif  // TREEOUT_HOST_MODEL_LOADER_H_

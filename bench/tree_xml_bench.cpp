@@ -1,0 +1,755 @@
+// Speed and memory of the Tree XML export on synthetic trees: balanced
+// classification trees of 10,000 to 1,000,000 nodes, a regression tree and a
+// chain 100,000 levels deep. Each case is run through XMLOutputAdapter and,
+// as a baseline, through a pugixml DOM that builds the same document from
+// the same host tree. Output goes to a stream that only counts bytes, so the
+// figures are those of building and writing the document.
+//
+// Peak memory: before one extra, untimed export of each case the heap is
+// trimmed (malloc_trim) so that freed pages of earlier work must be faulted
+// in again, VmRSS is read, and the high-water mark is reset by writing "5" to
+// /proc/self/clear_refs; after the export VmHWM minus that VmRSS is the peak
+// growth, reported over the output size.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/model_metadata.h"
+#include "tests/support/synthetic_trees.h"
+#include "tree/alg_settings.h"
+#include "tree/core_settings.h"
+#include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "tree/value_set.h"
+#include "tree/variable_settings.h"
+#include "treeout/xml_output_adapter.h"
+
+namespace {
+
+using treeout_synthetic::SyntheticModel;
+
+// ---------------------------------------------------------------------------
+// Byte counters.
+
+// A stream buffer that keeps nothing and counts what it is given.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t count() const { return count_; }
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize size) override {
+    count_ += static_cast<std::size_t>(size);
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::size_t count_ = 0;
+};
+
+// The pugixml counterpart of CountingBuffer.
+class CountingWriter : public pugi::xml_writer {
+ public:
+  void write(const void*, size_t size) override { count_ += size; }
+  std::size_t count() const { return count_; }
+
+ private:
+  std::size_t count_ = 0;
+};
+
+class StringWriter : public pugi::xml_writer {
+ public:
+  void write(const void* data, size_t size) override {
+    text_.append(static_cast<const char*>(data), size);
+  }
+  std::string& text() { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// ---------------------------------------------------------------------------
+// The baseline: the same Tree XML document as a pugixml DOM.
+
+// Builds the Tree XML document of one tree with pugixml, following the
+// document's rules element by element. Saved with format_indent and an
+// empty indent it gives our bytes except that empty elements end in " />",
+// ">" is escaped in text but not in attribute values, pairs and end blanks
+// of attribute values are not escaped, and the document ends in a line feed.
+class PugiTreeDocument {
+ public:
+  PugiTreeDocument(const tree_800::TreeAlgorithmBase& tree,
+                   const mdt_800::ModelMetadata& metadata)
+      : tree_(tree),
+        metadata_(metadata),
+        settings_(tree.CloneAlgSettings()),
+        core_(settings_->GetCoreSettings()) {}
+
+  // Builds the document and writes it, prolog and DOCTYPE first, to `out`.
+  void Write(pugi::xml_writer& out) {
+    if (tree_.GetRoot() == nullptr) return;
+    BuildCategoryIndex();
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("Tree");
+    SetTreeAttributes(root);
+    pugi::xml_node version = root.append_child("VersionInfo");
+    version.append_attribute("Major").set_value("1");
+    version.append_attribute("Minor").set_value("1");
+    AddDictionary(root);
+    AddNodes(root);
+    static constexpr char kProlog[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE Tree>\n\n";
+    out.write(kProlog, sizeof kProlog - 1);
+    document.save(out, "", pugi::format_indent | pugi::format_no_declaration,
+                  pugi::encoding_utf8);
+  }
+
+ private:
+  const char* Number(double value) {
+    number_.clear();
+    KnTree_800::AppendNumberText(number_, value);
+    return number_.c_str();
+  }
+
+  int Choice(int predictor) const {
+    const tree_800::VariableSettings* variable =
+        core_->GetVariableSettings(predictor);
+    return variable == nullptr ? 2 : variable->GetChoice();
+  }
+
+  void CollectCodes(const tree_800::SplitRule& rule) {
+    const int v = rule.GetVariable();
+    if (v < 0 || v + 1 >= static_cast<int>(index_.size())) return;
+    const int choice = Choice(v);
+    if (choice != 0 && choice != 1) return;
+    for (int b = 0; b < rule.GetBranchCount(); ++b) {
+      std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+      if (choice == 0) {
+        const auto* nominal =
+            dynamic_cast<const tree_800::NValueSet*>(set.get());
+        if (nominal == nullptr) continue;
+        std::unique_ptr<tree_800::NValueSetIter> it(nominal->CreateIterator());
+        while (it->Next()) index_[v].insert(it->GetValue());
+        continue;
+      }
+      const auto* interval =
+          dynamic_cast<const tree_800::OValueSet*>(set.get());
+      if (interval == nullptr) continue;
+      if (interval->HasLower()) index_[v].insert(interval->GetLower());
+      if (interval->HasUpper()) index_[v].insert(interval->GetUpper());
+    }
+  }
+
+  void BuildCategoryIndex() {
+    index_.assign(metadata_.GetPredictors().size() + 1, {});
+    const tree_800::Node* root = tree_.GetRoot();
+    const tree_800::ClsInfo* info = root->GetClsInfo(tree_800::kLearningSample);
+    const int categories = info == nullptr ? 0 : info->GetCategoryCount();
+    for (int i = 0; i < categories; ++i) index_.back().insert(i);
+    std::vector<const tree_800::Node*> pending = {root};
+    while (!pending.empty()) {
+      const tree_800::Node* node = pending.back();
+      pending.pop_back();
+      ForEachRule(*node, [this](const tree_800::SplitRule& rule) {
+        CollectCodes(rule);
+      });
+      for (int i = node->GetChildCount() - 1; i >= 0; --i) {
+        pending.push_back(node->GetChild(i));
+      }
+    }
+  }
+
+  // Calls `handle` with the primary split rules and then the surrogates.
+  template <typename Handle>
+  static void ForEachRule(const tree_800::Node& node, Handle handle) {
+    for (int i = 0; i < node.GetSplitRuleCount(); ++i) {
+      std::unique_ptr<tree_800::SplitRule> rule(node.GetSplitRule(i));
+      if (rule != nullptr) handle(*rule);
+    }
+    for (int i = 0; i < node.GetSurrogateCount(); ++i) {
+      std::unique_ptr<tree_800::SplitRule> rule(node.GetSurrogate(i));
+      if (rule != nullptr) handle(*rule);
+    }
+  }
+
+  static const char* AlgorithmName(int code) {
+    if (code == 0 || code == 1) return "C&RT";
+    if (code == 2 || code == 3) return "CHAID";
+    if (code == 4) return "QUEST";
+    return "Unknown";
+  }
+
+  void SetTreeAttributes(pugi::xml_node root) {
+    const char* algorithm = AlgorithmName(settings_->GetAlgorithm());
+    const KnTree_800::KnVersion& t = tree_.GetVersion();
+    const KnTree_800::KnVersion& m = metadata_.GetVersion();
+    const KnTree_800::KnVersion& x =
+        TreeOut_800::XMLOutputAdapter().GetVersion();
+    char creation[512];
+    std::snprintf(creation, sizeof creation,
+                  "Document created by %s version %d.%d.%d, metadata version "
+                  "%d.%d.%d, xml export manager version %d.%d.%d",
+                  algorithm, t.GetMajor(), t.GetMinor(), t.GetRevision(),
+                  m.GetMajor(), m.GetMinor(), m.GetRevision(), x.GetMajor(),
+                  x.GetMinor(), x.GetRevision());
+    root.append_attribute("CreationInfo").set_value(creation);
+    root.append_attribute("Algorithm").set_value(algorithm);
+    root.append_attribute("Name").set_value("");
+    root.append_attribute("TargetName")
+        .set_value(metadata_.GetTargetVariable()->GetName().c_str());
+    if (const mdt_800::Variable* w = metadata_.GetFrequencyWeightVariable()) {
+      root.append_attribute("FrequencyWeightName")
+          .set_value(w->GetName().c_str());
+    }
+    if (const mdt_800::Variable* w = metadata_.GetCaseWeightVariable()) {
+      root.append_attribute("CaseWeightName").set_value(w->GetName().c_str());
+    }
+  }
+
+  static void AddText(pugi::xml_node parent, const char* name,
+                      const char* text) {
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text);
+  }
+
+  void AddDictionary(pugi::xml_node root) {
+    pugi::xml_node dictionary = root.append_child("Dictionary");
+    const std::vector<mdt_800::Variable>& predictors =
+        metadata_.GetPredictors();
+    for (std::size_t i = 0; i < predictors.size(); ++i) {
+      AddVariable(static_cast<int>(i), predictors[i], dictionary);
+    }
+    AddVariable(-1, *metadata_.GetTargetVariable(), dictionary);
+  }
+
+  void AddVariable(int index, const mdt_800::Variable& variable,
+                   pugi::xml_node parent) {
+    pugi::xml_node element = parent.append_child("Variable");
+    element.append_attribute("Name").set_value(variable.GetName().c_str());
+    element.append_attribute("Label").set_value(variable.GetLabel().c_str());
+    const int level = variable.GetMeasurementLevel();
+    static constexpr const char* kLevels[] = {"NOMINAL", "ORDINAL",
+                                              "CONTINUOUS"};
+    element.append_attribute("MeasurementLevel")
+        .set_value(level >= 0 && level <= 2 ? kLevels[level] : "UNKNOWN");
+    element.append_attribute("Type").set_value(
+        variable.GetStorageType() == 1 ? "1" : "0");
+    pugi::xml_node format = element.append_child("FormatSpec");
+    format.append_attribute("Format").set_value("5");
+    format.append_attribute("Decimals").set_value("2");
+    format.append_attribute("Width").set_value("8");
+    if (level == 0 || level == 1) AddCategories(index, variable, element);
+    const mdt_800::Encoder* encoder = variable.GetEncoding();
+    if (encoder != nullptr && encoder->GetMissingValues() != nullptr) {
+      AddMissingValues(variable, *encoder->GetMissingValues(), element);
+    }
+  }
+
+  void AddCategories(int index, const mdt_800::Variable& variable,
+                     pugi::xml_node parent) {
+    if (index < -1) return;
+    const std::set<double>& codes = index >= 0 ? index_[index] : index_.back();
+    if (codes.empty()) return;
+    pugi::xml_node categories = parent.append_child("Categories");
+    const mdt_800::Encoder* encoder = variable.GetEncoding();
+    for (const double code : codes) {
+      if (encoder == nullptr) {
+        AddCategory(variable, mdt_800::Variant(code), categories);
+        continue;
+      }
+      const mdt_800::EncodingSets sets = encoder->Decode(code);
+      for (const mdt_800::EncodingSet* set : sets.GetEncodingSetList()) {
+        for (const mdt_800::EncodingItem& item : set->GetItems()) {
+          AddCategory(variable, item.GetValue(), categories);
+        }
+      }
+    }
+  }
+
+  void AddCategory(const mdt_800::Variable& variable,
+                   const mdt_800::Variant& value, pugi::xml_node parent) {
+    pugi::xml_node category = parent.append_child("Category");
+    AddText(category, "Value",
+            value.GetType() == mdt_800::Variant::kDouble
+                ? Number(value.ToDouble())
+                : value.ToCString());
+    const std::string label = variable.GetValueLabel(value);
+    if (!label.empty()) AddText(category, "Label", label.c_str());
+  }
+
+  void AddMissingValues(const mdt_800::Variable& variable,
+                        const mdt_800::MissingValues& missing,
+                        pugi::xml_node parent) {
+    pugi::xml_node element = parent.append_child("MissingValues");
+    std::vector<const mdt_800::EncodingSet*> values;
+    std::vector<const mdt_800::EncodingSet*> ranges;
+    for (const mdt_800::EncodingSet* set :
+         missing.GetEncodingSets().GetEncodingSetList()) {
+      (dynamic_cast<const mdt_800::Interval*>(set) != nullptr ? ranges : values)
+          .push_back(set);
+    }
+    for (const mdt_800::EncodingSet* set : values) {
+      for (const mdt_800::EncodingItem& item : set->GetItems()) {
+        if (!item.GetValue().IsEmpty()) {
+          AddCategory(variable, item.GetValue(), element);
+        }
+      }
+    }
+    for (const mdt_800::EncodingSet* set : ranges) {
+      const std::vector<mdt_800::EncodingItem>& items = set->GetItems();
+      for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        pugi::xml_node range = element.append_child("Range");
+        AddCategory(variable, items[i].GetValue(), range);
+        AddCategory(variable, items[i + 1].GetValue(), range);
+      }
+    }
+  }
+
+  static std::string ItemText(const std::vector<mdt_800::EncodingItem>& items,
+                              std::size_t i) {
+    return i < items.size() ? items[i].GetValue().ToString() : std::string();
+  }
+
+  std::string DecodeFirstValue(const mdt_800::Variable& variable, double code) {
+    const mdt_800::Encoder* encoder = variable.GetEncoding();
+    if (encoder == nullptr) return Number(code);
+    const mdt_800::EncodingSets sets = encoder->Decode(code);
+    if (sets.GetEncodingSetList().empty()) return std::string();
+    const mdt_800::EncodingSet* first = sets.GetEncodingSetList().front();
+    if (dynamic_cast<const mdt_800::Interval*>(first) != nullptr) {
+      return ItemText(first->GetItems(), 1);
+    }
+    if (dynamic_cast<const mdt_800::CutPoints*>(first) != nullptr ||
+        dynamic_cast<const mdt_800::DiscreteValues*>(first) != nullptr) {
+      return ItemText(first->GetItems(), 0);
+    }
+    return std::string();
+  }
+
+  void AddNodes(pugi::xml_node root) {
+    const bool classification = tree_.IsClassification();
+    pugi::xml_node top =
+        root.append_child(classification ? "ClsTree" : "RegTree");
+    // Depth-first with an explicit stack: chains of any depth, children
+    // appended in branch order.
+    std::vector<std::pair<const tree_800::Node*, pugi::xml_node>> pending = {
+        {tree_.GetRoot(), top}};
+    while (!pending.empty()) {
+      const auto [node, parent] = pending.back();
+      pending.pop_back();
+      const pugi::xml_node element = classification ? AddClsNode(*node, parent)
+                                                    : AddRegNode(*node, parent);
+      for (int i = node->GetChildCount() - 1; i >= 0; --i) {
+        pending.emplace_back(node->GetChild(i), element);
+      }
+    }
+  }
+
+  void AddCountAndId(const tree_800::Node& node, pugi::xml_node element) {
+    element.append_attribute("Count").set_value(
+        Number(node.GetCount(tree_800::kLearningSample)));
+    element.append_attribute("Id").set_value(
+        Number(static_cast<double>(node.GetNodeId())));
+    if (node.GetChildCount() >= 1) {
+      element.append_attribute("BiggestChild")
+          .set_value(Number(node.GetBiggestChild()));
+    }
+  }
+
+  pugi::xml_node AddClsNode(const tree_800::Node& node, pugi::xml_node parent) {
+    const bool inner = node.GetChildCount() >= 1;
+    pugi::xml_node element =
+        parent.append_child(inner ? "ClsNode" : "ClsTerminalNode");
+    const tree_800::ClsInfo* info = node.GetClsInfo(tree_800::kLearningSample);
+    const mdt_800::Variable& target = *metadata_.GetTargetVariable();
+    AddText(element, "Value",
+            DecodeFirstValue(target, info->GetPredictedCategory()).c_str());
+    for (int i = 0; i < info->GetCategoryCount(); ++i) {
+      pugi::xml_node percentage = element.append_child("ValuePercentage");
+      percentage.append_attribute("Percent").set_value(
+          Number(info->GetCategoryProportion(i) * 100));
+      AddText(percentage, "Value", DecodeFirstValue(target, i).c_str());
+    }
+    AddCountAndId(node, element);
+    if (inner) AddSplits(node, element);
+    return element;
+  }
+
+  pugi::xml_node AddRegNode(const tree_800::Node& node, pugi::xml_node parent) {
+    const bool inner = node.GetChildCount() >= 1;
+    pugi::xml_node element =
+        parent.append_child(inner ? "RegNode" : "RegTerminalNode");
+    const tree_800::RegInfo* info = node.GetRegInfo(tree_800::kLearningSample);
+    element.append_attribute("Prediction")
+        .set_value(Number(info->GetPrediction()));
+    const double deviation = info->GetStdDev();
+    if (deviation != tree_800::SystemMissingValue()) {
+      element.append_attribute("Deviation").set_value(Number(deviation));
+    }
+    AddCountAndId(node, element);
+    if (inner) AddSplits(node, element);
+    return element;
+  }
+
+  void AddSplits(const tree_800::Node& node, pugi::xml_node parent) {
+    const auto handle = [this, parent](const tree_800::SplitRule& rule) {
+      if (Choice(rule.GetVariable()) != 0) {
+        AddScaleSplit(rule, parent);
+      } else {
+        AddDiscreteSplit(rule, parent);
+      }
+    };
+    std::unique_ptr<tree_800::SplitRule> primary(node.GetSplitRule(0));
+    if (primary != nullptr) handle(*primary);
+    for (int i = 0; i < node.GetSurrogateCount(); ++i) {
+      std::unique_ptr<tree_800::SplitRule> rule(node.GetSurrogate(i));
+      if (rule != nullptr) handle(*rule);
+    }
+  }
+
+  pugi::xml_node SplitElement(const char* name, const tree_800::SplitRule& rule,
+                              pugi::xml_node parent,
+                              const mdt_800::Variable& variable) {
+    pugi::xml_node element = parent.append_child(name);
+    element.append_attribute("VarName").set_value(variable.GetName().c_str());
+    element.append_attribute("MissingValueMapping")
+        .set_value(rule.GetMissingBranch());
+    return element;
+  }
+
+  void AddDiscreteSplit(const tree_800::SplitRule& rule,
+                        pugi::xml_node parent) {
+    const mdt_800::Variable& variable =
+        metadata_.GetPredictors()[rule.GetVariable()];
+    pugi::xml_node element =
+        SplitElement("DiscreteSplit", rule, parent, variable);
+    for (int b = 0; b < rule.GetBranchCount(); ++b) {
+      std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+      const auto* nominal = dynamic_cast<const tree_800::NValueSet*>(set.get());
+      if (nominal == nullptr) continue;
+      pugi::xml_node mapped = element.append_child("MappedDiscreteValues");
+      std::unique_ptr<tree_800::NValueSetIter> it(nominal->CreateIterator());
+      while (it->Next()) {
+        AddText(mapped, "Value",
+                DecodeFirstValue(variable, it->GetValue()).c_str());
+      }
+    }
+  }
+
+  void AddScaleSplit(const tree_800::SplitRule& rule, pugi::xml_node parent) {
+    const mdt_800::Variable& variable =
+        metadata_.GetPredictors()[rule.GetVariable()];
+    pugi::xml_node element = SplitElement("ScaleSplit", rule, parent, variable);
+    std::vector<std::pair<tree_800::OValueSet, int>> intervals;
+    for (int b = 0; b < rule.GetBranchCount(); ++b) {
+      std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+      const auto* interval =
+          dynamic_cast<const tree_800::OValueSet*>(set.get());
+      if (interval != nullptr) intervals.emplace_back(*interval, b);
+    }
+    std::sort(intervals.begin(), intervals.end(),
+              [](const auto& a, const auto& b) {
+                return a.first.LowerBelow(b.first);
+              });
+    for (const auto& [interval, branch] : intervals) {
+      if (!interval.HasUpper()) {
+        element.append_attribute("TopIntervalMapping").set_value(branch);
+        continue;
+      }
+      pugi::xml_node mapped = element.append_child("MappedOrdinalValue");
+      mapped.append_attribute("MappedChildPosition").set_value(branch);
+      mapped.append_attribute("LeftOpenInterval")
+          .set_value(interval.IsLowerOpen() ? "1" : "0");
+      AddText(mapped, "Value",
+              DecodeFirstValue(variable, interval.GetUpper()).c_str());
+    }
+  }
+
+  const tree_800::TreeAlgorithmBase& tree_;
+  const mdt_800::ModelMetadata& metadata_;
+  std::unique_ptr<tree_800::AlgSettings> settings_;
+  const tree_800::CoreSettings* core_;
+  std::vector<std::set<double>> index_;
+  std::string number_;
+};
+
+// ---------------------------------------------------------------------------
+// Cases.
+
+struct Case {
+  const char* name;
+  std::function<SyntheticModel()> build;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"cls_10k",
+       [] { return treeout_synthetic::BuildBalancedClassification(10000); }},
+      {"cls_100k",
+       [] { return treeout_synthetic::BuildBalancedClassification(100000); }},
+      {"cls_1m",
+       [] { return treeout_synthetic::BuildBalancedClassification(1000000); }},
+      {"reg_100k",
+       [] { return treeout_synthetic::BuildBalancedRegression(100000); }},
+      {"chain_100k",
+       [] { return treeout_synthetic::BuildChainClassification(100000); }},
+  };
+  return cases;
+}
+
+// Keeps the model of one case at a time, so that the largest tree does not
+// stay in memory while the others run.
+const SyntheticModel& ModelOf(std::size_t caseIndex) {
+  static std::size_t current = static_cast<std::size_t>(-1);
+  static SyntheticModel model;
+  if (current != caseIndex) {
+    model = SyntheticModel();
+    model = Cases()[caseIndex].build();
+    current = caseIndex;
+  }
+  return model;
+}
+
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0)
+      return std::stol(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+// The growth of the resident set's high-water mark while `run` runs, in
+// bytes; -1 when the mark cannot be reset.
+double PeakGrowth(const std::function<void()>& run) {
+  malloc_trim(0);
+  const long before = StatusKb("VmRSS");
+  {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    if (!clear) return -1;
+  }
+  run();
+  const long peak = StatusKb("VmHWM");
+  return static_cast<double>(peak - before) * 1024.0;
+}
+
+std::size_t NodeCount(const SyntheticModel& model) {
+  return model.tree->size();
+}
+
+// One export with our adapter; returns the bytes written.
+std::size_t ExportOurs(TreeOut_800::XMLOutputAdapter& adapter,
+                       const SyntheticModel& model) {
+  CountingBuffer buffer;
+  std::ostream out(&buffer);
+  adapter.GenerateXML(out, *model.tree, model.metadata.get());
+  return buffer.count();
+}
+
+std::size_t ExportPugi(const SyntheticModel& model) {
+  CountingWriter writer;
+  PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
+  return writer.count();
+}
+
+void SetCounters(benchmark::State& state, std::size_t nodes, std::size_t bytes,
+                 double growth) {
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["nodes"] = static_cast<double>(nodes);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["ns_per_node"] =
+      benchmark::Counter(static_cast<double>(nodes) * 1e-9,
+                         benchmark::Counter::kIsIterationInvariantRate |
+                             benchmark::Counter::kInvert);
+  state.counters["rss_over_bytes"] = growth / static_cast<double>(bytes);
+}
+
+void BM_TreeXML(benchmark::State& state) {
+  const auto caseIndex = static_cast<std::size_t>(state.range(0));
+  const SyntheticModel& model = ModelOf(caseIndex);
+  TreeOut_800::XMLOutputAdapter adapter;
+  std::size_t bytes = 0;
+  const double growth = PeakGrowth([&] { bytes = ExportOurs(adapter, model); });
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExportOurs(adapter, model));
+  }
+  SetCounters(state, NodeCount(model), bytes, growth);
+}
+
+void BM_Pugixml(benchmark::State& state) {
+  const auto caseIndex = static_cast<std::size_t>(state.range(0));
+  const SyntheticModel& model = ModelOf(caseIndex);
+  std::size_t bytes = 0;
+  const double growth = PeakGrowth([&] { bytes = ExportPugi(model); });
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExportPugi(model));
+  }
+  SetCounters(state, NodeCount(model), bytes, growth);
+}
+
+void RegisterCases() {
+  for (std::size_t i = 0; i < Cases().size(); ++i) {
+    const std::string name = Cases()[i].name;
+    benchmark::RegisterBenchmark(("TreeXML/" + name).c_str(), BM_TreeXML)
+        ->Arg(static_cast<std::int64_t>(i))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark(("Pugixml/" + name).c_str(), BM_Pugixml)
+        ->Arg(static_cast<std::int64_t>(i))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Summary.
+
+// Collects the runs so that the summary can set ours beside pugixml's.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Figures {
+    double nodes = 0, bytes = 0, secondsPerIteration = 0, rssRatio = 0;
+  };
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      Figures figures;
+      figures.nodes = Counter(run, "nodes");
+      figures.bytes = Counter(run, "bytes");
+      figures.rssRatio = Counter(run, "rss_over_bytes");
+      figures.secondsPerIteration =
+          run.real_accumulated_time / static_cast<double>(run.iterations);
+      figures_[run.benchmark_name()] = figures;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintSummary(std::ostream& out) const {
+    out << "\n| case | nodes | bytes | ns/node | MB/s | peak RSS growth / bytes"
+           " | pugixml ns/node | pugixml MB/s | pugixml RSS / bytes"
+           " | ours / pugixml time |\n"
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const Case& c : Cases()) {
+      const Figures* ours = Find("TreeXML/", c.name);
+      const Figures* pugi = Find("Pugixml/", c.name);
+      if (ours == nullptr) continue;
+      char line[512];
+      std::snprintf(line, sizeof line,
+                    "| %s | %.0f | %.0f | %.1f | %.1f | %.2f |", c.name,
+                    ours->nodes, ours->bytes, NsPerNode(*ours),
+                    MBPerSecond(*ours), ours->rssRatio);
+      out << line;
+      if (pugi != nullptr) {
+        std::snprintf(line, sizeof line, " %.1f | %.1f | %.2f | %.2f |",
+                      NsPerNode(*pugi), MBPerSecond(*pugi), pugi->rssRatio,
+                      ours->secondsPerIteration / pugi->secondsPerIteration);
+        out << line;
+      } else {
+        out << " | | | |";
+      }
+      out << "\n";
+    }
+  }
+
+ private:
+  static double Counter(const Run& run, const char* name) {
+    const auto it = run.counters.find(name);
+    return it == run.counters.end() ? 0.0 : it->second.value;
+  }
+  static double NsPerNode(const Figures& f) {
+    return f.secondsPerIteration * 1e9 / f.nodes;
+  }
+  static double MBPerSecond(const Figures& f) {
+    return f.bytes / f.secondsPerIteration / 1e6;
+  }
+  const Figures* Find(const char* prefix, const char* name) const {
+    for (const auto& [key, figures] : figures_) {
+      if (key.rfind(std::string(prefix) + name + "/", 0) == 0) return &figures;
+    }
+    return nullptr;
+  }
+
+  std::map<std::string, Figures> figures_;
+};
+
+// Replaces every `from` in `text` by `to`.
+void ReplaceEvery(std::string& text, const std::string& from,
+                  const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// Checks on small trees that the baseline builds our document: equal after
+// the differences of pugixml's layout are evened out.
+void CompareDocuments() {
+  const std::vector<std::pair<const char*, SyntheticModel>> models = [] {
+    std::vector<std::pair<const char*, SyntheticModel>> list;
+    list.emplace_back("classification",
+                      treeout_synthetic::BuildBalancedClassification(301));
+    list.emplace_back("regression",
+                      treeout_synthetic::BuildBalancedRegression(301));
+    list.emplace_back("chain", treeout_synthetic::BuildChainClassification(50));
+    return list;
+  }();
+  for (const auto& [name, model] : models) {
+    std::ostringstream ours;
+    TreeOut_800::XMLOutputAdapter().GenerateXML(ours, *model.tree,
+                                                model.metadata.get());
+    StringWriter writer;
+    PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
+    std::string a = ours.str();
+    std::string b = writer.text();
+    const std::size_t oursBytes = a.size();
+    const std::size_t pugiBytes = b.size();
+    ReplaceEvery(b, " />", "/>");
+    ReplaceEvery(a, "&gt;", ">");
+    ReplaceEvery(b, "&gt;", ">");
+    if (!b.empty() && b.back() == '\n') b.pop_back();
+    std::cout << "baseline check, " << name << " tree: ours " << oursBytes
+              << " bytes, pugixml " << pugiBytes << " bytes, "
+              << (a == b ? "same document" : "DOCUMENTS DIFFER") << "\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  CompareDocuments();
+  RegisterCases();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary(std::cout);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,485 @@
+// Tree XML documents stay well-formed whatever texts the fields carry: field
+// names, labels, value labels and encoded category texts are random strings
+// (escapable characters, blanks at the ends and in runs, 2-, 3- and 4-byte
+// characters, invalid bytes), every document is parsed with libxml2, and
+// every text comes back as given, with each invalid byte as U+FFFD.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/support/synthetic_trees.h"
+#include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "treeout/xml_output_adapter.h"
+
+namespace {
+
+using treeout_synthetic::FieldTexts;
+using treeout_synthetic::ModelTexts;
+using treeout_synthetic::SyntheticModel;
+using treeout_synthetic::SyntheticOptions;
+
+constexpr int kDocuments = 300;
+constexpr std::uint32_t kSeed = 20240611;
+
+// ---------------------------------------------------------------------------
+// The expected text: valid UTF-8 sequences as they are, every other byte as
+// U+FFFD. Written from the code point rules (shortest form, no surrogates, at
+// most U+10FFFF), not from the writer's lead-byte tables.
+
+std::string ExpectedUtf8(std::string_view in) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  std::size_t i = 0;
+  while (i < in.size()) {
+    const auto lead = static_cast<unsigned char>(in[i]);
+    if (lead < 0x80) {
+      out += in[i++];
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t point = 0;
+    std::uint32_t smallest = 0;
+    if ((lead >> 5) == 0x6) {
+      length = 2, point = lead & 0x1F, smallest = 0x80;
+    } else if ((lead >> 4) == 0xE) {
+      length = 3, point = lead & 0x0F, smallest = 0x800;
+    } else if ((lead >> 3) == 0x1E) {
+      length = 4, point = lead & 0x07, smallest = 0x10000;
+    }
+    bool valid = length != 0 && i + length <= in.size();
+    for (std::size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(in[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      point = (point << 6) | (next & 0x3F);
+    }
+    valid = valid && point >= smallest && point <= 0x10FFFF &&
+            !(point >= 0xD800 && point <= 0xDFFF);
+    if (valid) {
+      out.append(in.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
+}
+
+TEST(WellFormedTest, ExpectedUtf8ReplacesEachInvalidByte) {
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"a\xC3\xA9z", "a\xC3\xA9z"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"\x80", r},
+      {"\xC0\xAF", r + r},                  // overlong
+      {"\xE0\x80\x80", r + r + r},          // overlong
+      {"\xED\xA0\x80", r + r + r},          // surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"\xF0\x9F\x98", r + r + r},          // truncated at the end
+      {"\xE2\x82x", r + r + "x"},           // truncated before ASCII
+      {"\xFF\xFE", r + r},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(expected, ExpectedUtf8(input));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Random texts.
+
+class TextSource {
+ public:
+  explicit TextSource(std::uint32_t seed) : engine_(seed) {}
+
+  // A text of up to 14 pieces; about one in four has invalid bytes, about
+  // one in six blanks at an end.
+  std::string Next() {
+    const bool invalid = Below(4) == 0;
+    std::string text;
+    if (Below(6) == 0) text += Blanks();
+    const int pieces = Below(15);
+    for (int i = 0; i < pieces; ++i) AppendPiece(text, invalid);
+    if (Below(6) == 0) text += Blanks();
+    return text;
+  }
+
+  // `count` texts whose expected forms differ from each other, so that each
+  // can be told apart in the document.
+  std::vector<std::string> Distinct(int count) {
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    while (static_cast<int>(texts.size()) < count) {
+      std::string text = Next();
+      if (seen.insert(ExpectedUtf8(text)).second) texts.push_back(text);
+    }
+    return texts;
+  }
+
+  std::vector<std::string> Many(int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back(Next());
+    return texts;
+  }
+
+  int Below(int bound) {
+    return std::uniform_int_distribution<int>(0, bound - 1)(engine_);
+  }
+
+ private:
+  std::string Blanks() { return std::string(1 + Below(3), ' '); }
+
+  static void AppendUtf8(std::string& text, std::uint32_t point) {
+    if (point < 0x800) {
+      text += static_cast<char>(0xC0 | (point >> 6));
+    } else if (point < 0x10000) {
+      text += static_cast<char>(0xE0 | (point >> 12));
+      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | (point >> 18));
+      text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (point & 0x3F));
+  }
+
+  std::uint32_t Between(std::uint32_t low, std::uint32_t high) {
+    return std::uniform_int_distribution<std::uint32_t>(low, high)(engine_);
+  }
+
+  // A 3-byte character: no surrogate, and not U+FFFE or U+FFFF, which are
+  // valid UTF-8 but no XML characters.
+  std::uint32_t ThreeByte() {
+    for (;;) {
+      const std::uint32_t point = Between(0x800, 0xFFFD);
+      if (point < 0xD800 || point > 0xDFFF) return point;
+    }
+  }
+
+  void AppendPiece(std::string& text, bool invalid) {
+    static const std::vector<std::string> kSpecial = {
+        "&", "<", ">", "\"", "'", "]]>", "&amp;", "&#32;", "<!--", "?>", "]"};
+    static const std::vector<std::string> kInvalid = {
+        "\x80",         "\xBF",         "\xC0\xAF",         "\xC1",
+        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8",
+        "\xFF",         "\xE2\x82",     "\xF0\x9F\x98",     "\xC3",
+        "\xFE\xFE"};
+    switch (Below(invalid ? 9 : 8)) {
+      case 0:
+      case 1:
+        text += static_cast<char>('a' + Below(26));
+        text += static_cast<char>('0' + Below(10));
+        return;
+      case 2:
+        text += kSpecial[Below(static_cast<int>(kSpecial.size()))];
+        return;
+      case 3:
+        text += Blanks();
+        return;
+      case 4:
+        AppendUtf8(text, Between(0x80, 0x7FF));
+        return;
+      case 5:
+        AppendUtf8(text, ThreeByte());
+        return;
+      case 6:
+        AppendUtf8(text, Between(0x10000, 0x10FFFF));
+        return;
+      case 7:
+        text += static_cast<char>(0x21 + Below(0x5E));  // any printable ASCII
+        return;
+      default:
+        text += kInvalid[Below(static_cast<int>(kInvalid.size()))];
+        return;
+    }
+  }
+
+  std::mt19937 engine_;
+};
+
+ModelTexts RandomTexts(TextSource& source, bool classification) {
+  ModelTexts texts;
+  const int categories[] = {treeout_synthetic::kRegionCount, 0, 0,
+                            treeout_synthetic::kChannelCount};
+  for (int p = 0; p < treeout_synthetic::kPredictorCount; ++p) {
+    FieldTexts field;
+    field.name = source.Next();
+    field.label = source.Next();
+    field.categories = source.Distinct(categories[p]);
+    field.valueLabels = source.Many(p == treeout_synthetic::kAgeBand
+                                        ? treeout_synthetic::kAgeBandCount
+                                        : categories[p]);
+    texts.predictors.push_back(std::move(field));
+  }
+  texts.target.name = source.Next();
+  texts.target.label = source.Next();
+  if (classification) {
+    texts.target.categories = source.Distinct(treeout_synthetic::kTargetCount);
+    texts.target.valueLabels = source.Many(treeout_synthetic::kTargetCount);
+  }
+  return texts;
+}
+
+// ---------------------------------------------------------------------------
+// libxml2 access.
+
+std::vector<const xmlNode*> Elements(const xmlNode* parent) {
+  std::vector<const xmlNode*> elements;
+  for (const xmlNode* n = parent->children; n != nullptr; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) elements.push_back(n);
+  }
+  return elements;
+}
+
+std::vector<const xmlNode*> Elements(const xmlNode* parent,
+                                     std::string_view name) {
+  std::vector<const xmlNode*> elements;
+  for (const xmlNode* n : Elements(parent)) {
+    if (name == reinterpret_cast<const char*>(n->name)) elements.push_back(n);
+  }
+  return elements;
+}
+
+std::string Name(const xmlNode* node) {
+  return reinterpret_cast<const char*>(node->name);
+}
+
+// The attribute's value; "<none>" when it is absent (no text of ours is
+// that, since '<' always comes back as itself).
+std::string Attribute(const xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) return "<none>";
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+std::string Text(const xmlNode* node) {
+  xmlChar* content = xmlNodeGetContent(node);
+  std::string text(content == nullptr ? ""
+                                      : reinterpret_cast<const char*>(content));
+  xmlFree(content);
+  return text;
+}
+
+// Owns a parsed document; null when the text is not well-formed.
+class ParsedDocument {
+ public:
+  explicit ParsedDocument(const std::string& text) {
+    errors_.clear();
+    xmlSetStructuredErrorFunc(&errors_, &Collect);
+    document_ = xmlReadMemory(text.data(), static_cast<int>(text.size()),
+                              "tree.xml", nullptr, XML_PARSE_NONET);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+  }
+  ~ParsedDocument() { xmlFreeDoc(document_); }
+  ParsedDocument(const ParsedDocument&) = delete;
+  ParsedDocument& operator=(const ParsedDocument&) = delete;
+
+  const xmlNode* root() const {
+    return document_ == nullptr ? nullptr : xmlDocGetRootElement(document_);
+  }
+  const std::string& errors() const { return errors_; }
+
+ private:
+  static void Collect(void* context, xmlErrorPtr error) {
+    auto* errors = static_cast<std::string*>(context);
+    if (error != nullptr && error->message != nullptr)
+      *errors += error->message;
+  }
+
+  xmlDocPtr document_ = nullptr;
+  std::string errors_;
+};
+
+// ---------------------------------------------------------------------------
+// What each element must hold.
+
+class DocumentChecker {
+ public:
+  DocumentChecker(const SyntheticModel& model, const ModelTexts& texts)
+      : model_(model), texts_(texts) {}
+
+  void Check(const xmlNode* tree) {
+    ASSERT_EQ("Tree", Name(tree));
+    EXPECT_EQ(ExpectedUtf8(texts_.target.name), Attribute(tree, "TargetName"));
+    const std::vector<const xmlNode*> children = Elements(tree);
+    ASSERT_EQ(3u, children.size());
+    CheckDictionary(children[1]);
+    const std::vector<const xmlNode*> top = Elements(children[2]);
+    ASSERT_EQ(1u, top.size());
+    CheckNodes(top[0]);
+  }
+
+ private:
+  const FieldTexts& Field(int index) const {
+    return index < 0 ? texts_.target : texts_.predictors[index];
+  }
+
+  // The expected label of each expected category text of an encoded field.
+  std::map<std::string, std::string> CategoryLabels(int index) const {
+    const FieldTexts& field = Field(index);
+    std::map<std::string, std::string> labels;
+    for (std::size_t i = 0; i < field.categories.size(); ++i) {
+      labels[ExpectedUtf8(field.categories[i])] =
+          ExpectedUtf8(field.valueLabels[i]);
+    }
+    return labels;
+  }
+
+  static void CheckCategory(const xmlNode* category,
+                            const std::map<std::string, std::string>& labels) {
+    const std::vector<const xmlNode*> parts = Elements(category);
+    ASSERT_FALSE(parts.empty());
+    const std::string value = Text(parts[0]);
+    const auto it = labels.find(value);
+    ASSERT_NE(labels.end(), it) << "unexpected category [" << value << "]";
+    if (it->second.empty()) {
+      EXPECT_EQ(1u, parts.size());
+    } else {
+      ASSERT_EQ(2u, parts.size());
+      EXPECT_EQ(it->second, Text(parts[1]));
+    }
+  }
+
+  void CheckDictionary(const xmlNode* dictionary) const {
+    const std::vector<const xmlNode*> variables = Elements(dictionary);
+    ASSERT_EQ(treeout_synthetic::kPredictorCount + 1,
+              static_cast<int>(variables.size()));
+    for (int i = 0; i < static_cast<int>(variables.size()); ++i) {
+      const int index = i == treeout_synthetic::kPredictorCount ? -1 : i;
+      const xmlNode* variable = variables[i];
+      EXPECT_EQ(ExpectedUtf8(Field(index).name), Attribute(variable, "Name"));
+      EXPECT_EQ(ExpectedUtf8(Field(index).label), Attribute(variable, "Label"));
+      std::map<std::string, std::string> labels = CategoryLabels(index);
+      if (index == treeout_synthetic::kAgeBand) {
+        for (int code = 1; code <= treeout_synthetic::kAgeBandCount; ++code) {
+          labels[std::to_string(code)] =
+              ExpectedUtf8(Field(index).valueLabels[code - 1]);
+        }
+      }
+      for (const xmlNode* categories : Elements(variable, "Categories")) {
+        for (const xmlNode* category : Elements(categories)) {
+          CheckCategory(category, labels);
+        }
+      }
+    }
+  }
+
+  // The category text that split values of `predictor` decode to.
+  std::string DecodedCategory(int predictor, int code) const {
+    return ExpectedUtf8(Field(predictor).categories[code]);
+  }
+
+  void CheckSplit(const tree_800::SplitRule& rule, const xmlNode* split) const {
+    const int predictor = rule.GetVariable();
+    EXPECT_EQ(ExpectedUtf8(Field(predictor).name), Attribute(split, "VarName"));
+    if (Name(split) != "DiscreteSplit") return;
+    std::set<std::string> expected;
+    for (int code = 0;
+         code < static_cast<int>(Field(predictor).categories.size()); ++code) {
+      expected.insert(DecodedCategory(predictor, code));
+    }
+    std::set<std::string> found;
+    for (const xmlNode* mapped : Elements(split)) {
+      for (const xmlNode* value : Elements(mapped)) found.insert(Text(value));
+    }
+    EXPECT_EQ(expected, found);
+  }
+
+  void CheckNodeStatistics(const tree_800::Node& node,
+                           const std::vector<const xmlNode*>& parts,
+                           std::size_t& next) const {
+    const tree_800::ClsInfo* info = node.GetClsInfo(tree_800::kLearningSample);
+    ASSERT_LT(next, parts.size());
+    EXPECT_EQ(DecodedCategory(-1, info->GetPredictedCategory()),
+              Text(parts[next++]));
+    for (int i = 0; i < info->GetCategoryCount(); ++i) {
+      ASSERT_LT(next, parts.size());
+      EXPECT_EQ("ValuePercentage", Name(parts[next]));
+      const std::vector<const xmlNode*> value = Elements(parts[next++]);
+      ASSERT_EQ(1u, value.size());
+      EXPECT_EQ(DecodedCategory(-1, i), Text(value[0]));
+    }
+  }
+
+  // Walks the host tree and the node elements side by side.
+  void CheckNodes(const xmlNode* rootElement) const {
+    const bool classification = model_.tree->IsClassification();
+    std::vector<std::pair<const tree_800::Node*, const xmlNode*>> pending = {
+        {model_.tree->GetRoot(), rootElement}};
+    while (!pending.empty()) {
+      const auto [node, element] = pending.back();
+      pending.pop_back();
+      const std::vector<const xmlNode*> parts = Elements(element);
+      std::size_t next = 0;
+      if (classification) {
+        CheckNodeStatistics(*node, parts, next);
+        if (testing::Test::HasFatalFailure()) return;
+      }
+      if (node->GetChildCount() == 0) {
+        EXPECT_EQ(next, parts.size());
+        continue;
+      }
+      std::vector<tree_800::SplitRule> rules;
+      rules.emplace_back(
+          *std::unique_ptr<tree_800::SplitRule>(node->GetSplitRule(0)));
+      for (int i = 0; i < node->GetSurrogateCount(); ++i) {
+        rules.emplace_back(
+            *std::unique_ptr<tree_800::SplitRule>(node->GetSurrogate(i)));
+      }
+      ASSERT_EQ(next + rules.size() + node->GetChildCount(), parts.size());
+      for (const tree_800::SplitRule& rule : rules)
+        CheckSplit(rule, parts[next++]);
+      for (int i = 0; i < node->GetChildCount(); ++i) {
+        pending.emplace_back(node->GetChild(i), parts[next + i]);
+      }
+    }
+  }
+
+  const SyntheticModel& model_;
+  const ModelTexts& texts_;
+};
+
+// Random texts in every field; every fifth document is a regression tree.
+TEST(WellFormedTest, RandomFieldTextsGiveWellFormedDocumentsThatKeepEveryText) {
+  TextSource source(kSeed);
+  TreeOut_800::XMLOutputAdapter adapter;
+  int parsed = 0;
+  for (int document = 0; document < kDocuments; ++document) {
+    SCOPED_TRACE("document " + std::to_string(document));
+    SyntheticOptions options;
+    options.classification = document % 5 != 4;
+    options.size = 7 + 2 * source.Below(12);
+    options.seed = static_cast<std::uint64_t>(document) + 1;
+    options.texts = RandomTexts(source, options.classification);
+    const SyntheticModel model =
+        treeout_synthetic::BuildSyntheticModel(options);
+
+    std::ostringstream out;
+    adapter.GenerateXML(out, *model.tree, model.metadata.get());
+    const std::string text = out.str();
+    ASSERT_EQ(ExpectedUtf8(text), text) << "the document is not valid UTF-8";
+    const ParsedDocument parsedDocument(text);
+    ASSERT_NE(nullptr, parsedDocument.root()) << parsedDocument.errors() << "\n"
+                                              << text;
+    DocumentChecker(model, options.texts).Check(parsedDocument.root());
+    if (HasFatalFailure()) return;
+    ++parsed;
+  }
+  EXPECT_EQ(kDocuments, parsed);
+}
+
+}  // namespace

@@ -11,15 +11,25 @@
 #include "common/kn_version.h"
 
 namespace mdt_800 {
+class EncodingItem;
+class MissingValues;
 class ModelMetadata;
 class Variable;
+class Variant;
 }  // namespace mdt_800
 
 namespace tree_800 {
 class AlgSettings;
+class NValueSet;
 class Node;
+class SplitRule;
 class TreeAlgorithmBase;
 }  // namespace tree_800
+
+namespace xmlu_800 {
+class XMLElement;
+struct XMLFormat;
+}  // namespace xmlu_800
 
 namespace TreeOut_800 {
 
@@ -50,6 +60,75 @@ class XMLOutputAdapter {
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
  private:
+  using XMLElement = xmlu_800::XMLElement;
+  using XMLFormat = xmlu_800::XMLFormat;
+  // Builds the element of one node without its child nodes. The caller
+  // deletes the result.
+  using NodeBuilder = XMLElement* (XMLOutputAdapter::*)(const tree_800::Node&);
+
+  // Document frame.
+  void SetAttributes_Tree(XMLElement& tree);
+  void AddVersionInfo(XMLElement& parent);
+  // The algorithm name of the held settings ("Unknown" without settings).
+  // `tree` is not read.
+  const char* GetAlgorithmName(const tree_800::TreeAlgorithmBase& tree) const;
+
+  // Dictionary. `index` is a predictor index, or -1 for the target.
+  void AddDictionary(XMLElement& parent);
+  void AddVariable(int index, const mdt_800::Variable& variable,
+                   XMLElement& parent);
+  void AddFormatSpec(const mdt_800::Variable& variable, XMLElement& parent);
+  void AddCategories(int index, const mdt_800::Variable& variable,
+                     XMLElement& parent);
+  void AddCategory(const mdt_800::Variable& variable,
+                   const mdt_800::Variant& value, XMLElement& parent);
+  void AddMissingValues(const mdt_800::Variable& variable,
+                        const mdt_800::MissingValues& missing,
+                        XMLElement& parent);
+  void AddRange(const mdt_800::Variable& variable,
+                const mdt_800::EncodingItem& first,
+                const mdt_800::EncodingItem& second, XMLElement& parent);
+  void AddValue(std::string text, XMLElement& parent);
+  void AddLabel(std::string text, XMLElement& parent);
+
+  // Node tree. The tree element and its nodes are written straight into
+  // `out`, one node element at a time, instead of being appended to a
+  // parent; the result is the markup the whole element tree would give.
+  void AddTree(std::string& out, XMLFormat& format);
+  void AddClsTree(std::string& out, XMLFormat& format);
+  void AddRegTree(std::string& out, XMLFormat& format);
+  // Writes `treeName` holding the nodes under the root in prefix order,
+  // without recursion; `innerName` is the element name of inner nodes.
+  void WriteNodeTree(const char* treeName, const char* innerName,
+                     NodeBuilder build, std::string& out, XMLFormat& format);
+  XMLElement* AddClsNode(const tree_800::Node& node);
+  XMLElement* AddRegNode(const tree_800::Node& node);
+  // The node's Count, Id and, for an inner node, BiggestChild attributes.
+  void AddNodeCounts(const tree_800::Node& node, XMLElement& element);
+  void AddSplits(const char* numberFormat, const tree_800::Node& node,
+                 XMLElement& parent);
+  // Writes one rule as a scale or a discrete split by its predictor's split
+  // treatment. Takes ownership of `rule` (null is ignored).
+  void AddSplit(const char* numberFormat, tree_800::SplitRule* rule,
+                XMLElement& parent);
+  void AddDiscreteSplit(const char* numberFormat,
+                        const tree_800::SplitRule& rule, XMLElement& parent);
+  void AddScaleSplit(const char* numberFormat, const tree_800::SplitRule& rule,
+                     XMLElement& parent);
+  void AddMappedDiscreteValues(const char* numberFormat,
+                               const mdt_800::Variable& variable,
+                               const tree_800::NValueSet& set,
+                               XMLElement& parent);
+  void AddMappedOrdinalValue(const char* numberFormat,
+                             const mdt_800::Variable& variable, double value,
+                             int position, bool leftOpen, XMLElement& parent);
+  void AddValuePercentage(const mdt_800::Variable& variable, int category,
+                          double fraction, XMLElement& parent);
+  // The text that stands for `code` of `variable`: the number itself
+  // without an encoder, else the first value of what the code decodes to
+  // ("" when it decodes to nothing). `numberFormat` is not used.
+  std::string DecodeFirstValue(const mdt_800::Variable& variable, double code,
+                               const char* numberFormat) const;
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed

@@ -1,0 +1,199 @@
+// The Dictionary of the Tree XML: every predictor, then the target.
+//   <Dictionary>
+//   <Variable Name="region" Label="Region" MeasurementLevel="NOMINAL" Type="0">
+//   <FormatSpec Format="5" Decimals="2" Width="8"/>
+//   <Categories>
+//   <Category>
+//   <Value>north</Value>
+//   <Label>North</Label>
+//   </Category>
+//   </Categories>
+//   <MissingValues>
+//   <Category>...</Category>            discrete missing values
+//   <Range><Category>...</Category><Category>...</Category></Range>
+//   </MissingValues>
+//   </Variable>
+//   </Dictionary>
+// A categorical field lists only the categories the tree uses, as the
+// category index holds them.
+#include <cstddef>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "common/number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/encoding_sets.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "metadata/variant.h"
+#include "treeout/xml_output_adapter.h"
+#include "xmlu/xml_element.h"
+#include "xmlu/xml_string.h"
+
+namespace TreeOut_800 {
+
+namespace {
+
+const char* MeasurementLevelText(global_800::MeasurementLevel level) {
+  switch (level) {
+    case global_800::kNominal:
+      return "NOMINAL";
+    case global_800::kOrdinal:
+      return "ORDINAL";
+    case global_800::kContinuous:
+      return "CONTINUOUS";
+    default:
+      return "UNKNOWN";
+  }
+}
+
+bool IsCategorical(global_800::MeasurementLevel level) {
+  return level == global_800::kNominal || level == global_800::kOrdinal;
+}
+
+// Creates an element holding `text` as its only child and appends it.
+void AddTextElement(const char* name, std::string text,
+                    xmlu_800::XMLElement& parent) {
+  xmlu_800::XMLElement* element = new xmlu_800::XMLElement(name);
+  parent.AddChild(element);
+  element->AddChild(new xmlu_800::XMLString(std::move(text)));
+}
+
+}  // namespace
+
+void XMLOutputAdapter::AddDictionary(XMLElement& parent) {
+  XMLElement* dictionary = new XMLElement("Dictionary");
+  parent.AddChild(dictionary);
+  const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
+  for (std::size_t i = 0; i < predictors.size(); ++i) {
+    AddVariable(static_cast<int>(i), predictors[i], *dictionary);
+  }
+  AddVariable(-1, *metadata_->GetTargetVariable(), *dictionary);
+}
+
+void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
+                                   XMLElement& parent) {
+  XMLElement* element = new XMLElement("Variable");
+  parent.AddChild(element);
+  element->AddAttribute("Name", variable.GetName());
+  element->AddAttribute("Label", variable.GetLabel());
+  element->AddAttribute("MeasurementLevel",
+                        MeasurementLevelText(variable.GetMeasurementLevel()));
+  element->AddAttribute(
+      "Type",
+      std::string(variable.GetStorageType() == global_800::kString ? "1"
+                                                                   : "0"));
+  AddFormatSpec(variable, *element);
+  if (IsCategorical(variable.GetMeasurementLevel())) {
+    AddCategories(index, variable, *element);
+  }
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  if (encoder != nullptr && encoder->GetMissingValues() != nullptr) {
+    AddMissingValues(variable, *encoder->GetMissingValues(), *element);
+  }
+}
+
+void XMLOutputAdapter::AddFormatSpec(const mdt_800::Variable& /*variable*/,
+                                     XMLElement& parent) {
+  // The same display format for every field.
+  XMLElement* spec = new XMLElement("FormatSpec");
+  parent.AddChild(spec);
+  spec->AddAttribute("Format", std::string("5"));
+  spec->AddAttribute("Decimals", std::string("2"));
+  spec->AddAttribute("Width", std::string("8"));
+}
+
+void XMLOutputAdapter::AddCategories(int index,
+                                     const mdt_800::Variable& variable,
+                                     XMLElement& parent) {
+  if (index < -1 || categoryIndex_.empty()) return;
+  const std::size_t set =
+      index == -1 ? categoryIndex_.size() - 1 : static_cast<std::size_t>(index);
+  if (set >= categoryIndex_.size() || categoryIndex_[set].empty()) return;
+
+  XMLElement* categories = new XMLElement("Categories");
+  parent.AddChild(categories);
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  for (const double code : categoryIndex_[set]) {
+    if (encoder == nullptr) {
+      AddCategory(variable, mdt_800::Variant(code), *categories);
+      continue;
+    }
+    // The sets belong to the decoded value, which must outlive the walk.
+    const mdt_800::EncodingSets decoded = encoder->Decode(code);
+    for (const mdt_800::EncodingSet* encodingSet :
+         decoded.GetEncodingSetList()) {
+      for (const mdt_800::EncodingItem& item : encodingSet->GetItems()) {
+        // An empty value stands for no category.
+        if (item.GetValue().IsEmpty()) continue;
+        AddCategory(variable, item.GetValue(), *categories);
+      }
+    }
+  }
+}
+
+void XMLOutputAdapter::AddCategory(const mdt_800::Variable& variable,
+                                   const mdt_800::Variant& value,
+                                   XMLElement& parent) {
+  XMLElement* category = new XMLElement("Category");
+  parent.AddChild(category);
+  AddValue(value.GetType() == mdt_800::Variant::kDouble
+               ? KnTree_800::NumberToText(value.ToDouble())
+               : value.ToString(),
+           *category);
+  std::string label = variable.GetValueLabel(value);
+  if (!label.empty()) AddLabel(std::move(label), *category);
+}
+
+void XMLOutputAdapter::AddMissingValues(const mdt_800::Variable& variable,
+                                        const mdt_800::MissingValues& missing,
+                                        XMLElement& parent) {
+  XMLElement* element = new XMLElement("MissingValues");
+  parent.AddChild(element);
+  // Discrete values first, then the ranges, each group in list order.
+  std::vector<const mdt_800::EncodingSet*> values;
+  std::vector<const mdt_800::EncodingSet*> ranges;
+  for (const mdt_800::EncodingSet* set :
+       missing.GetEncodingSets().GetEncodingSetList()) {
+    if (typeid(*set) == typeid(mdt_800::Interval)) {
+      ranges.push_back(set);
+    } else {
+      values.push_back(set);
+    }
+  }
+  for (const mdt_800::EncodingSet* set : values) {
+    for (const mdt_800::EncodingItem& item : set->GetItems()) {
+      if (item.GetValue().IsEmpty()) continue;
+      AddCategory(variable, item.GetValue(), *element);
+    }
+  }
+  for (const mdt_800::EncodingSet* set : ranges) {
+    const std::vector<mdt_800::EncodingItem>& items = set->GetItems();
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      AddRange(variable, items[i - 1], items[i], *element);
+    }
+  }
+}
+
+void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
+                                const mdt_800::EncodingItem& first,
+                                const mdt_800::EncodingItem& second,
+                                XMLElement& parent) {
+  // Whether an end is inclusive is not part of the document.
+  XMLElement* range = new XMLElement("Range");
+  parent.AddChild(range);
+  AddCategory(variable, first.GetValue(), *range);
+  AddCategory(variable, second.GetValue(), *range);
+}
+
+void XMLOutputAdapter::AddValue(std::string text, XMLElement& parent) {
+  AddTextElement("Value", std::move(text), parent);
+}
+
+void XMLOutputAdapter::AddLabel(std::string text, XMLElement& parent) {
+  AddTextElement("Label", std::move(text), parent);
+}
+
+}  // namespace TreeOut_800

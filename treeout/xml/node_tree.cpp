@@ -1,0 +1,337 @@
+// The node tree of the Tree XML and its splits.
+//   <ClsTree>
+//   <ClsNode Count="100" Id="1" BiggestChild="0">
+//   <Value>yes</Value>
+//   <ValuePercentage Percent="25">
+//   <Value>no</Value>
+//   </ValuePercentage>
+//   <DiscreteSplit VarName="region" MissingValueMapping="-1">
+//   <MappedDiscreteValues>
+//   <Value>north</Value>
+//   </MappedDiscreteValues>
+//   </DiscreteSplit>
+//   <ScaleSplit VarName="age" MissingValueMapping="1" TopIntervalMapping="1">
+//   <MappedOrdinalValue MappedChildPosition="0" LeftOpenInterval="1">
+//   <Value>40</Value>
+//   </MappedOrdinalValue>
+//   </ScaleSplit>
+//   <ClsTerminalNode Count="25" Id="2">...</ClsTerminalNode>
+//   </ClsNode>
+//   </ClsTree>
+// and the same with RegTree, RegNode and RegTerminalNode, whose statistics
+// are attributes. Branch numbers are written with "%d", every other number
+// as "%.15g".
+//
+// The nodes are not kept as one element tree: each node's own element (its
+// attributes, statistics and splits) is built, written and deleted before
+// its children are, and the walk keeps an explicit stack, so memory and
+// call depth stay small however large or deep the tree is.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "common/number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/encoding_sets.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "tree/alg_settings.h"
+#include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "tree/value_set.h"
+#include "treeout/xml/category_index.h"
+#include "treeout/xml_output_adapter.h"
+#include "xmlu/xml_element.h"
+#include "xmlu/xml_format.h"
+
+namespace TreeOut_800 {
+
+namespace {
+
+constexpr char kNumberFormat[] = "%.15g";
+
+// Branch numbers are plain integers, not values.
+std::string BranchText(int branch) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", branch);
+  return text;
+}
+
+// The text of the first item of `items`, or "" when there is none.
+std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
+  return items.empty() ? std::string() : items.front().GetValue().ToString();
+}
+
+// A branch's interval, kept until the intervals are sorted.
+struct BranchInterval {
+  std::unique_ptr<tree_800::OValueSet> interval;
+  int branch;
+};
+
+}  // namespace
+
+void XMLOutputAdapter::AddTree(std::string& out, XMLFormat& format) {
+  if (tree_->IsClassification()) {
+    AddClsTree(out, format);
+  } else {
+    AddRegTree(out, format);
+  }
+}
+
+void XMLOutputAdapter::AddClsTree(std::string& out, XMLFormat& format) {
+  WriteNodeTree("ClsTree", "ClsNode", &XMLOutputAdapter::AddClsNode, out,
+                format);
+}
+
+void XMLOutputAdapter::AddRegTree(std::string& out, XMLFormat& format) {
+  WriteNodeTree("RegTree", "RegNode", &XMLOutputAdapter::AddRegNode, out,
+                format);
+}
+
+void XMLOutputAdapter::WriteNodeTree(const char* treeName,
+                                     const char* innerName, NodeBuilder build,
+                                     std::string& out, XMLFormat& format) {
+  struct Frame {
+    const tree_800::Node* node;
+    int next;  // the next child to write
+    int count;
+  };
+  std::vector<Frame> stack;
+  // Writes a terminal node whole; opens an inner node and leaves its
+  // children to the loop. The node's element is gone once written.
+  const auto write = [&](const tree_800::Node& node) {
+    const std::unique_ptr<XMLElement> element((this->*build)(node));
+    const int count = node.GetChildCount();
+    if (count < 1) {
+      element->Serialize(out, format);
+      return;
+    }
+    element->SerializeOpen(out, format);
+    stack.push_back(Frame{&node, 0, count});
+  };
+
+  XMLElement treeElement(treeName);
+  treeElement.SerializeOpen(out, format);
+  // An end tag depends only on the element's name and the format, so one
+  // bare element closes every inner node after its element was deleted.
+  XMLElement innerEnd(innerName);
+  write(*tree_->GetRoot());
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next == top.count) {
+      innerEnd.SerializeClose(out, format);
+      stack.pop_back();
+      continue;
+    }
+    const tree_800::Node* child = top.node->GetChild(top.next++);
+    if (child != nullptr) write(*child);
+  }
+  treeElement.SerializeClose(out, format);
+}
+
+xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
+  const bool inner = node.GetChildCount() >= 1;
+  auto element =
+      std::make_unique<XMLElement>(inner ? "ClsNode" : "ClsTerminalNode");
+  const mdt_800::Variable& target = *metadata_->GetTargetVariable();
+  // A node without statistics still gets its counts and splits.
+  if (const tree_800::ClsInfo* info =
+          node.GetClsInfo(tree_800::kLearningSample)) {
+    AddValue(
+        DecodeFirstValue(target, info->GetPredictedCategory(), kNumberFormat),
+        *element);
+    const int categories = info->GetCategoryCount();
+    for (int i = 0; i < categories; ++i) {
+      AddValuePercentage(target, i, info->GetCategoryProportion(i), *element);
+    }
+  }
+  AddNodeCounts(node, *element);
+  if (inner) AddSplits(kNumberFormat, node, *element);
+  return element.release();
+}
+
+xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(const tree_800::Node& node) {
+  const bool inner = node.GetChildCount() >= 1;
+  auto element =
+      std::make_unique<XMLElement>(inner ? "RegNode" : "RegTerminalNode");
+  if (const tree_800::RegInfo* info =
+          node.GetRegInfo(tree_800::kLearningSample)) {
+    element->AddAttribute("Prediction", info->GetPrediction());
+    const double deviation = info->GetStdDev();
+    if (deviation != tree_800::SystemMissingValue()) {
+      element->AddAttribute("Deviation", deviation);
+    }
+  }
+  AddNodeCounts(node, *element);
+  if (inner) AddSplits(kNumberFormat, node, *element);
+  return element.release();
+}
+
+void XMLOutputAdapter::AddNodeCounts(const tree_800::Node& node,
+                                     XMLElement& element) {
+  element.AddAttribute("Count", node.GetCount(tree_800::kLearningSample));
+  // The id is unsigned: ids above 2^31 stay positive.
+  element.AddAttribute("Id", static_cast<double>(node.GetNodeId()));
+  if (node.GetChildCount() >= 1) {
+    element.AddAttribute("BiggestChild",
+                         static_cast<double>(node.GetBiggestChild()));
+  }
+}
+
+void XMLOutputAdapter::AddSplits(const char* numberFormat,
+                                 const tree_800::Node& node,
+                                 XMLElement& parent) {
+  AddSplit(numberFormat, node.GetSplitRule(0), parent);
+  const int surrogates = node.GetSurrogateCount();
+  for (int i = 0; i < surrogates; ++i) {
+    AddSplit(numberFormat, node.GetSurrogate(i), parent);
+  }
+}
+
+void XMLOutputAdapter::AddSplit(const char* numberFormat,
+                                tree_800::SplitRule* rule, XMLElement& parent) {
+  const std::unique_ptr<tree_800::SplitRule> owned(rule);
+  if (rule == nullptr || rule->GetImp() == nullptr) return;
+  // A rule must name a predictor of the metadata to be written at all.
+  const int predictor = rule->GetVariable();
+  if (predictor < 0 || static_cast<std::size_t>(predictor) >=
+                           metadata_->GetPredictors().size()) {
+    return;
+  }
+  if (SplitChoice(settings_, predictor) != 0) {
+    AddScaleSplit(numberFormat, *rule, parent);
+  } else {
+    AddDiscreteSplit(numberFormat, *rule, parent);
+  }
+}
+
+void XMLOutputAdapter::AddDiscreteSplit(const char* numberFormat,
+                                        const tree_800::SplitRule& rule,
+                                        XMLElement& parent) {
+  XMLElement* split = new XMLElement("DiscreteSplit");
+  parent.AddChild(split);
+  const mdt_800::Variable& variable =
+      metadata_->GetPredictors()[rule.GetVariable()];
+  split->AddAttribute("VarName", variable.GetName());
+  split->AddAttribute("MissingValueMapping",
+                      BranchText(rule.GetMissingBranch()));
+  const int branches = rule.GetBranchCount();
+  for (int b = 0; b < branches; ++b) {
+    const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+    // Only category lists can be listed; an interval here has no codes.
+    if (const auto* codes =
+            dynamic_cast<const tree_800::NValueSet*>(set.get())) {
+      AddMappedDiscreteValues(numberFormat, variable, *codes, *split);
+    }
+  }
+}
+
+void XMLOutputAdapter::AddMappedDiscreteValues(
+    const char* numberFormat, const mdt_800::Variable& variable,
+    const tree_800::NValueSet& set, XMLElement& parent) {
+  XMLElement* mapped = new XMLElement("MappedDiscreteValues");
+  parent.AddChild(mapped);
+  const std::unique_ptr<tree_800::NValueSetIter> it(set.CreateIterator());
+  while (it->Next()) {
+    AddValue(DecodeFirstValue(variable, it->GetValue(), numberFormat), *mapped);
+  }
+}
+
+void XMLOutputAdapter::AddScaleSplit(const char* numberFormat,
+                                     const tree_800::SplitRule& rule,
+                                     XMLElement& parent) {
+  XMLElement* split = new XMLElement("ScaleSplit");
+  parent.AddChild(split);
+  const mdt_800::Variable& variable =
+      metadata_->GetPredictors()[rule.GetVariable()];
+  split->AddAttribute("VarName", variable.GetName());
+  split->AddAttribute("MissingValueMapping",
+                      BranchText(rule.GetMissingBranch()));
+
+  std::vector<BranchInterval> intervals;
+  const int branches = rule.GetBranchCount();
+  for (int b = 0; b < branches; ++b) {
+    std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+    // Only intervals have ends to write; a category list here has none.
+    if (dynamic_cast<tree_800::OValueSet*>(set.get()) == nullptr) continue;
+    intervals.push_back(
+        BranchInterval{std::unique_ptr<tree_800::OValueSet>(
+                           static_cast<tree_800::OValueSet*>(set.release())),
+                       b});
+  }
+  // A stable sort stays within bounds even when NaN ends make the order
+  // inconsistent; intervals with equal lower ends keep branch order.
+  std::stable_sort(intervals.begin(), intervals.end(),
+                   [](const BranchInterval& a, const BranchInterval& b) {
+                     return a.interval->LowerBelow(*b.interval);
+                   });
+
+  std::optional<int> topBranch;
+  for (const BranchInterval& entry : intervals) {
+    const tree_800::OValueSet& interval = *entry.interval;
+    if (interval.HasUpper()) {
+      AddMappedOrdinalValue(numberFormat, variable, interval.GetUpper(),
+                            entry.branch, interval.IsLowerOpen(), *split);
+    } else {
+      topBranch = entry.branch;
+    }
+  }
+  // One attribute even if several intervals were unbounded above; the last
+  // in sorted order counts.
+  if (topBranch) {
+    split->AddAttribute("TopIntervalMapping", BranchText(*topBranch));
+  }
+}
+
+void XMLOutputAdapter::AddMappedOrdinalValue(const char* numberFormat,
+                                             const mdt_800::Variable& variable,
+                                             double value, int position,
+                                             bool leftOpen,
+                                             XMLElement& parent) {
+  XMLElement* mapped = new XMLElement("MappedOrdinalValue");
+  parent.AddChild(mapped);
+  mapped->AddAttribute("MappedChildPosition", BranchText(position));
+  mapped->AddAttribute("LeftOpenInterval", std::string(leftOpen ? "1" : "0"));
+  AddValue(DecodeFirstValue(variable, value, numberFormat), *mapped);
+}
+
+void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
+                                          int category, double fraction,
+                                          XMLElement& parent) {
+  XMLElement* percentage = new XMLElement("ValuePercentage");
+  parent.AddChild(percentage);
+  percentage->AddAttribute("Percent", fraction * 100.0);
+  AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
+}
+
+std::string XMLOutputAdapter::DecodeFirstValue(
+    const mdt_800::Variable& variable, double code,
+    const char* /*numberFormat*/) const {
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  if (encoder == nullptr) return KnTree_800::NumberToText(code);
+  // The sets belong to the decoded value, which must outlive the reading.
+  const mdt_800::EncodingSets decoded = encoder->Decode(code);
+  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
+  if (sets.empty()) return std::string();
+  const mdt_800::EncodingSet& first = *sets.front();
+  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
+  const std::type_info& kind = typeid(first);
+  if (kind == typeid(mdt_800::Interval)) {
+    // An interval stands for its right end.
+    return items.size() >= 2 ? items[1].GetValue().ToString() : std::string();
+  }
+  if (kind == typeid(mdt_800::CutPoints) ||
+      kind == typeid(mdt_800::DiscreteValues)) {
+    return FirstItemText(items);
+  }
+  return std::string();
+}
+
+}  // namespace TreeOut_800

@@ -1,0 +1,155 @@
+// The Tree XML adapter: the generate sequence, the document frame and the
+// adapter's lifecycle. A document reads
+//   <?xml version="1.0" encoding="UTF-8" ?>
+//   <!DOCTYPE Tree>
+//
+//   <Tree CreationInfo="..." Algorithm="..." Name="" TargetName="...">
+//   <VersionInfo Major="1" Minor="1"/>
+//   <Dictionary>...</Dictionary>
+//   <ClsTree>...</ClsTree>            (or <RegTree>...</RegTree>)
+//   </Tree>
+#include "treeout/xml_output_adapter.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/kn_version.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "tree/alg_settings.h"
+#include "tree/tree_model.h"
+#include "treeout/xml/category_index.h"
+#include "xmlu/xml_doc_type.h"
+#include "xmlu/xml_element.h"
+#include "xmlu/xml_format.h"
+#include "xmlu/xml_output.h"
+
+namespace TreeOut_800 {
+
+namespace {
+
+constexpr std::size_t kCreationTextSize = 512;
+constexpr char kCreationTextFormat[] =
+    "Document created by %s version %d.%d.%d, metadata version %d.%d.%d, "
+    "xml export manager version %d.%d.%d";
+
+// The name of an algorithm code.
+const char* AlgorithmName(int code) {
+  switch (code) {
+    case 0:
+    case 1:
+      return "C&RT";
+    case 2:
+    case 3:
+      return "CHAID";
+    case 4:
+      return "QUEST";
+    default:
+      return "Unknown";
+  }
+}
+
+tree_800::AlgSettings* CloneOrNull(const tree_800::AlgSettings* settings) {
+  return settings != nullptr ? settings->Clone() : nullptr;
+}
+
+}  // namespace
+
+XMLOutputAdapter::XMLOutputAdapter() = default;
+
+XMLOutputAdapter::XMLOutputAdapter(const XMLOutputAdapter& other)
+    : tree_(other.tree_),
+      settings_(CloneOrNull(other.settings_)),
+      metadata_(other.metadata_),
+      categoryIndex_(other.categoryIndex_) {}
+
+XMLOutputAdapter& XMLOutputAdapter::operator=(const XMLOutputAdapter& other) {
+  // Clone before deleting, so that assigning an adapter to itself keeps its
+  // settings.
+  tree_800::AlgSettings* settings = CloneOrNull(other.settings_);
+  delete settings_;
+  settings_ = settings;
+  tree_ = other.tree_;
+  metadata_ = other.metadata_;
+  categoryIndex_ = other.categoryIndex_;
+  return *this;
+}
+
+XMLOutputAdapter::~XMLOutputAdapter() { delete settings_; }
+
+const KnTree_800::KnVersion& XMLOutputAdapter::GetVersion() const {
+  return KnTree_800::LibraryVersion();
+}
+
+void XMLOutputAdapter::GenerateXML(std::ostream& out,
+                                   const tree_800::TreeAlgorithmBase& tree,
+                                   const mdt_800::ModelMetadata* metadata) {
+  // Every part of the document reads the metadata and the root.
+  if (metadata == nullptr || tree.GetRoot() == nullptr) return;
+
+  tree_ = &tree;
+  tree_800::AlgSettings* settings = tree.CloneAlgSettings();
+  delete settings_;
+  settings_ = settings;
+  metadata_ = metadata;
+  BuildCategoryIndex(tree, *metadata, categoryIndex_);
+
+  xmlu_800::XMLDocType docType("Tree", "Tree.dtd", 0);
+  XMLElement root("Tree");
+  SetAttributes_Tree(root);
+  AddVersionInfo(root);
+  AddDictionary(root);
+
+  XMLFormat format;
+  format.pretty = true;
+  std::string text;
+  docType.Serialize(text, format);
+  text += ">\n";
+  // The node tree is streamed between the root's start and end tags, one
+  // node element at a time, rather than kept whole as elements.
+  root.SerializeOpen(text, format);
+  AddTree(text, format);
+  root.SerializeClose(text, format);
+
+  xmlu_800::XMLOutput(&out).WriteConverted(text);
+}
+
+const char* XMLOutputAdapter::GetAlgorithmName(
+    const tree_800::TreeAlgorithmBase& /*tree*/) const {
+  return settings_ != nullptr ? AlgorithmName(settings_->GetAlgorithm())
+                              : AlgorithmName(-1);
+}
+
+void XMLOutputAdapter::SetAttributes_Tree(XMLElement& tree) {
+  const KnTree_800::KnVersion& treeVersion = tree_->GetVersion();
+  const KnTree_800::KnVersion& metadataVersion = metadata_->GetVersion();
+  const KnTree_800::KnVersion& ownVersion = GetVersion();
+  char creation[kCreationTextSize];
+  std::snprintf(creation, sizeof creation, kCreationTextFormat,
+                GetAlgorithmName(*tree_), treeVersion.GetMajor(),
+                treeVersion.GetMinor(), treeVersion.GetRevision(),
+                metadataVersion.GetMajor(), metadataVersion.GetMinor(),
+                metadataVersion.GetRevision(), ownVersion.GetMajor(),
+                ownVersion.GetMinor(), ownVersion.GetRevision());
+
+  tree.AddAttribute("CreationInfo", std::string(creation));
+  tree.AddAttribute("Algorithm", std::string(GetAlgorithmName(*tree_)));
+  tree.AddAttribute("Name", std::string());
+  tree.AddAttribute("TargetName", metadata_->GetTargetVariable()->GetName());
+  if (const mdt_800::Variable* weight =
+          metadata_->GetFrequencyWeightVariable()) {
+    tree.AddAttribute("FrequencyWeightName", weight->GetName());
+  }
+  if (const mdt_800::Variable* weight = metadata_->GetCaseWeightVariable()) {
+    tree.AddAttribute("CaseWeightName", weight->GetName());
+  }
+}
+
+void XMLOutputAdapter::AddVersionInfo(XMLElement& parent) {
+  XMLElement* info = new XMLElement("VersionInfo");
+  parent.AddChild(info);
+  info->AddAttribute("Major", std::string("1"));
+  info->AddAttribute("Minor", std::string("1"));
+}
+
+}  // namespace TreeOut_800

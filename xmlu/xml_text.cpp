@@ -57,6 +57,12 @@ void AppendBounded(std::string& out, std::size_t bound, Write write) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// True when the '>' at `i` ends "]]>", which character data must not hold:
+// a document with it is not well-formed.
+bool ClosesCDataEnd(const char* data, std::size_t i) {
+  return i >= 2 && data[i - 1] == ']' && data[i - 2] == ']';
+}
+
 }  // namespace
 
 char* WriteEscapedAttributeValue(char* dest, std::string_view value) {
@@ -93,10 +99,13 @@ char* WriteEscapedText(char* dest, std::string_view text) {
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = data[i];
-    if (c != '&' && c != '<') continue;
+    if (c != '&' && c != '<' && !(c == '>' && ClosesCDataEnd(data, i))) {
+      continue;
+    }
     dest = Put(dest, std::string_view(data + runStart, i - runStart));
-    dest = Put(dest,
-               c == '&' ? std::string_view("&amp;") : std::string_view("&lt;"));
+    dest = Put(dest, c == '&'   ? std::string_view("&amp;")
+                     : c == '<' ? std::string_view("&lt;")
+                                : std::string_view("&gt;"));
     runStart = i + 1;
   }
   return Put(dest, std::string_view(data + runStart, size - runStart));

@@ -17,8 +17,9 @@ std::string EscapeAttributeValue(std::string_view value);
 // Appends EscapeAttributeValue(value) to `out` in one scan.
 void AppendEscapedAttributeValue(std::string& out, std::string_view value);
 
-// Appends `text` with "&" as "&amp;" and "<" as "&lt;" (no other character
-// is escaped in text) in one scan.
+// Appends `text` with "&" as "&amp;" and "<" as "&lt;" in one scan. No other
+// character is escaped in text, except the ">" of "]]>", written "&gt;"
+// because character data must not hold that sequence.
 void AppendEscapedText(std::string& out, std::string_view text);
 
 // The most bytes one input byte can become in an attribute value or a text.

@@ -110,6 +110,9 @@ TEST(XMLTextTest, TextEscapesOnlyAmpersandAndLessThan) {
       {"a<b&c>", "a&lt;b&amp;c>"},
       {"&&<<", "&amp;&amp;&lt;&lt;"},
       {"  \"q\"\t'", "  \"q\"\t'"},
+      // Character data must not hold "]]>"; other ">" stay as they are.
+      {"]]>", "]]&gt;"},
+      {"a]]]>b]>]]x>", "a]]]&gt;b]>]]x>"},
   };
   for (const EscapeCase& c : cases) {
     std::string out = "x";

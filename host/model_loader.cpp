@@ -906,7 +906,7 @@ tree_800::SplitRule ReadOrdinalSplit(const Object& object, int predictor) {
       rule.AppendCutPoint(point);
     }
   }
-  rule.SetTopBranch(ReadIntOr(object, "topBranch", -1));
+  if (cutForm) rule.SetTopBranch(ReadIntOr(object, "topBranch", -1));
   ReadSplitCommon(object, rule);
   return tree_800::SplitRule(rule);
 }

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -1164,15 +1165,54 @@ LoadedModel ReadModel(const Json& document) {
   return model;
 }
 
-// nlohmann's message without its "[json.exception.parse_error.101] " tag;
-// what remains names the line and the column.
-std::string ParseMessage(const std::string& what) {
+// nlohmann's message without its "[json.exception.parse_error.101] " tag.
+std::string WithoutTag(const std::string& what) {
   if (what.rfind("[json.exception.", 0) == 0) {
     const std::size_t end = what.find("] ");
     if (end != std::string::npos) return what.substr(end + 2);
   }
   return what;
 }
+
+// nlohmann's DOM builder, keeping the first error as a message with its
+// line and column instead of throwing. The parser reports a number that
+// overflows a double as a range error without a position, so the position
+// is worked out here from the byte offset it passes.
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  DomBuilder(Json& result, std::string_view text)
+      : json_sax_dom_parser(result, false), text_(text) {}
+
+  template <typename Exception>
+  bool parse_error(std::size_t offset, const std::string& /*token*/,
+                   const Exception& error) {
+    if (!message_.empty()) return false;
+    if constexpr (std::is_same_v<Exception, Json::parse_error>) {
+      // Its text already reads "parse error at line L, column C: ...".
+      message_ = WithoutTag(error.what());
+    } else {
+      const std::size_t end = std::min(offset, text_.size());
+      std::size_t line = 1;
+      std::size_t lineStart = 0;
+      for (std::size_t i = 0; i < end; ++i) {
+        if (text_[i] == '\n') {
+          ++line;
+          lineStart = i + 1;
+        }
+      }
+      message_ = "parse error at line " + std::to_string(line) + ", column " +
+                 std::to_string(end - lineStart) + ": " +
+                 WithoutTag(error.what());
+    }
+    return false;
+  }
+
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string_view text_;
+  std::string message_;  // the first error; empty while there is none
+};
 
 }  // namespace
 
@@ -1184,10 +1224,10 @@ bool LoadModel(std::string_view text, std::string_view source,
                LoadedModel* model, std::string* error) {
   const std::string name = SourceName(source);
   Json document;
-  try {
-    document = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
-    *error = name + ": " + ParseMessage(e.what());
+  DomBuilder builder(document, text);
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    *error = name + ": " +
+             (builder.message().empty() ? "parse error" : builder.message());
     return false;
   }
   try {
@@ -1198,7 +1238,7 @@ bool LoadModel(std::string_view text, std::string_view source,
   } catch (const Json::exception& e) {
     // Every value is type-checked before it is read, so this is a fault of
     // the loader; still report it rather than end the process.
-    *error = name + ": " + ParseMessage(e.what());
+    *error = name + ": " + WithoutTag(e.what());
     return false;
   }
   return true;

@@ -325,6 +325,8 @@ const BadText kBadTexts[] = {
      "parse error at line 1, column 25: syntax error while parsing value - "
      "invalid string: surrogate"},
     {"empty file", "", "parse error at line 1, column 1"},
+    {"number overflow", "{\"treeoutModel\": 1,\n \"x\": 1e400}",
+     "parse error at line 2, column 11: number overflow parsing '1e400'"},
     {"trailing text", "{} {}", "parse error"},
     {"not an object", "[]", "(top level): expected an object, found an array"},
 };

@@ -18,6 +18,10 @@
 #include "tests/support/synthetic_trees.h"
 #include "treeout/xml_output_adapter.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using treeout_synthetic::SyntheticModel;
@@ -33,8 +37,13 @@ std::string Export(TreeOut_800::XMLOutputAdapter& adapter,
 }
 
 // The comma locale as a C++ locale, or the classic one when it cannot be
-// made (then the test is skipped).
+// made (then the test is skipped). glibc's newlocale underneath keeps the
+// LOCPATH search list it builds allocated for good; that block is not ours,
+// so the leak checker is told to ignore it.
 std::locale CommaLocale(bool& ok) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler ignoreGlibcBlock;
+#endif
   try {
     ok = true;
     return std::locale(treeout_test::kCommaLocale);

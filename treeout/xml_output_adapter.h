@@ -3,9 +3,12 @@
 #ifndef TREEOUT_TREEOUT_XML_OUTPUT_ADAPTER_H_
 #define TREEOUT_TREEOUT_XML_OUTPUT_ADAPTER_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/kn_version.h"
@@ -129,10 +132,25 @@ class XMLOutputAdapter {
   // ("" when it decodes to nothing). `numberFormat` is not used.
   std::string DecodeFirstValue(const mdt_800::Variable& variable, double code,
                                const char* numberFormat) const;
+  // A field and the bits of one of its codes: equal bits decode equally,
+  // NaN included.
+  struct DecodeKey {
+    const mdt_800::Variable* variable;
+    std::uint64_t codeBits;
+    bool operator==(const DecodeKey& other) const = default;
+  };
+  struct DecodeKeyHash {
+    std::size_t operator()(const DecodeKey& key) const;
+  };
+
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
   CategoryIndex categoryIndex_;
+  // Texts of encoded codes already decoded in the current call; a node tree
+  // names the same few categories over and over. Emptied after each call.
+  mutable std::unordered_map<DecodeKey, std::string, DecodeKeyHash>
+      decodedTexts_;
 };
 
 }  // namespace TreeOut_800

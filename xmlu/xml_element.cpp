@@ -48,12 +48,13 @@ char* PutTabs(char* dest, std::size_t count) {
   return dest + count;
 }
 
-// Writes into a string through a raw pointer. The string is sized ahead in
-// large steps and cut back to what was written when the cursor is released,
-// so each piece of markup is a plain copy without a bounds check of its own.
+// Writes into a string through a raw pointer. The string is sized ahead and
+// cut back to what was written when the cursor is released, so each piece of
+// markup is a plain copy without a bounds check of its own.
 class MarkupCursor {
  public:
-  explicit MarkupCursor(std::string& out) : out_(out), used_(out.size()) {}
+  explicit MarkupCursor(std::string& out)
+      : out_(out), start_(out.size()), used_(out.size()) {}
   ~MarkupCursor() { Release(); }
 
   MarkupCursor(const MarkupCursor&) = delete;
@@ -61,7 +62,7 @@ class MarkupCursor {
 
   // Returns room for `bound` bytes at the end of what was written.
   char* Room(std::size_t bound) {
-    if (out_.size() - used_ < bound) out_.resize(used_ + bound + kStep);
+    if (out_.size() - used_ < bound) out_.resize(used_ + bound + Ahead(bound));
     return out_.data() + used_;
   }
   // Marks the bytes up to `end` (inside the last Room) as written.
@@ -79,8 +80,18 @@ class MarkupCursor {
  private:
   static constexpr std::size_t kStep = 64 * 1024;
 
+  // How far to size ahead beyond `bound`. Resizing fills the new bytes, so
+  // the step grows with what this cursor has written, up to kStep: a cursor
+  // that writes one small element (a streaming writer makes one per
+  // element) does not pay for filling 64 KiB it never uses.
+  std::size_t Ahead(std::size_t bound) const {
+    const std::size_t written = used_ - start_ + bound;
+    return written < kStep ? written : kStep;
+  }
+
   std::string& out_;
-  std::size_t used_;  // bytes of `out_` that hold markup
+  std::size_t start_;  // size of `out_` when the cursor was made
+  std::size_t used_;   // bytes of `out_` that hold markup
 };
 
 // The node to walk in place as an element, or null.

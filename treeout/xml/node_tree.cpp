@@ -27,8 +27,11 @@
 // its children are, and the walk keeps an explicit stack, so memory and
 // call depth stay small however large or deep the tree is.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +70,29 @@ std::string BranchText(int branch) {
 // The text of the first item of `items`, or "" when there is none.
 std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
   return items.empty() ? std::string() : items.front().GetValue().ToString();
+}
+
+constexpr std::size_t kMaxDecodedTexts = 4096;
+
+// The text that stands for `code` of a field with `encoder`; see
+// DecodeFirstValue.
+std::string DecodeFirstText(const mdt_800::Encoder& encoder, double code) {
+  // The sets belong to the decoded value, which must outlive the reading.
+  const mdt_800::EncodingSets decoded = encoder.Decode(code);
+  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
+  if (sets.empty()) return std::string();
+  const mdt_800::EncodingSet& first = *sets.front();
+  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
+  const std::type_info& kind = typeid(first);
+  if (kind == typeid(mdt_800::Interval)) {
+    // An interval stands for its right end.
+    return items.size() >= 2 ? items[1].GetValue().ToString() : std::string();
+  }
+  if (kind == typeid(mdt_800::CutPoints) ||
+      kind == typeid(mdt_800::DiscreteValues)) {
+    return FirstItemText(items);
+  }
+  return std::string();
 }
 
 // A branch's interval, kept until the intervals are sorted.
@@ -311,27 +337,27 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 
+std::size_t XMLOutputAdapter::DecodeKeyHash::operator()(
+    const DecodeKey& key) const {
+  return std::hash<const void*>()(key.variable) ^
+         std::hash<std::uint64_t>()(key.codeBits) * 0x9E3779B97F4A7C15ULL;
+}
+
 std::string XMLOutputAdapter::DecodeFirstValue(
     const mdt_800::Variable& variable, double code,
     const char* /*numberFormat*/) const {
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder == nullptr) return KnTree_800::NumberToText(code);
-  // The sets belong to the decoded value, which must outlive the reading.
-  const mdt_800::EncodingSets decoded = encoder->Decode(code);
-  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
-  if (sets.empty()) return std::string();
-  const mdt_800::EncodingSet& first = *sets.front();
-  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(mdt_800::Interval)) {
-    // An interval stands for its right end.
-    return items.size() >= 2 ? items[1].GetValue().ToString() : std::string();
+  const DecodeKey key{&variable, std::bit_cast<std::uint64_t>(code)};
+  if (const auto known = decodedTexts_.find(key);
+      known != decodedTexts_.end()) {
+    return known->second;
   }
-  if (kind == typeid(mdt_800::CutPoints) ||
-      kind == typeid(mdt_800::DiscreteValues)) {
-    return FirstItemText(items);
-  }
-  return std::string();
+  std::string text = DecodeFirstText(*encoder, code);
+  // Scale splits may name a new cut value at every node; past a bound the
+  // texts are decoded afresh rather than kept.
+  if (decodedTexts_.size() < kMaxDecodedTexts) decodedTexts_.emplace(key, text);
+  return text;
 }
 
 }  // namespace TreeOut_800

@@ -92,6 +92,7 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   delete settings_;
   settings_ = settings;
   metadata_ = metadata;
+  decodedTexts_.clear();
   BuildCategoryIndex(tree, *metadata, categoryIndex_);
 
   xmlu_800::XMLDocType docType("Tree", "Tree.dtd", 0);
@@ -111,6 +112,7 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   AddTree(text, format);
   root.SerializeClose(text, format);
 
+  decodedTexts_.clear();
   xmlu_800::XMLOutput(&out).WriteConverted(text);
 }
 

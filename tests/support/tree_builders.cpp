@@ -1,0 +1,102 @@
+// Helpers for hand-made trees.
+#include "tests/support/tree_builders.h"
+
+#include "metadata/encoding_set.h"
+#include "metadata/value.h"
+#include "metadata/variant.h"
+#include "tree/cart_settings.h"
+#include "tree/chaid_settings.h"
+#include "tree/core_settings.h"
+#include "tree/n_split_rule.h"
+#include "tree/other_settings.h"
+#include "tree/quest_settings.h"
+#include "tree/variable_settings.h"
+
+namespace treeout_test {
+
+std::unique_ptr<tree_800::AlgSettings> SettingsWithChoices(
+    int algorithm, const std::vector<int>& choices) {
+  tree_800::CoreSettingsImp core;
+  for (const int choice : choices) {
+    core.AddVariableSettings()->SetChoice(choice);
+  }
+  switch (algorithm) {
+    case 0:
+      return std::make_unique<tree_800::CartModelSettings>(&core);
+    case 1:
+      return std::make_unique<tree_800::CCartSettings>(&core);
+    case 2:
+      return std::make_unique<tree_800::ChaidModelSettings>(&core);
+    case 3:
+      return std::make_unique<tree_800::CChaidSettingsImp>(&core);
+    case 4:
+      return std::make_unique<tree_800::QuestSettings>(&core);
+    default:
+      return std::make_unique<tree_800::OtherAlgSettings>(algorithm, &core);
+  }
+}
+
+tree_800::SplitRule NominalRule(int predictor,
+                                const std::vector<std::vector<int>>& branches,
+                                int missingBranch) {
+  tree_800::NSplitRule rule(predictor);
+  for (std::size_t b = 0; b < branches.size(); ++b) {
+    for (const int code : branches[b]) {
+      rule.SetBranchOfCode(code, static_cast<int>(b));
+    }
+  }
+  rule.SetMissingBranch(missingBranch);
+  return tree_800::SplitRule(rule);
+}
+
+tree_800::SplitRule CutPointRule(int predictor,
+                                 const std::vector<tree_800::CutPoint>& cuts,
+                                 int topBranch, int missingBranch) {
+  tree_800::OSplitRule rule(tree_800::SystemMissingValue(), predictor);
+  for (const tree_800::CutPoint& cut : cuts) rule.AppendCutPoint(cut);
+  rule.SetTopBranch(topBranch);
+  rule.SetMissingBranch(missingBranch);
+  return tree_800::SplitRule(rule);
+}
+
+void SetClsStatistics(host::MemNode& node, double count, int predicted,
+                      std::vector<double> frequencies,
+                      std::vector<double> proportions) {
+  node.SetCount({count});
+  std::vector<std::unique_ptr<host::MemClsInfo>> infos;
+  infos.push_back(std::make_unique<host::MemClsInfo>(
+      predicted, std::move(frequencies), std::move(proportions)));
+  node.SetClsInfo(std::move(infos));
+}
+
+void SetRegStatistics(host::MemNode& node, double count, double prediction,
+                      double stdDev) {
+  node.SetCount({count});
+  std::vector<std::unique_ptr<host::MemRegInfo>> infos;
+  infos.push_back(
+      std::make_unique<host::MemRegInfo>(prediction, stdDev, prediction));
+  node.SetRegInfo(std::move(infos));
+}
+
+mdt_800::EncodingSets TextSets(const std::string& text) {
+  mdt_800::EncodingSets sets;
+  sets.Add(new mdt_800::DiscreteValues(
+      {mdt_800::EncodingItem(mdt_800::Variant(text))}));
+  return sets;
+}
+
+mdt_800::MapEncoder* TextEncoder(
+    const std::vector<std::pair<int, std::string>>& texts,
+    std::optional<mdt_800::MissingValues> missing) {
+  std::vector<mdt_800::DecodeEntry> entries;
+  std::vector<int> codes;
+  for (const auto& [code, text] : texts) {
+    entries.push_back(
+        mdt_800::DecodeEntry{static_cast<double>(code), TextSets(text)});
+    codes.push_back(code);
+  }
+  return new mdt_800::MapEncoder(std::move(entries), std::move(codes),
+                                 std::move(missing));
+}
+
+}  // namespace treeout_test

@@ -1,0 +1,61 @@
+// Small helpers for building hand-made trees through the in-memory host:
+// settings with chosen split treatments, split rules from branch lists or
+// cut points, node statistics and encoders from codes to texts.
+#ifndef TREEOUT_TESTS_SUPPORT_TREE_BUILDERS_H_
+#define TREEOUT_TESTS_SUPPORT_TREE_BUILDERS_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/mem_tree.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_sets.h"
+#include "tree/alg_settings.h"
+#include "tree/o_split_rule.h"
+#include "tree/split_rule.h"
+
+namespace treeout_test {
+
+// Settings of algorithm code `algorithm` (the settings class of that code
+// where there is one, else settings that report the code) with one
+// per-predictor entry per element of `choices`, in predictor order.
+std::unique_ptr<tree_800::AlgSettings> SettingsWithChoices(
+    int algorithm, const std::vector<int>& choices);
+
+// A nominal rule on `predictor`: branch b receives the codes branches[b].
+// `missingBranch` -1 means no branch takes missing values.
+tree_800::SplitRule NominalRule(int predictor,
+                                const std::vector<std::vector<int>>& branches,
+                                int missingBranch = -1);
+
+// An ordinal rule on `predictor` with the cut points as given (ascending)
+// and the branch of the values above the last one.
+tree_800::SplitRule CutPointRule(int predictor,
+                                 const std::vector<tree_800::CutPoint>& cuts,
+                                 int topBranch, int missingBranch = -1);
+
+// Learning-sample statistics of a classification node: `count` records and
+// per-category frequencies (the proportions follow from them unless given).
+void SetClsStatistics(host::MemNode& node, double count, int predicted,
+                      std::vector<double> frequencies,
+                      std::vector<double> proportions = {});
+
+// Learning-sample statistics of a regression node; the mean is the
+// prediction.
+void SetRegStatistics(host::MemNode& node, double count, double prediction,
+                      double stdDev);
+
+// Decodes to one DiscreteValues set holding `text`.
+mdt_800::EncodingSets TextSets(const std::string& text);
+
+// A map encoder from each code to its text (a DiscreteValues set).
+mdt_800::MapEncoder* TextEncoder(
+    const std::vector<std::pair<int, std::string>>& texts,
+    std::optional<mdt_800::MissingValues> missing = std::nullopt);
+
+}  // namespace treeout_test
+
+#endif  // TREEOUT_TESTS_SUPPORT_TREE_BUILDERS_H_

@@ -1,0 +1,123 @@
+// The category index: which codes of each field a tree's splits refer to.
+#include "treeout/xml/category_index.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "host/mem_tree.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "tests/support/tree_builders.h"
+#include "tree/o_split_rule.h"
+#include "tree/tree_model.h"
+
+namespace {
+
+using treeout_test::CutPointRule;
+using treeout_test::NominalRule;
+using treeout_test::SetClsStatistics;
+using treeout_test::SetRegStatistics;
+using treeout_test::SettingsWithChoices;
+using Codes = std::set<double>;
+
+// Three predictors: nominal, ordinal and scale by their split choices.
+std::unique_ptr<mdt_800::ModelMetadata> ThreePredictors() {
+  return std::make_unique<mdt_800::ModelMetadata>(
+      std::vector<mdt_800::Variable>{mdt_800::Variable("n"),
+                                     mdt_800::Variable("o"),
+                                     mdt_800::Variable("s")},
+      mdt_800::Variable("y"));
+}
+
+std::unique_ptr<host::MemTree> NewTree(bool classification) {
+  return std::make_unique<host::MemTree>(classification,
+                                         *SettingsWithChoices(3, {0, 1, 2}));
+}
+
+TreeOut_800::CategoryIndex Build(const host::MemTree& tree,
+                                 KnTree_800::KnStatus* status = nullptr) {
+  TreeOut_800::CategoryIndex index{{99.0}, {98.0}};  // replaced, not kept
+  const KnTree_800::KnStatus result =
+      TreeOut_800::BuildCategoryIndex(tree, *ThreePredictors(), index);
+  if (status != nullptr) *status = result;
+  return index;
+}
+
+TEST(CategoryIndexTest, TreeWithoutRootGivesEmptySetsAndError) {
+  KnTree_800::KnStatus status;
+  const TreeOut_800::CategoryIndex index = Build(*NewTree(true), &status);
+  EXPECT_EQ(index, TreeOut_800::CategoryIndex(4));
+  EXPECT_EQ(status.GetCode(), 10004);
+  EXPECT_TRUE(status.IsError());
+}
+
+TEST(CategoryIndexTest, TargetSetHoldsRootCategories) {
+  auto classification = NewTree(true);
+  SetClsStatistics(*classification->CreateRoot(1), 6, 0, {1, 2, 3});
+  KnTree_800::KnStatus status(1, false);
+  EXPECT_EQ(Build(*classification, &status).back(), (Codes{0, 1, 2}));
+  EXPECT_TRUE(status.IsSuccess());
+
+  auto regression = NewTree(false);
+  SetRegStatistics(*regression->CreateRoot(1), 6, 1.5, 0.5);
+  EXPECT_EQ(Build(*regression).back(), Codes{});
+}
+
+TEST(CategoryIndexTest, CollectsCodesByPredictorTreatment) {
+  auto tree = NewTree(true);
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 4, 0, {4});
+  root->AddSplitRule(NominalRule(0, {{3, 1}, {2}}));
+  // A second rule of the node and the surrogates count too.
+  root->AddSplitRule(NominalRule(0, {{7}}));
+  root->AddSurrogate(CutPointRule(1, {{4.0, 0, false}, {6.0, 1, true}}, 2));
+  root->AddSurrogate(CutPointRule(2, {{0.5, 0, false}}, 1));
+  host::MemNode* child = tree->AddChild(root, 2);
+  SetClsStatistics(*child, 2, 0, {2});
+  // Deeper nodes are walked; a scale predictor never gets codes, and a rule
+  // on a predictor outside the list is skipped.
+  child->AddSplitRule(CutPointRule(2, {{9.5, 0, false}}, 1));
+  child->AddSurrogate(NominalRule(1, {{5}}));
+  child->AddSurrogate(NominalRule(8, {{1}}));
+  SetClsStatistics(*tree->AddChild(child, 3), 1, 0, {1});
+  SetClsStatistics(*tree->AddChild(child, 4), 1, 0, {1});
+  SetClsStatistics(*tree->AddChild(root, 5), 2, 0, {2});
+
+  const TreeOut_800::CategoryIndex index = Build(*tree);
+  ASSERT_EQ(index.size(), 4u);
+  EXPECT_EQ(index[0], (Codes{1, 2, 3, 7}));
+  // Intervals (..4], (4..6), [6..): the unbounded ends add nothing; a
+  // nominal rule on the ordinal predictor has no intervals.
+  EXPECT_EQ(index[1], (Codes{4, 6}));
+  EXPECT_EQ(index[2], Codes{});
+  EXPECT_EQ(index[3], Codes{0});
+}
+
+TEST(CategoryIndexTest, WalksChainWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  auto tree = NewTree(true);
+  host::MemNode* node = tree->CreateRoot(0);
+  for (int level = 0; level < kDepth; ++level) {
+    SetClsStatistics(*node, 2, 0, {1, 1});
+    node->AddSplitRule(NominalRule(0, {{level % 5}, {5}}));
+    SetClsStatistics(*tree->AddChild(node, 2 * level + 1), 1, 0, {1, 0});
+    node = tree->AddChild(node, 2 * level + 2);
+  }
+  SetClsStatistics(*node, 1, 0, {0, 1});
+  EXPECT_EQ(Build(*tree)[0], (Codes{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(CategoryIndexTest, SplitChoiceFallsBackToDefaults) {
+  const auto settings = SettingsWithChoices(3, {0, 1});
+  EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), 0), 0);
+  EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), 1), 1);
+  // No entry of its own: the default entry (scale).
+  EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), 2), 2);
+  EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), -1), 2);
+  EXPECT_EQ(TreeOut_800::SplitChoice(nullptr, 0), 2);
+}
+
+}  // namespace

@@ -9,18 +9,28 @@
 // trimmed (malloc_trim) so that freed pages of earlier work must be faulted
 // in again, VmRSS is read, and the high-water mark is reset by writing "5" to
 // /proc/self/clear_refs; after the export VmHWM minus that VmRSS is the peak
-// growth, reported over the output size.
+// growth, reported over the output size. The same pass counts the calls of
+// operator new (replaced here for the whole process; pugixml takes its DOM
+// pages from malloc, which is not counted).
+//
+// A third run per case, the host floor, makes every host call and number
+// text of the document without building markup: the part of the time that
+// any writer of this document pays. With --benchmark_repetitions the
+// summary keeps the fastest run of each benchmark.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <pugixml.hpp>
 #include <set>
@@ -42,6 +52,25 @@
 #include "tree/value_set.h"
 #include "tree/variable_settings.h"
 #include "treeout/xml_output_adapter.h"
+
+namespace {
+
+// Every operator new of the process, the library's included.
+std::atomic<std::uint64_t> gAllocations{0};
+
+// Out of line, so that the compiler does not pair a free with the new
+// expressions it sees inlined.
+[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { ReleaseAllocation(p); }
+void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
 
 namespace {
 
@@ -106,6 +135,18 @@ class PugiTreeDocument {
         metadata_(metadata),
         settings_(tree.CloneAlgSettings()),
         core_(settings_->GetCoreSettings()) {}
+
+  // Makes every host call and number text of the document but builds no
+  // element: pugixml's operations on an empty node do nothing. This is the
+  // part of the work that any writer of the document pays.
+  void WalkOnly() {
+    if (tree_.GetRoot() == nullptr) return;
+    BuildCategoryIndex();
+    const pugi::xml_node none;
+    SetTreeAttributes(none);
+    AddDictionary(none);
+    AddNodes(none);
+  }
 
   // Builds the document and writes it, prolog and DOCTYPE first, to `out`.
   void Write(pugi::xml_writer& out) {
@@ -542,20 +583,32 @@ long StatusKb(const char* key) {
   return -1;
 }
 
-// The growth of the resident set's high-water mark while `run` runs, in
-// bytes; -1 when the mark cannot be reset.
-double PeakGrowth(const std::function<void()>& run) {
+// What one untimed export costs beyond time.
+struct PassCost {
+  double peakGrowth = -1;  // bytes; -1 when the mark cannot be reset
+  double allocations = 0;  // operator new calls
+};
+
+// Runs `run` once and measures the growth of the resident set's high-water
+// mark and the allocations it makes.
+PassCost MeasurePass(const std::function<void()>& run) {
+  PassCost cost;
   malloc_trim(0);
   const long before = StatusKb("VmRSS");
+  bool reset = false;
   {
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
     clear.flush();
-    if (!clear) return -1;
+    reset = static_cast<bool>(clear);
   }
+  const std::uint64_t allocationsBefore = gAllocations.load();
   run();
+  cost.allocations =
+      static_cast<double>(gAllocations.load() - allocationsBefore);
   const long peak = StatusKb("VmHWM");
-  return static_cast<double>(peak - before) * 1024.0;
+  if (reset) cost.peakGrowth = static_cast<double>(peak - before) * 1024.0;
+  return cost;
 }
 
 std::size_t NodeCount(const SyntheticModel& model) {
@@ -577,17 +630,26 @@ std::size_t ExportPugi(const SyntheticModel& model) {
   return writer.count();
 }
 
+std::size_t WalkHost(const SyntheticModel& model) {
+  PugiTreeDocument(*model.tree, *model.metadata).WalkOnly();
+  return 0;
+}
+
 void SetCounters(benchmark::State& state, std::size_t nodes, std::size_t bytes,
-                 double growth) {
+                 const PassCost& cost) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["nodes"] = static_cast<double>(nodes);
   state.counters["bytes"] = static_cast<double>(bytes);
-  state.counters["ns_per_node"] =
-      benchmark::Counter(static_cast<double>(nodes) * 1e-9,
+  // Seconds per node, shown with an SI prefix ("u" for microseconds).
+  state.counters["time_per_node"] =
+      benchmark::Counter(static_cast<double>(nodes),
                          benchmark::Counter::kIsIterationInvariantRate |
                              benchmark::Counter::kInvert);
-  state.counters["rss_over_bytes"] = growth / static_cast<double>(bytes);
+  state.counters["rss_over_bytes"] =
+      cost.peakGrowth / static_cast<double>(bytes);
+  state.counters["allocs_per_node"] =
+      cost.allocations / static_cast<double>(nodes);
 }
 
 void BM_TreeXML(benchmark::State& state) {
@@ -595,22 +657,37 @@ void BM_TreeXML(benchmark::State& state) {
   const SyntheticModel& model = ModelOf(caseIndex);
   TreeOut_800::XMLOutputAdapter adapter;
   std::size_t bytes = 0;
-  const double growth = PeakGrowth([&] { bytes = ExportOurs(adapter, model); });
+  const PassCost cost =
+      MeasurePass([&] { bytes = ExportOurs(adapter, model); });
   for (auto _ : state) {
     benchmark::DoNotOptimize(ExportOurs(adapter, model));
   }
-  SetCounters(state, NodeCount(model), bytes, growth);
+  SetCounters(state, NodeCount(model), bytes, cost);
 }
 
 void BM_Pugixml(benchmark::State& state) {
   const auto caseIndex = static_cast<std::size_t>(state.range(0));
   const SyntheticModel& model = ModelOf(caseIndex);
   std::size_t bytes = 0;
-  const double growth = PeakGrowth([&] { bytes = ExportPugi(model); });
+  const PassCost cost = MeasurePass([&] { bytes = ExportPugi(model); });
   for (auto _ : state) {
     benchmark::DoNotOptimize(ExportPugi(model));
   }
-  SetCounters(state, NodeCount(model), bytes, growth);
+  SetCounters(state, NodeCount(model), bytes, cost);
+}
+
+// The floor: host calls and number texts without markup. Its byte count is
+// that of our document, for the rates.
+void BM_HostFloor(benchmark::State& state) {
+  const auto caseIndex = static_cast<std::size_t>(state.range(0));
+  const SyntheticModel& model = ModelOf(caseIndex);
+  TreeOut_800::XMLOutputAdapter adapter;
+  const std::size_t bytes = ExportOurs(adapter, model);
+  const PassCost cost = MeasurePass([&] { WalkHost(model); });
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(WalkHost(model));
+  }
+  SetCounters(state, NodeCount(model), bytes, cost);
 }
 
 void RegisterCases() {
@@ -621,6 +698,10 @@ void RegisterCases() {
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
     benchmark::RegisterBenchmark(("Pugixml/" + name).c_str(), BM_Pugixml)
+        ->Arg(static_cast<std::int64_t>(i))
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark(("HostFloor/" + name).c_str(), BM_HostFloor)
         ->Arg(static_cast<std::int64_t>(i))
         ->Unit(benchmark::kMillisecond)
         ->MinTime(1.0);
@@ -635,6 +716,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   struct Figures {
     double nodes = 0, bytes = 0, secondsPerIteration = 0, rssRatio = 0;
+    double allocationsPerNode = 0;
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -644,37 +726,51 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       figures.nodes = Counter(run, "nodes");
       figures.bytes = Counter(run, "bytes");
       figures.rssRatio = Counter(run, "rss_over_bytes");
+      figures.allocationsPerNode = Counter(run, "allocs_per_node");
       figures.secondsPerIteration =
           run.real_accumulated_time / static_cast<double>(run.iterations);
-      figures_[run.benchmark_name()] = figures;
+      // With repetitions the fastest run counts: on a shared machine the
+      // slower ones measure the neighbours.
+      const auto known = figures_.find(run.benchmark_name());
+      if (known == figures_.end() ||
+          figures.secondsPerIteration < known->second.secondsPerIteration) {
+        figures_[run.benchmark_name()] = figures;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
+  // One Markdown table: our figures, pugixml's, their time ratio and the
+  // host floor.
   void PrintSummary(std::ostream& out) const {
-    out << "\n| case | nodes | bytes | ns/node | MB/s | peak RSS growth / bytes"
-           " | pugixml ns/node | pugixml MB/s | pugixml RSS / bytes"
-           " | ours / pugixml time |\n"
-           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    out << "\n| case | nodes | bytes | ns/node | MB/s | RSS growth / bytes"
+           " | allocs/node | pugixml ns/node | pugixml MB/s"
+           " | pugixml RSS growth / bytes | pugixml allocs/node"
+           " | ours / pugixml time | host floor ns/node"
+           " | host floor allocs/node |\n"
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+           "---:|\n";
+    const Figures none;
     for (const Case& c : Cases()) {
       const Figures* ours = Find("TreeXML/", c.name);
-      const Figures* pugi = Find("Pugixml/", c.name);
       if (ours == nullptr) continue;
+      const Figures* pugi = Find("Pugixml/", c.name);
+      const Figures* floor = Find("HostFloor/", c.name);
+      const Figures& p = pugi != nullptr ? *pugi : none;
+      const Figures& f = floor != nullptr ? *floor : none;
       char line[512];
-      std::snprintf(line, sizeof line,
-                    "| %s | %.0f | %.0f | %.1f | %.1f | %.2f |", c.name,
-                    ours->nodes, ours->bytes, NsPerNode(*ours),
-                    MBPerSecond(*ours), ours->rssRatio);
+      std::snprintf(
+          line, sizeof line,
+          "| %s | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f | %.0f | %.1f | %.2f"
+          " | %.1f | %.2f | %.0f | %.1f |\n",
+          c.name, ours->nodes, ours->bytes, NsPerNode(*ours),
+          MBPerSecond(*ours), ours->rssRatio, ours->allocationsPerNode,
+          NsPerNode(p), MBPerSecond(p), p.rssRatio, p.allocationsPerNode,
+          p.secondsPerIteration > 0
+              ? ours->secondsPerIteration / p.secondsPerIteration
+              : 0.0,
+          NsPerNode(f), f.allocationsPerNode);
       out << line;
-      if (pugi != nullptr) {
-        std::snprintf(line, sizeof line, " %.1f | %.1f | %.2f | %.2f |",
-                      NsPerNode(*pugi), MBPerSecond(*pugi), pugi->rssRatio,
-                      ours->secondsPerIteration / pugi->secondsPerIteration);
-        out << line;
-      } else {
-        out << " | | | |";
-      }
-      out << "\n";
     }
   }
 
@@ -684,10 +780,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return it == run.counters.end() ? 0.0 : it->second.value;
   }
   static double NsPerNode(const Figures& f) {
-    return f.secondsPerIteration * 1e9 / f.nodes;
+    return f.nodes > 0 ? f.secondsPerIteration * 1e9 / f.nodes : 0.0;
   }
   static double MBPerSecond(const Figures& f) {
-    return f.bytes / f.secondsPerIteration / 1e6;
+    return f.secondsPerIteration > 0 ? f.bytes / f.secondsPerIteration / 1e6
+                                     : 0.0;
   }
   const Figures* Find(const char* prefix, const char* name) const {
     for (const auto& [key, figures] : figures_) {

@@ -4,10 +4,11 @@
 
 namespace treeout_test {
 
-// Names of the decimal-comma UTF-8 locale and of a Latin-1 locale that the
-// test set-up generates (see tests/generate_locales.cmake).
+// Names of the locales that the test set-up generates (see tests/generate_locales.cmake).
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 inline constexpr const char* kLatin1Locale = "de_DE.ISO-8859-1";
+// A multi-byte code set other than UTF-8, where byte sequences can be invalid.
+inline constexpr const char* kEucJpLocale = "ja_JP.EUC-JP";
 
 // Sets the C locale category LC_ALL to `name` for the scope of the guard and
 // restores the previous locale at its end. ok() tells whether the locale

@@ -1,5 +1,5 @@
-// Tests of the conversion to UTF-8 under the "C", a UTF-8 and a Latin-1
-// locale.
+// Tests of the conversion to UTF-8 under the "C", a UTF-8, a Latin-1 and an
+// EUC-JP locale.
 #include "xmlu/ansi_to_utf8.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,23 @@ TEST(AnsiToUtf8Test, ConvertsLatin1) {
           {"long", Repeat("\xE9", 20000), Repeat("\xC3\xA9", 20000)},
       },
       treeout_test::kLatin1Locale);
+}
+
+// Bytes that are not valid in the code set become U+FFFD, one per byte that
+// could not be converted, and the conversion goes on after them.
+TEST(AnsiToUtf8Test, ReplacesBytesInvalidInTheCodeSet) {
+  treeout_test::ScopedCLocale locale(treeout_test::kEucJpLocale);
+  ASSERT_TRUE(locale.ok()) << treeout_test::kEucJpLocale;
+  ExpectCases(
+      {
+          {"hiragana a", "\xA4\xA2", "\xE3\x81\x82"},
+          {"invalid lead byte", "a\xFF" "b", "a" + kFFFD + "b"},
+          {"invalid second byte", "\xA4" "A", kFFFD + "A"},
+          {"truncated at end", "a\xA4", "a" + kFFFD},
+          {"between valid characters", "\xA4\xA2\xFF\xA4\xA2",
+           "\xE3\x81\x82" + kFFFD + "\xE3\x81\x82"},
+      },
+      treeout_test::kEucJpLocale);
 }
 
 // The code set is that of the calling thread's locale, not only the global

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "host/settings_factory.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
 #include "metadata/encoding_sets.h"
@@ -41,7 +42,6 @@
 #include "tree/core_settings.h"
 #include "tree/n_split_rule.h"
 #include "tree/o_split_rule.h"
-#include "tree/other_settings.h"
 #include "tree/priors.h"
 #include "tree/quest_settings.h"
 #include "tree/split_rule.h"
@@ -586,24 +586,6 @@ std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(const Json& value,
 // ---------------------------------------------------------------------------
 // Settings.
 
-std::unique_ptr<tree_800::AlgSettings> MakeSettings(
-    int algorithm, const tree_800::CoreSettings& core) {
-  switch (algorithm) {
-    case 0:
-      return std::make_unique<tree_800::CartModelSettings>(&core);
-    case 1:
-      return std::make_unique<tree_800::CCartSettings>(&core);
-    case 2:
-      return std::make_unique<tree_800::ChaidModelSettings>(&core);
-    case 3:
-      return std::make_unique<tree_800::CChaidSettingsImp>(&core);
-    case 4:
-      return std::make_unique<tree_800::QuestSettings>(&core);
-    default:
-      return std::make_unique<tree_800::OtherAlgSettings>(algorithm, &core);
-  }
-}
-
 // The priors the settings own, or null for codes that carry none.
 tree_800::Priors* PriorsOf(tree_800::AlgSettings& settings) {
   if (auto* cart = dynamic_cast<tree_800::CCartSettings*>(&settings)) {
@@ -644,7 +626,7 @@ std::unique_ptr<tree_800::AlgSettings> ReadSettings(const Json& value,
     core.AddVariableSettings()->SetChoice(choice);
 
   std::unique_ptr<tree_800::AlgSettings> settings =
-      MakeSettings(algorithm, core);
+      MakeAlgSettings(algorithm, core);
   if (const Json* method = object.Find("validationMethod")) {
     settings->GetValidationSpec()->SetValidationMethod(
         ReadInt(*method, Place(place, "validationMethod")));

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/base_model.h"
+
 extern char** environ;
 
 namespace {
@@ -46,28 +48,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 constexpr char kProlog[] = "<?xml ";
 
-// A small classification tree: a root split on predictor 1 into two leaves.
-Json BaseModel() {
-  return Json::parse(R"({
-    "treeoutModel": 1,
-    "metadata": {
-      "predictors": [{"name": "a"}, {"name": "b", "level": "nominal"}],
-      "target": {"name": "t", "level": "nominal"}
-    },
-    "tree": {
-      "classification": true,
-      "settings": {"algorithm": 3},
-      "root": {
-        "id": 1, "count": 10, "cls": {"predicted": 0, "frequency": [6, 4]},
-        "splits": [{"predictor": 1, "type": "nominal", "branches": [[0], [1]]}],
-        "children": [
-          {"id": 2, "count": 6, "cls": {"predicted": 0, "frequency": [6, 0]}},
-          {"id": 3, "count": 4, "cls": {"predicted": 1, "frequency": [0, 4]}}
-        ]
-      }
-    }
-  })");
-}
+// The shared small model (see support/base_model.h).
+Json BaseModel() { return Json::parse(treeout_test::kBaseModelJson); }
 
 class TreeoutCommandTest : public testing::Test {
  protected:

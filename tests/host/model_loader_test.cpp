@@ -12,6 +12,7 @@
 
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
+#include "support/base_model.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
 #include "tree/core_settings.h"
@@ -31,28 +32,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A small classification tree: a root split on predictor 1 into two leaves.
-Json BaseModel() {
-  return Json::parse(R"({
-    "treeoutModel": 1,
-    "metadata": {
-      "predictors": [{"name": "a"}, {"name": "b", "level": "nominal"}],
-      "target": {"name": "t", "level": "nominal"}
-    },
-    "tree": {
-      "classification": true,
-      "settings": {"algorithm": 3},
-      "root": {
-        "id": 1, "count": 10, "cls": {"predicted": 0, "frequency": [6, 4]},
-        "splits": [{"predictor": 1, "type": "nominal", "branches": [[0], [1]]}],
-        "children": [
-          {"id": 2, "count": 6, "cls": {"predicted": 0, "frequency": [6, 0]}},
-          {"id": 3, "count": 4, "cls": {"predicted": 1, "frequency": [0, 4]}}
-        ]
-      }
-    }
-  })");
-}
+// The shared small model (see support/base_model.h).
+Json BaseModel() { return Json::parse(treeout_test::kBaseModelJson); }
 
 LoadedModel Load(const Json& document) {
   LoadedModel model;

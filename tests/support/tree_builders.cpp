@@ -1,15 +1,12 @@
 // Helpers for hand-made trees.
 #include "tests/support/tree_builders.h"
 
+#include "host/settings_factory.h"
 #include "metadata/encoding_set.h"
 #include "metadata/value.h"
 #include "metadata/variant.h"
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
 #include "tree/core_settings.h"
 #include "tree/n_split_rule.h"
-#include "tree/other_settings.h"
-#include "tree/quest_settings.h"
 #include "tree/variable_settings.h"
 
 namespace treeout_test {
@@ -20,20 +17,7 @@ std::unique_ptr<tree_800::AlgSettings> SettingsWithChoices(
   for (const int choice : choices) {
     core.AddVariableSettings()->SetChoice(choice);
   }
-  switch (algorithm) {
-    case 0:
-      return std::make_unique<tree_800::CartModelSettings>(&core);
-    case 1:
-      return std::make_unique<tree_800::CCartSettings>(&core);
-    case 2:
-      return std::make_unique<tree_800::ChaidModelSettings>(&core);
-    case 3:
-      return std::make_unique<tree_800::CChaidSettingsImp>(&core);
-    case 4:
-      return std::make_unique<tree_800::QuestSettings>(&core);
-    default:
-      return std::make_unique<tree_800::OtherAlgSettings>(algorithm, &core);
-  }
+  return host::MakeAlgSettings(algorithm, core);
 }
 
 tree_800::SplitRule NominalRule(int predictor,

@@ -109,7 +109,9 @@ TEST(VariableTest, MoveTakesTheEncoder) {
 TEST(VariableTest, EncodersSurviveVectorGrowth) {
   std::vector<Variable> variables;
   for (int i = 0; i < 20; ++i) {
-    variables.emplace_back("v" + std::to_string(i));
+    std::string name = "v";
+    name += std::to_string(i);  // operator+ here trips a false -Wrestrict
+    variables.emplace_back(std::move(name));
     variables.back().SetEncoding(NewEncoder());
   }
   for (const Variable& variable : variables) {

@@ -48,50 +48,57 @@ char* PutTabs(char* dest, std::size_t count) {
   return dest + count;
 }
 
-// Writes into a string through a raw pointer. The string is sized ahead and
-// cut back to what was written when the cursor is released, so each piece of
-// markup is a plain copy without a bounds check of its own.
+// Writes markup through a fixed buffer on the stack and appends it to the
+// output string whole when it fills up or the cursor is released, so every
+// byte is written once and no byte of the string is filled ahead. A piece
+// larger than the buffer is written straight into the string.
 class MarkupCursor {
  public:
-  explicit MarkupCursor(std::string& out)
-      : out_(out), start_(out.size()), used_(out.size()) {}
+  explicit MarkupCursor(std::string& out) : out_(out) {}
   ~MarkupCursor() { Release(); }
 
   MarkupCursor(const MarkupCursor&) = delete;
   MarkupCursor& operator=(const MarkupCursor&) = delete;
 
-  // Returns room for `bound` bytes at the end of what was written.
+  // Returns room for `bound` bytes after what was written.
   char* Room(std::size_t bound) {
-    if (out_.size() - used_ < bound) out_.resize(used_ + bound + Ahead(bound));
-    return out_.data() + used_;
+    if (bound <= kBufferSize - used_) return buffer_ + used_;
+    Flush();
+    if (bound <= kBufferSize) return buffer_;
+    // Rare: one long value. Only this piece is filled ahead.
+    const std::size_t start = out_.size();
+    out_.resize(start + bound);
+    direct_ = true;
+    return out_.data() + start;
   }
   // Marks the bytes up to `end` (inside the last Room) as written.
   void Commit(const char* end) {
-    used_ = static_cast<std::size_t>(end - out_.data());
+    if (!direct_) {
+      used_ = static_cast<std::size_t>(end - buffer_);
+      return;
+    }
+    out_.resize(static_cast<std::size_t>(end - out_.data()));
+    direct_ = false;
   }
-  // Cuts the string back to what was written, for a node that appends to it
-  // itself; Resume continues after what that node wrote.
+  // Appends what was written to the string, for a node that appends to it
+  // itself; writing through the cursor may go on afterwards.
   std::string& Release() {
-    out_.resize(used_);
+    Flush();
     return out_;
   }
-  void Resume() { used_ = out_.size(); }
 
  private:
-  static constexpr std::size_t kStep = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 8 * 1024;
 
-  // How far to size ahead beyond `bound`. Resizing fills the new bytes, so
-  // the step grows with what this cursor has written, up to kStep: a cursor
-  // that writes one small element (a streaming writer makes one per
-  // element) does not pay for filling 64 KiB it never uses.
-  std::size_t Ahead(std::size_t bound) const {
-    const std::size_t written = used_ - start_ + bound;
-    return written < kStep ? written : kStep;
+  void Flush() {
+    if (used_ > 0) out_.append(buffer_, used_);
+    used_ = 0;
   }
 
   std::string& out_;
-  std::size_t start_;  // size of `out_` when the cursor was made
-  std::size_t used_;   // bytes of `out_` that hold markup
+  std::size_t used_ = 0;      // bytes of `buffer_` that hold markup
+  bool direct_ = false;       // the last Room is inside `out_`
+  char buffer_[kBufferSize];  // not initialised: written before read
 };
 
 // The node to walk in place as an element, or null.
@@ -157,7 +164,6 @@ class XMLElementWriter {
       return;
     }
     node.Serialize(cursor_.Release(), format_);
-    cursor_.Resume();
   }
 
   // Writes `element` and its whole subtree.

@@ -81,6 +81,32 @@ TEST(XMLElementTest, EscapesTextAndAttributeValuesDifferently) {
       Write(element));
 }
 
+// Markup goes through a fixed buffer; values larger than it, and markup
+// that crosses its end, must come out whole and in order.
+TEST(XMLElementTest, WritesValuesLargerThanTheMarkupBuffer) {
+  const std::string big(20000, '&');
+  std::string bigAttribute;
+  std::string bigText;
+  for (std::size_t i = 0; i < big.size(); ++i) {
+    bigAttribute += "&amp;";
+    bigText += "&amp;";
+  }
+  XMLElement root("R");
+  std::string expected = "\n<R>";
+  for (int i = 0; i < 2000; ++i) {
+    XMLElement* child = Leaf("C");
+    child->AddAttribute("i", std::to_string(i));
+    root.AddChild(child);
+    expected += "\n<C i=\"" + std::to_string(i) + "\"/>";
+  }
+  XMLElement* large = new XMLElement("L");
+  large->AddAttribute("v", big);
+  large->AddChild(new XMLString(big));
+  root.AddChild(large);
+  expected += "\n<L v=\"" + bigAttribute + "\">" + bigText + "</L>\n</R>";
+  EXPECT_EQ(expected, Write(root));
+}
+
 TEST(XMLElementTest, NumberAttributesUseFifteenSignificantDigits) {
   XMLElement element("N");
   element.AddAttribute("a", 12.0);

@@ -32,6 +32,7 @@ class TreeAlgorithmBase;
 namespace xmlu_800 {
 class XMLElement;
 struct XMLFormat;
+class XMLOutput;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
@@ -63,8 +64,15 @@ class XMLOutputAdapter {
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
  private:
+  friend class XMLOutputAdapterTestPeer;  // sets the chunk size in tests
+
   using XMLElement = xmlu_800::XMLElement;
   using XMLFormat = xmlu_800::XMLFormat;
+  using XMLOutput = xmlu_800::XMLOutput;
+
+  // The document goes to the stream in pieces of about this size, cut at
+  // node boundaries, so it is never held whole.
+  static constexpr std::size_t kDocumentChunkSize = 256 * 1024;
   // Builds the element of one node without its child nodes. The caller
   // deletes the result.
   using NodeBuilder = XMLElement* (XMLOutputAdapter::*)(const tree_800::Node&);
@@ -97,13 +105,19 @@ class XMLOutputAdapter {
   // Node tree. The tree element and its nodes are written straight into
   // `out`, one node element at a time, instead of being appended to a
   // parent; the result is the markup the whole element tree would give.
-  void AddTree(std::string& out, XMLFormat& format);
-  void AddClsTree(std::string& out, XMLFormat& format);
-  void AddRegTree(std::string& out, XMLFormat& format);
+  // Whenever `out` holds chunkSize_ bytes or more at a node boundary it is
+  // handed to `output` and emptied.
+  void AddTree(std::string& out, XMLFormat& format, XMLOutput& output);
+  void AddClsTree(std::string& out, XMLFormat& format, XMLOutput& output);
+  void AddRegTree(std::string& out, XMLFormat& format, XMLOutput& output);
   // Writes `treeName` holding the nodes under the root in prefix order,
   // without recursion; `innerName` is the element name of inner nodes.
   void WriteNodeTree(const char* treeName, const char* innerName,
-                     NodeBuilder build, std::string& out, XMLFormat& format);
+                     NodeBuilder build, std::string& out, XMLFormat& format,
+                     XMLOutput& output);
+  // Hands `out` to `output` and empties it once it holds a chunk.
+  // REQUIRES: `out` ends between two pieces of markup.
+  void PassChunk(std::string& out, XMLOutput& output) const;
   XMLElement* AddClsNode(const tree_800::Node& node);
   XMLElement* AddRegNode(const tree_800::Node& node);
   // The node's Count, Id and, for an inner node, BiggestChild attributes.
@@ -147,6 +161,7 @@ class XMLOutputAdapter {
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
   CategoryIndex categoryIndex_;
+  std::size_t chunkSize_ = kDocumentChunkSize;
   // Texts of encoded codes already decoded in the current call; a node tree
   // names the same few categories over and over. Emptied after each call.
   mutable std::unordered_map<DecodeKey, std::string, DecodeKeyHash>

@@ -87,12 +87,10 @@ void RepairUtf8(std::string_view text, Utf8Sink& sink) {
   if (size > runStart) sink.Append(text.data() + runStart, size - runStart);
 }
 
-// Converts `text` from `codeSet` with iconv. Returns false, having handed on
-// nothing, when iconv cannot convert from that code set.
-bool ConvertWithIconv(std::string_view text, const char* codeSet,
+// Converts `text` with the open descriptor `converter`, keeping its shift
+// state for the next piece.
+void ConvertWithIconv(iconv_t converter, std::string_view text,
                       Utf8Sink& sink) {
-  const iconv_t converter = iconv_open("UTF-8", codeSet);
-  if (converter == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return false;
   char buffer[kIconvChunk];
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
@@ -109,14 +107,17 @@ bool ConvertWithIconv(std::string_view text, const char* codeSet,
     ++in;
     --inLeft;
   }
-  // A stateful code set may owe a final shift sequence.
+}
+
+// Hands on the final shift sequence a stateful code set may owe.
+void FinishIconv(iconv_t converter, Utf8Sink& sink) {
+  char buffer[kIconvChunk];
   char* out = buffer;
   std::size_t outLeft = sizeof buffer;
   iconv(converter, nullptr, nullptr, &out, &outLeft);
-  if (out != buffer)
+  if (out != buffer) {
     sink.Append(buffer, static_cast<std::size_t>(out - buffer));
-  iconv_close(converter);
-  return true;
+  }
 }
 
 // The LC_CTYPE code set of the calling thread's locale.
@@ -148,12 +149,39 @@ class StringSink : public Utf8Sink {
 
 }  // namespace
 
+Utf8Converter::Utf8Converter() {
+  const char* const codeSet = CurrentCodeSet();
+  if (ReadsAsUtf8(codeSet)) return;
+  const iconv_t converter = iconv_open("UTF-8", codeSet);
+  // A code set iconv does not know is read as UTF-8 and repaired.
+  if (converter == reinterpret_cast<iconv_t>(std::intptr_t{-1})) return;
+  descriptor_ = converter;
+}
+
+Utf8Converter::~Utf8Converter() {
+  if (descriptor_ != nullptr) iconv_close(static_cast<iconv_t>(descriptor_));
+}
+
+void Utf8Converter::Convert(std::string_view text, Utf8Sink& sink) {
+  if (text.empty()) return;
+  if (descriptor_ == nullptr) {
+    RepairUtf8(text, sink);
+    return;
+  }
+  ConvertWithIconv(static_cast<iconv_t>(descriptor_), text, sink);
+}
+
+void Utf8Converter::Finish(Utf8Sink& sink) {
+  if (descriptor_ != nullptr) {
+    FinishIconv(static_cast<iconv_t>(descriptor_), sink);
+  }
+}
+
 void ConvertAnsiToUtf8(std::string_view text, Utf8Sink& sink) {
   if (text.empty()) return;
-  const char* const codeSet = CurrentCodeSet();
-  if (ReadsAsUtf8(codeSet) || !ConvertWithIconv(text, codeSet, sink)) {
-    RepairUtf8(text, sink);
-  }
+  Utf8Converter converter;
+  converter.Convert(text, sink);
+  converter.Finish(sink);
 }
 
 std::string AnsiToUtf8(const std::string& text) {

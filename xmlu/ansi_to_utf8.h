@@ -31,6 +31,35 @@ class Utf8Sink {
 // a bounded buffer.
 void ConvertAnsiToUtf8(std::string_view text, Utf8Sink& sink);
 
+// Converts one document that arrives in pieces, as AnsiToUtf8 converts it
+// whole. The code set is read once, when the converter is made, and a code
+// set converted with iconv keeps one conversion descriptor, with its shift
+// state, for the whole document.
+class Utf8Converter {
+ public:
+  // Reads the LC_CTYPE code set of the calling thread's locale.
+  Utf8Converter();
+  // Releases the descriptor; writes nothing (see Finish).
+  ~Utf8Converter();
+
+  Utf8Converter(const Utf8Converter&) = delete;
+  Utf8Converter& operator=(const Utf8Converter&) = delete;
+
+  // Hands the UTF-8 of the next piece of the document to `sink`. An empty
+  // piece hands on nothing.
+  // REQUIRES: the pieces are split between characters (any split before an
+  // ASCII byte of the markup is), and Finish was not called yet.
+  void Convert(std::string_view text, Utf8Sink& sink);
+
+  // Hands on what a stateful code set owes at the end of the document (a
+  // final shift sequence). Nothing for UTF-8, ASCII and other stateless
+  // code sets. Call once after the last piece.
+  void Finish(Utf8Sink& sink);
+
+ private:
+  void* descriptor_ = nullptr;  // iconv_t, owned; null reads as UTF-8
+};
+
 }  // namespace xmlu_800
 
 #endif  // TREEOUT_XMLU_ANSI_TO_UTF8_H_

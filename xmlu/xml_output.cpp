@@ -50,10 +50,30 @@ class StreamSink : public Utf8Sink {
 
 }  // namespace
 
+XMLOutput::XMLOutput(std::ostream* stream) : stream_(stream) {}
+
+XMLOutput::~XMLOutput() = default;
+
 void XMLOutput::WriteConverted(const std::string& text) {
   if (stream_ == nullptr) return;
   StreamSink sink(*stream_);
   ConvertAnsiToUtf8(text, sink);
+}
+
+void XMLOutput::WriteConvertedPart(std::string_view text) {
+  if (stream_ == nullptr || text.empty()) return;
+  if (converter_ == nullptr) converter_ = std::make_unique<Utf8Converter>();
+  StreamSink sink(*stream_);
+  converter_->Convert(text, sink);
+}
+
+void XMLOutput::FinishConverted() {
+  if (converter_ == nullptr) return;
+  if (stream_ != nullptr) {
+    StreamSink sink(*stream_);
+    converter_->Finish(sink);
+  }
+  converter_.reset();
 }
 
 void XMLOutput::WriteRaw(const std::string& text) {

@@ -2,8 +2,12 @@
 #ifndef TREEOUT_XMLU_XML_OUTPUT_H_
 #define TREEOUT_XMLU_XML_OUTPUT_H_
 
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+
+#include "xmlu/ansi_to_utf8.h"
 
 namespace xmlu_800 {
 
@@ -12,7 +16,9 @@ namespace xmlu_800 {
 class XMLOutput {
  public:
   // `stream` is borrowed and must outlive the writes; null writes nothing.
-  explicit XMLOutput(std::ostream* stream) : stream_(stream) {}
+  explicit XMLOutput(std::ostream* stream);
+  // Writes nothing, not even what FinishConverted would have written.
+  ~XMLOutput();
 
   XMLOutput(const XMLOutput&) = delete;
   XMLOutput& operator=(const XMLOutput&) = delete;
@@ -20,11 +26,27 @@ class XMLOutput {
   // Writes AnsiToUtf8(text) without making a full copy of the result.
   void WriteConverted(const std::string& text);
 
+  // Writes the next piece of a document that is converted in pieces; the
+  // pieces together give the bytes WriteConverted gives for their
+  // concatenation. The first piece reads the calling thread's code set and
+  // one converter serves the rest of the document.
+  // REQUIRES: the pieces are split between characters, as
+  // Utf8Converter::Convert requires.
+  void WriteConvertedPart(std::string_view text);
+
+  // Ends the document written with WriteConvertedPart (a stateful code set
+  // may owe a final shift sequence). Without parts it writes nothing; after
+  // it, the next part starts a new document.
+  void FinishConverted();
+
   // Writes the bytes of `text` unchanged.
   void WriteRaw(const std::string& text);
 
  private:
   std::ostream* stream_;  // borrowed
+  // The converter of the document being written in parts; null between
+  // documents.
+  std::unique_ptr<Utf8Converter> converter_;
 };
 
 }  // namespace xmlu_800

@@ -2,7 +2,9 @@
 // adapter's frame, lifecycle and edge cases.
 #include "treeout/xml_output_adapter.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -17,11 +19,25 @@
 #include "metadata/encoding_sets.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
+#include "tests/support/locale_support.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
 #include "tree/core_settings.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
+
+namespace TreeOut_800 {
+
+// Reaches the size of the pieces in which an adapter hands its document to
+// the stream.
+class XMLOutputAdapterTestPeer {
+ public:
+  static void SetChunkSize(XMLOutputAdapter& adapter, std::size_t size) {
+    adapter.chunkSize_ = size;
+  }
+};
+
+}  // namespace TreeOut_800
 
 namespace {
 
@@ -653,6 +669,58 @@ TEST(XMLOutputAdapterTest, ExportsChainOfHundredThousandLevels) {
   EXPECT_EQ(Occurrences(document, "<ClsNode "), kDepth);
   EXPECT_EQ(Occurrences(document, "</ClsNode>"), kDepth);
   EXPECT_EQ(Occurrences(document, "<ClsTerminalNode "), kDepth + 1);
+}
+
+// Chunked writing must give the bytes of the document written as one
+// string: cut at node boundaries, converted by one converter per document.
+TEST(XMLOutputAdapterTest, ChunkedDocumentEqualsWholeDocument) {
+  struct Case {
+    const char* locale;  // null: the process's "C" locale
+    bool latin1Texts;
+  };
+  const Case cases[] = {{nullptr, false}, {treeout_test::kLatin1Locale, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale != nullptr ? c.locale : "C");
+    std::optional<treeout_test::ScopedCLocale> locale;
+    if (c.locale != nullptr) {
+      locale.emplace(c.locale);
+      if (!locale->ok()) {
+        ADD_FAILURE() << "locale not available: " << c.locale;
+        continue;
+      }
+    }
+    treeout_synthetic::SyntheticOptions options;
+    options.size = 6001;  // about 3.5 MB
+    if (c.latin1Texts) {
+      // e acute, u umlaut and a sharp s in the code set of the locale.
+      options.texts.predictors[treeout_synthetic::kRegion].categories[1] =
+          "Nord-\xE9st";
+      options.texts.target.categories[2] = "h\xFCgh \xDF";
+    }
+    const treeout_synthetic::SyntheticModel model =
+        treeout_synthetic::BuildSyntheticModel(options);
+
+    std::vector<std::string> documents;
+    for (const std::size_t chunk :
+         {std::numeric_limits<std::size_t>::max(), std::size_t{256 * 1024},
+          std::size_t{1000}, std::size_t{1}}) {
+      TreeOut_800::XMLOutputAdapter adapter;
+      TreeOut_800::XMLOutputAdapterTestPeer::SetChunkSize(adapter, chunk);
+      documents.push_back(Generate(adapter, *model.tree, model.metadata.get()));
+    }
+    const std::string& whole = documents.front();
+    ASSERT_GT(whole.size(), 3'000'000u);
+    EXPECT_EQ(whole.substr(whole.size() - 18), "</ClsTree>\n</Tree>");
+    if (c.latin1Texts) {
+      EXPECT_NE(whole.find("<Value>Nord-\xC3\xA9st</Value>"),
+                std::string::npos);
+      EXPECT_NE(whole.find("<Value>h\xC3\xBCgh \xC3\x9F</Value>"),
+                std::string::npos);
+    }
+    for (std::size_t i = 1; i < documents.size(); ++i) {
+      EXPECT_TRUE(documents[i] == whole) << "chunking " << i;
+    }
+  }
 }
 
 }  // namespace

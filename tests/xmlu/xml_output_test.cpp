@@ -43,6 +43,28 @@ TEST(XMLOutputTest, WriteConvertedTurnsLatin1IntoUtf8) {
   EXPECT_EQ("caf\xC3\xA9", WrittenConverted("caf\xE9"));
 }
 
+// A document written in pieces equals the document written whole, in a code
+// set read as UTF-8 and in one converted by iconv.
+TEST(XMLOutputTest, PartsGiveTheBytesOfTheWholeText) {
+  const std::string pieces[] = {"<a>caf\xE9", "</a>\n<b>\xFF\xFE", "", "x</b>"};
+  std::string whole;
+  for (const std::string& piece : pieces) whole += piece;
+  for (const char* name : {"C", treeout_test::kLatin1Locale}) {
+    SCOPED_TRACE(name);
+    treeout_test::ScopedCLocale locale(name);
+    ASSERT_TRUE(locale.ok()) << name;
+    std::ostringstream stream;
+    XMLOutput output(&stream);
+    for (const std::string& piece : pieces) output.WriteConvertedPart(piece);
+    output.FinishConverted();
+    // A second document on the same output starts afresh.
+    output.WriteConvertedPart(whole);
+    output.FinishConverted();
+    const std::string expected = WrittenConverted(whole);
+    EXPECT_EQ(expected + expected, stream.str());
+  }
+}
+
 TEST(XMLOutputTest, WriteRawWritesTheBytesUnchanged) {
   treeout_test::ScopedCLocale locale(treeout_test::kLatin1Locale);
   ASSERT_TRUE(locale.ok()) << treeout_test::kLatin1Locale;
@@ -61,6 +83,8 @@ TEST(XMLOutputTest, WriteRawWritesTheBytesUnchanged) {
 TEST(XMLOutputTest, NullStreamWritesNothing) {
   XMLOutput output(nullptr);
   output.WriteConverted("text");
+  output.WriteConvertedPart("text");
+  output.FinishConverted();
   output.WriteRaw("text");
 }
 

@@ -53,6 +53,7 @@
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_output.h"
 
 namespace TreeOut_800 {
 
@@ -103,27 +104,38 @@ struct BranchInterval {
 
 }  // namespace
 
-void XMLOutputAdapter::AddTree(std::string& out, XMLFormat& format) {
+void XMLOutputAdapter::AddTree(std::string& out, XMLFormat& format,
+                               XMLOutput& output) {
   if (tree_->IsClassification()) {
-    AddClsTree(out, format);
+    AddClsTree(out, format, output);
   } else {
-    AddRegTree(out, format);
+    AddRegTree(out, format, output);
   }
 }
 
-void XMLOutputAdapter::AddClsTree(std::string& out, XMLFormat& format) {
+void XMLOutputAdapter::AddClsTree(std::string& out, XMLFormat& format,
+                                  XMLOutput& output) {
   WriteNodeTree("ClsTree", "ClsNode", &XMLOutputAdapter::AddClsNode, out,
-                format);
+                format, output);
 }
 
-void XMLOutputAdapter::AddRegTree(std::string& out, XMLFormat& format) {
+void XMLOutputAdapter::AddRegTree(std::string& out, XMLFormat& format,
+                                  XMLOutput& output) {
   WriteNodeTree("RegTree", "RegNode", &XMLOutputAdapter::AddRegNode, out,
-                format);
+                format, output);
+}
+
+void XMLOutputAdapter::PassChunk(std::string& out, XMLOutput& output) const {
+  if (out.size() < chunkSize_) return;
+  // Markup ends in '>', an ASCII byte: no character is split here.
+  output.WriteConvertedPart(out);
+  out.clear();
 }
 
 void XMLOutputAdapter::WriteNodeTree(const char* treeName,
                                      const char* innerName, NodeBuilder build,
-                                     std::string& out, XMLFormat& format) {
+                                     std::string& out, XMLFormat& format,
+                                     XMLOutput& output) {
   struct Frame {
     const tree_800::Node* node;
     int next;  // the next child to write
@@ -137,9 +149,11 @@ void XMLOutputAdapter::WriteNodeTree(const char* treeName,
     const int count = node.GetChildCount();
     if (count < 1) {
       element->Serialize(out, format);
+      PassChunk(out, output);
       return;
     }
     element->SerializeOpen(out, format);
+    PassChunk(out, output);
     stack.push_back(Frame{&node, 0, count});
   };
 
@@ -153,6 +167,7 @@ void XMLOutputAdapter::WriteNodeTree(const char* treeName,
     Frame& top = stack.back();
     if (top.next == top.count) {
       innerEnd.SerializeClose(out, format);
+      PassChunk(out, output);
       stack.pop_back();
       continue;
     }

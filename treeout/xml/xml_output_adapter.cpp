@@ -107,13 +107,16 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   docType.Serialize(text, format);
   text += ">\n";
   // The node tree is streamed between the root's start and end tags, one
-  // node element at a time, rather than kept whole as elements.
+  // node element at a time, rather than kept whole as elements, and the
+  // text goes to the stream chunk by chunk.
+  XMLOutput output(&out);
   root.SerializeOpen(text, format);
-  AddTree(text, format);
+  AddTree(text, format, output);
   root.SerializeClose(text, format);
 
   decodedTexts_.clear();
-  xmlu_800::XMLOutput(&out).WriteConverted(text);
+  output.WriteConvertedPart(text);
+  output.FinishConverted();
 }
 
 const char* XMLOutputAdapter::GetAlgorithmName(

@@ -2,10 +2,14 @@
 #ifndef TREEOUT_XMLU_XML_ATTRIBUTE_H_
 #define TREEOUT_XMLU_XML_ATTRIBUTE_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_interface.h"
+#include "xmlu/xml_name.h"
 
 namespace xmlu_800 {
 
@@ -14,6 +18,13 @@ class XMLAttribute : public XMLInterface {
  public:
   // Stores `name` as it is and `value` unescaped.
   XMLAttribute(std::string name, std::string value);
+  // Same, with a name that may refer to a string literal (see XMLName).
+  XMLAttribute(XMLName name, std::string value);
+  // Same, referring to the literal `name` without copying it.
+  // REQUIRES: `name` has static storage duration.
+  template <std::size_t N>
+  XMLAttribute(const char (&name)[N], std::string value)
+      : XMLAttribute(XMLName(name), std::move(value)) {}
   ~XMLAttribute() override = default;
 
   XMLAttribute(const XMLAttribute&) = default;
@@ -27,11 +38,12 @@ class XMLAttribute : public XMLInterface {
   // Appends the same markup as Serialize without a virtual call.
   void AppendMarkup(std::string& out) const;
 
-  const std::string& name() const { return name_; }
+  // Valid while the attribute lives.
+  std::string_view name() const { return name_.view(); }
   const std::string& value() const { return value_; }
 
  private:
-  std::string name_;   // written as it is
+  XMLName name_;       // written as it is
   std::string value_;  // unescaped
 };
 

@@ -12,6 +12,7 @@
 #include "xmlu/xml_element.h"
 
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -128,7 +129,7 @@ class XMLElementWriter {
   // complete ("/>"), true when its children are to follow (depth raised).
   bool Open(const XMLElement& element, bool selfClose) {
     StartTag(element);
-    if (selfClose && element.children_.empty()) {
+    if (selfClose && element.children().empty()) {
       Write("/>");
       format_.lineBreaks = true;
       return false;
@@ -142,12 +143,13 @@ class XMLElementWriter {
   void Close(const XMLElement& element, int entryDepth) {
     --format_.depth;
     const std::size_t tabs = IndentWidth(format_, entryDepth);
-    char* p = cursor_.Room(1 + tabs + 3 + element.name_.size());
+    const std::string_view name = element.name();
+    char* p = cursor_.Room(1 + tabs + 3 + name.size());
     // Off when the last child was text, which must touch the end tag.
     if (LineBreaksOn(format_)) *p++ = '\n';
     p = PutTabs(p, tabs);
     p = Put(p, "</");
-    p = Put(p, element.name_);
+    p = Put(p, name);
     *p++ = '>';
     cursor_.Commit(p);
     format_.lineBreaks = true;
@@ -179,7 +181,7 @@ class XMLElementWriter {
     stack.push_back(Frame{&element, 0, entryDepth});
     while (!stack.empty()) {
       Frame& top = stack.back();
-      const std::vector<XMLInterface*>& children = top.element->children_;
+      const std::span<XMLInterface* const> children = top.element->children();
       if (top.next == children.size()) {
         Close(*top.element, top.entryDepth);
         stack.pop_back();
@@ -208,7 +210,8 @@ class XMLElementWriter {
   void StartTag(const XMLElement& element) {
     const std::size_t tabs = IndentWidth(format_, format_.depth);
     const std::size_t attributeTabs = IndentWidth(format_, format_.depth + 1);
-    std::size_t bound = 2 + tabs + element.name_.size() + 2;
+    const std::string_view name = element.name();
+    std::size_t bound = 2 + tabs + name.size() + 2;
     for (const XMLAttribute& attribute : element.attributes_) {
       bound += 4 + attributeTabs + attribute.name().size() +
                kMaxAttributeExpansion * attribute.value().size();
@@ -217,7 +220,7 @@ class XMLElementWriter {
     if (LineBreaksOn(format_)) *p++ = '\n';
     p = PutTabs(p, tabs);
     *p++ = '<';
-    p = Put(p, element.name_);
+    p = Put(p, name);
     for (const XMLAttribute& attribute : element.attributes_) {
       *p++ = ' ';
       p = PutTabs(p, attributeTabs);
@@ -235,31 +238,47 @@ class XMLElementWriter {
 
 XMLElement::XMLElement(std::string name) : name_(std::move(name)) {}
 
+XMLElement::XMLElement(std::string name, std::string text)
+    : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
+
 XMLElement::~XMLElement() {
   // Plain child elements hand their children over before they are deleted,
   // so no destructor below this one has anything left to walk.
-  std::vector<XMLInterface*> pending = std::move(children_);
-  children_.clear();
+  std::vector<XMLInterface*> pending;
+  HandOverChildren(pending);
   while (!pending.empty()) {
     XMLInterface* const node = pending.back();
     pending.pop_back();
     if (node == nullptr) continue;
     if (typeid(*node) == typeid(XMLElement)) {
-      XMLElement* const element = static_cast<XMLElement*>(node);
-      pending.insert(pending.end(), element->children_.begin(),
-                     element->children_.end());
-      element->children_.clear();
+      static_cast<XMLElement*>(node)->HandOverChildren(pending);
     }
     delete node;
   }
 }
 
+void XMLElement::HandOverChildren(std::vector<XMLInterface*>& into) {
+  for (XMLInterface* const child : children()) {
+    if (Owns(child)) into.push_back(child);
+  }
+  soleChild_ = nullptr;
+  children_.clear();
+}
+
 XMLAttribute* XMLElement::AddAttribute(std::string name, std::string value) {
+  return AddAttribute(XMLName(std::move(name)), std::move(value));
+}
+
+XMLAttribute* XMLElement::AddAttribute(XMLName name, std::string value) {
   ReserveFirstAttributes();
   return &attributes_.emplace_back(std::move(name), std::move(value));
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
+  return AddAttribute(XMLName(std::move(name)), value);
+}
+
+XMLAttribute* XMLElement::AddAttribute(XMLName name, double value) {
   std::string text;
   KnTree_800::AppendNumberText(text, value);
   ReserveFirstAttributes();
@@ -273,7 +292,17 @@ void XMLElement::ReserveFirstAttributes() {
 }
 
 std::size_t XMLElement::AddChild(XMLInterface* node) {
-  if (node != nullptr) children_.push_back(node);
+  if (node == nullptr) return children().size();
+  if (children_.empty()) {
+    if (soleChild_ == nullptr) {
+      soleChild_ = node;
+      return 1;
+    }
+    children_.reserve(kFirstChildCapacity);
+    children_.push_back(soleChild_);
+    soleChild_ = nullptr;
+  }
+  children_.push_back(node);
   return children_.size();
 }
 
@@ -286,7 +315,7 @@ int XMLElement::Serialize(std::string& out, XMLFormat& format) {
 int XMLElement::SerializeOpen(std::string& out, XMLFormat& format) {
   XMLElementWriter writer(out, format);
   writer.Open(*this, false);
-  for (XMLInterface* const child : children_) {
+  for (XMLInterface* const child : children()) {
     const XMLElement* const element = PlainElement(child);
     if (element != nullptr) {
       writer.Tree(*element);

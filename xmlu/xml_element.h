@@ -3,12 +3,17 @@
 #define TREEOUT_XMLU_XML_ELEMENT_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xmlu/xml_attribute.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_interface.h"
+#include "xmlu/xml_name.h"
+#include "xmlu/xml_string.h"
 
 namespace xmlu_800 {
 
@@ -18,11 +23,31 @@ class XMLElementWriter;
 // owns its attributes and its children and deletes them with itself.
 // Serialisation and deletion walk the tree with an explicit stack, so an
 // element chain of any depth is handled without deep recursion.
+//
+// Most elements of a document hold one text and nothing else (<Value>,
+// <Label>): such an element keeps that text node inside itself, made by the
+// constructor that takes the text, and one child of any kind is kept
+// without a vector, so these elements cost one allocation less each.
 class XMLElement : public XMLInterface {
  public:
   // An element named `name` (written as it is) without attributes or
   // children.
   explicit XMLElement(std::string name);
+  // Same, referring to the literal `name` without copying it.
+  // REQUIRES: `name` has static storage duration (a string literal).
+  template <std::size_t N>
+  explicit XMLElement(const char (&name)[N]) : name_(name) {}
+
+  // An element named `name` whose only child is a text node holding the
+  // unescaped `text`: the same as AddChild(new XMLString(text)) on an empty
+  // element, written <Name>text</Name>. The text node is part of the
+  // element; children() reports it like any other.
+  XMLElement(std::string name, std::string text);
+  // Same with a literal name. REQUIRES: `name` has static storage duration.
+  template <std::size_t N>
+  XMLElement(const char (&name)[N], std::string text)
+      : name_(name), text_(std::move(text)), soleChild_(&text_) {}
+
   // Deletes every child and, through them, the whole subtree.
   ~XMLElement() override;
 
@@ -33,10 +58,23 @@ class XMLElement : public XMLInterface {
   // attribute belongs to this element; the pointer stays valid until the
   // next AddAttribute on this element or the element's deletion.
   XMLAttribute* AddAttribute(std::string name, std::string value);
+  // Same, with a name that may refer to a string literal (see XMLName).
+  XMLAttribute* AddAttribute(XMLName name, std::string value);
+  // Same, referring to the literal `name`.
+  // REQUIRES: `name` has static storage duration.
+  template <std::size_t N>
+  XMLAttribute* AddAttribute(const char (&name)[N], std::string value) {
+    return AddAttribute(XMLName(name), std::move(value));
+  }
 
   // Same, with the value written as "%.15g" in the "C" locale (3 gives "3",
   // 0.25 gives "0.25", 1e-7 gives "1e-07").
   XMLAttribute* AddAttribute(std::string name, double value);
+  XMLAttribute* AddAttribute(XMLName name, double value);
+  template <std::size_t N>
+  XMLAttribute* AddAttribute(const char (&name)[N], double value) {
+    return AddAttribute(XMLName(name), value);
+  }
 
   // Appends `node` (an element or a text node) as the last child and takes
   // ownership of it. Returns the new number of children. A null `node` is
@@ -63,21 +101,41 @@ class XMLElement : public XMLInterface {
   // REQUIRES: SerializeOpen of this element was the matching open call.
   int SerializeClose(std::string& out, XMLFormat& format);
 
-  const std::string& name() const { return name_; }
+  // Valid while the element lives.
+  std::string_view name() const { return name_.view(); }
   const std::vector<XMLAttribute>& attributes() const { return attributes_; }
-  // Borrowed; the element keeps ownership.
-  const std::vector<XMLInterface*>& children() const { return children_; }
+  // The children in insertion order, valid until the next AddChild. The
+  // nodes are borrowed; the element keeps ownership.
+  std::span<XMLInterface* const> children() const {
+    if (!children_.empty()) return children_;
+    if (soleChild_ == nullptr) return {};
+    return std::span<XMLInterface* const>(&soleChild_, 1);
+  }
 
  private:
   friend class XMLElementWriter;  // the serialisation walk
 
-  static constexpr std::size_t kFirstAttributeCapacity = 3;
+  // A node element holds about six attributes and children at most; one
+  // allocation each for them instead of growing ones.
+  static constexpr std::size_t kFirstAttributeCapacity = 5;
+  static constexpr std::size_t kFirstChildCapacity = 8;
 
   void ReserveFirstAttributes();
+  // Moves the children this element owns to the end of `into`, leaving it
+  // without children; the inner text node is not among them.
+  void HandOverChildren(std::vector<XMLInterface*>& into);
+  bool Owns(const XMLInterface* child) const { return child != &text_; }
 
   std::vector<XMLAttribute> attributes_;  // insertion order
-  std::string name_;
-  std::vector<XMLInterface*> children_;  // owned, insertion order, non-null
+  XMLName name_;
+  // The text node of the text constructor; a child only if soleChild_ or
+  // children_ points to it, and never deleted on its own.
+  XMLString text_{std::string()};
+  // The first child while there is only one (else null); from the second
+  // child on all children are in children_.
+  XMLInterface* soleChild_ = nullptr;
+  std::vector<XMLInterface*> children_;  // insertion order, non-null; owned
+                                         // except &text_
 };
 
 }  // namespace xmlu_800

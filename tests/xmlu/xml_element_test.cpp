@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "xmlu/xml_doc_type.h"
 #include "xmlu/xml_format.h"
@@ -105,6 +106,54 @@ TEST(XMLElementTest, WritesValuesLargerThanTheMarkupBuffer) {
   root.AddChild(large);
   expected += "\n<L v=\"" + bigAttribute + "\">" + bigText + "</L>\n</R>";
   EXPECT_EQ(expected, Write(root));
+}
+
+// The text constructor keeps its text node inside the element; it must act
+// like an element given an XMLString child, also once more children follow.
+TEST(XMLElementTest, TextConstructorActsLikeATextChild) {
+  XMLElement literal("Value", "a<b&c");
+  XMLElement owned(std::string("Value"), std::string("a<b&c"));
+  for (XMLElement* element : {&literal, &owned}) {
+    EXPECT_EQ("\n<Value>a&lt;b&amp;c</Value>", Write(*element));
+    ASSERT_EQ(1u, element->children().size());
+    const auto* text = dynamic_cast<const XMLString*>(element->children()[0]);
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("a<b&c", text->text());
+    EXPECT_EQ("Value", element->name());
+  }
+  XMLElement empty("Label", "");
+  EXPECT_EQ("\n<Label></Label>", Write(empty));
+
+  // Children added after the inner text are owned and deleted as usual
+  // (the sanitizer run checks that none leaks or is deleted twice).
+  XMLElement* mixed = new XMLElement("M", "t");
+  EXPECT_EQ(2u, mixed->AddChild(Leaf("A")));
+  EXPECT_EQ(3u, mixed->AddChild(WithText("B", "u")));
+  EXPECT_EQ(3u, mixed->AddChild(nullptr));
+  XMLElement root("R");
+  root.AddChild(mixed);
+  EXPECT_EQ("\n<R>\n<M>t<A/>\n<B>u</B>\n</M>\n</R>", Write(root));
+  EXPECT_EQ(3u, mixed->children().size());
+}
+
+// Names from literals are referred to, other names copied: both write alike.
+TEST(XMLElementTest, LiteralAndOwnedNamesWriteAlike) {
+  std::string name = "MappedDiscreteValuesX";
+  XMLElement owned(name);
+  owned.AddAttribute(std::string("MissingValueMapping"), std::string("-1"));
+  owned.AddAttribute(name, 2.5);
+  name.assign("changed");  // the element holds its own copy
+  XMLElement literal("MappedDiscreteValuesX");
+  literal.AddAttribute("MissingValueMapping", "-1");
+  literal.AddAttribute("MappedDiscreteValuesX", 2.5);
+  const std::string expected =
+      "\n<MappedDiscreteValuesX MissingValueMapping=\"-1\" "
+      "MappedDiscreteValuesX=\"2.5\"/>";
+  EXPECT_EQ(expected, Write(owned));
+  EXPECT_EQ(expected, Write(literal));
+  // Copies of attributes keep their names.
+  const std::vector<XMLAttribute> copies = owned.attributes();
+  EXPECT_EQ("MappedDiscreteValuesX", copies[1].name());
 }
 
 TEST(XMLElementTest, NumberAttributesUseFifteenSignificantDigits) {

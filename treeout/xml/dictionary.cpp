@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "common/number_text.h"
@@ -30,7 +31,6 @@
 #include "metadata/variant.h"
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
-#include "xmlu/xml_string.h"
 
 namespace TreeOut_800 {
 
@@ -51,14 +51,6 @@ const char* MeasurementLevelText(global_800::MeasurementLevel level) {
 
 bool IsCategorical(global_800::MeasurementLevel level) {
   return level == global_800::kNominal || level == global_800::kOrdinal;
-}
-
-// Creates an element holding `text` as its only child and appends it.
-void AddTextElement(const char* name, std::string text,
-                    xmlu_800::XMLElement& parent) {
-  xmlu_800::XMLElement* element = new xmlu_800::XMLElement(name);
-  parent.AddChild(element);
-  element->AddChild(new xmlu_800::XMLString(std::move(text)));
 }
 
 }  // namespace
@@ -188,12 +180,14 @@ void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
   AddCategory(variable, second.GetValue(), *range);
 }
 
+// Value and Label are most of a document's elements: each keeps its text
+// node inside itself.
 void XMLOutputAdapter::AddValue(std::string text, XMLElement& parent) {
-  AddTextElement("Value", std::move(text), parent);
+  parent.AddChild(new XMLElement("Value", std::move(text)));
 }
 
 void XMLOutputAdapter::AddLabel(std::string text, XMLElement& parent) {
-  AddTextElement("Label", std::move(text), parent);
+  parent.AddChild(new XMLElement("Label", std::move(text)));
 }
 
 }  // namespace TreeOut_800

@@ -179,8 +179,8 @@ void XMLOutputAdapter::WriteNodeTree(const char* treeName,
 
 xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
   const bool inner = node.GetChildCount() >= 1;
-  auto element =
-      std::make_unique<XMLElement>(inner ? "ClsNode" : "ClsTerminalNode");
+  auto element = inner ? std::make_unique<XMLElement>("ClsNode")
+                       : std::make_unique<XMLElement>("ClsTerminalNode");
   const mdt_800::Variable& target = *metadata_->GetTargetVariable();
   // A node without statistics still gets its counts and splits.
   if (const tree_800::ClsInfo* info =
@@ -200,8 +200,8 @@ xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
 
 xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(const tree_800::Node& node) {
   const bool inner = node.GetChildCount() >= 1;
-  auto element =
-      std::make_unique<XMLElement>(inner ? "RegNode" : "RegTerminalNode");
+  auto element = inner ? std::make_unique<XMLElement>("RegNode")
+                       : std::make_unique<XMLElement>("RegTerminalNode");
   if (const tree_800::RegInfo* info =
           node.GetRegInfo(tree_800::kLearningSample)) {
     element->AddAttribute("Prediction", info->GetPrediction());

@@ -1,0 +1,40 @@
+// The name of an element or an attribute, held without a copy when it is a
+// string literal.
+#ifndef TREEOUT_XMLU_XML_NAME_H_
+#define TREEOUT_XMLU_XML_NAME_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace xmlu_800 {
+
+// Most names are constants of the writers: a name made from a string literal
+// only refers to it, so names of any length cost no allocation. Any other
+// name is copied and owned. A copyable value.
+class XMLName {
+ public:
+  // Owns `name`.
+  explicit XMLName(std::string name) : owned_(std::move(name)) {}
+  // Refers to `literal` without copying it.
+  // REQUIRES: `literal` has static storage duration (a string literal or a
+  // constant array) and holds its text followed by one NUL.
+  template <std::size_t N>
+  explicit XMLName(const char (&literal)[N])
+      : literal_(literal, N - 1), isLiteral_(true) {}
+
+  // The name's text; valid while this name lives.
+  std::string_view view() const {
+    return isLiteral_ ? literal_ : std::string_view(owned_);
+  }
+
+ private:
+  std::string_view literal_;  // static storage, when isLiteral_
+  bool isLiteral_ = false;
+  std::string owned_;  // the name otherwise
+};
+
+}  // namespace xmlu_800
+
+#endif  // TREEOUT_XMLU_XML_NAME_H_

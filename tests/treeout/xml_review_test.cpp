@@ -2,7 +2,7 @@
 // open: escaping in the frame, decoded dictionaries, user-missing values,
 // split kinds by split treatment, node statistics, and the choices made for
 // input a host should not give (no statistics, no settings).
-#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "tests/support/tree_builders.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
+#include "tree/value_set.h"
 #include "treeout/xml/category_index.h"
 #include "treeout/xml_output_adapter.h"
 
@@ -85,6 +86,64 @@ class NoSettingsTree : public host::MemTree {
       : host::MemTree(classification, *SettingsWithChoices(3, {0})) {}
   tree_800::AlgSettings* CloneAlgSettings() const override { return nullptr; }
 };
+
+// A rule body of a host that lists its branches' value sets as given
+// (null for a branch without one), in any order and of any kind.
+class ListedRule : public tree_800::SplitRuleImp {
+ public:
+  ListedRule(int predictor,
+             std::vector<std::shared_ptr<const tree_800::ValueSet>> sets)
+      : tree_800::SplitRuleImp(predictor), sets_(std::move(sets)) {}
+  ~ListedRule() override = default;
+
+  int GetBranchCount() const override { return static_cast<int>(sets_.size()); }
+  tree_800::ValueSet* GetValueSet(int branch) const override {
+    if (branch < 0 || branch >= GetBranchCount()) return nullptr;
+    const tree_800::ValueSet* set = sets_[branch].get();
+    if (const auto* codes = dynamic_cast<const tree_800::NValueSet*>(set)) {
+      return new tree_800::NValueSet(*codes);
+    }
+    if (const auto* interval = dynamic_cast<const tree_800::OValueSet*>(set)) {
+      return new tree_800::OValueSet(*interval);
+    }
+    return nullptr;
+  }
+  tree_800::SplitRuleImp* Clone() const override {
+    return new ListedRule(*this);
+  }
+  tree_800::SplitRuleImp* CreateEmpty() const override {
+    return new ListedRule(GetVariable(), {});
+  }
+  int GetBranch(double /*value*/) const override { return -1; }
+  bool IsOrdinal() const override { return false; }
+  bool AddBranch(const tree_800::ValueSet& /*set*/) override { return false; }
+
+ private:
+  ListedRule(const ListedRule& other) = default;
+
+  std::vector<std::shared_ptr<const tree_800::ValueSet>> sets_;
+};
+
+std::shared_ptr<const tree_800::ValueSet> Codes(const std::vector<int>& codes) {
+  auto set = std::make_shared<tree_800::NValueSet>();
+  for (const int code : codes) set->Add(code);
+  return set;
+}
+
+// An interval; a missing end is unbounded.
+std::shared_ptr<const tree_800::ValueSet> Interval(
+    std::optional<double> lower, bool lowerOpen, std::optional<double> upper) {
+  auto set = std::make_shared<tree_800::OValueSet>();
+  if (lower) {
+    set->SetLower(*lower);
+    set->SetLowerOpen(lowerOpen);
+  }
+  if (upper) {
+    set->SetUpper(*upper);
+    set->SetUpperOpen(false);
+  }
+  return set;
+}
 
 // ---------------------------------------------------------------------------
 // Frame.
@@ -323,6 +382,49 @@ TEST(XMLReviewTest, SplitKindFollowsTheSplitTreatmentAndSkipsNullSets) {
             std::string("<Variable Name=\"e\" Label=\"\" "
                         "MeasurementLevel=\"ORDINAL\" Type=\"0\">\n") +
                 kFormatSpec + "</Variable>");
+}
+
+TEST(XMLReviewTest, HostRulesKeepSetOrderAndWriteOneTopIntervalMapping) {
+  // Codes in the set's own order (not ascending); intervals sorted by their
+  // lower ends; of two intervals without an upper end the last in that
+  // order is the top one, so the attribute is written once.
+  auto tree =
+      std::make_unique<host::MemTree>(true, *SettingsWithChoices(3, {0, 2}));
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 2, 0, {2});
+  root->AddSplitRule(
+      tree_800::SplitRule(ListedRule(0, {Codes({3, 1}), nullptr, Codes({2})})));
+  root->AddSurrogate(tree_800::SplitRule(
+      ListedRule(1, {Interval(5.0, true, std::nullopt), nullptr,
+                     Interval(std::nullopt, true, 5.0),
+                     Interval(std::nullopt, true, std::nullopt),
+                     Interval(7.0, false, 9.0)})));
+  SetClsStatistics(*tree->AddChild(root, 2), 1, 0, {1});
+  const mdt_800::ModelMetadata metadata(
+      {Field("n", global_800::kNominal), Variable("x")},
+      Field("y", global_800::kNominal));
+  const std::string document = Generate(*tree, metadata);
+  EXPECT_EQ(Excerpt(document, "<DiscreteSplit", "</ScaleSplit>"),
+            "<DiscreteSplit VarName=\"n\" MissingValueMapping=\"-1\">\n"
+            "<MappedDiscreteValues>\n<Value>3</Value>\n<Value>1</Value>\n"
+            "</MappedDiscreteValues>\n"
+            "<MappedDiscreteValues>\n<Value>2</Value>\n"
+            "</MappedDiscreteValues>\n"
+            "</DiscreteSplit>\n"
+            "<ScaleSplit VarName=\"x\" MissingValueMapping=\"-1\" "
+            "TopIntervalMapping=\"0\">\n"
+            "<MappedOrdinalValue MappedChildPosition=\"2\" "
+            "LeftOpenInterval=\"1\">\n<Value>5</Value>\n"
+            "</MappedOrdinalValue>\n"
+            "<MappedOrdinalValue MappedChildPosition=\"4\" "
+            "LeftOpenInterval=\"0\">\n<Value>9</Value>\n"
+            "</MappedOrdinalValue>\n"
+            "</ScaleSplit>");
+  EXPECT_EQ(Excerpt(document, "<Variable Name=\"n\"", "</Variable>"),
+            std::string("<Variable Name=\"n\" Label=\"\" "
+                        "MeasurementLevel=\"NOMINAL\" Type=\"0\">\n") +
+                kFormatSpec + "<Categories>\n" + Category("1") + Category("2") +
+                Category("3") + "</Categories>\n</Variable>");
 }
 
 // ---------------------------------------------------------------------------

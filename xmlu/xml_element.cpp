@@ -11,6 +11,7 @@
 // from XMLElement with its own Serialize) through its virtual Serialize.
 #include "xmlu/xml_element.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -102,6 +103,35 @@ class MarkupCursor {
   char buffer_[kBufferSize];  // not initialised: written before read
 };
 
+// A stack that keeps its first N entries in place, so the shallow walks of
+// one node's element cost no allocation; deeper entries go to a vector.
+template <typename T, std::size_t N>
+class SmallStack {
+ public:
+  bool empty() const { return size_ == 0; }
+  void push_back(const T& value) {
+    if (size_ < N) {
+      inline_[size_] = value;
+    } else {
+      spill_.push_back(value);
+    }
+    ++size_;
+  }
+  // REQUIRES: !empty().
+  T& back() { return size_ <= N ? inline_[size_ - 1] : spill_.back(); }
+  void pop_back() {
+    if (size_ > N) spill_.pop_back();
+    --size_;
+  }
+
+ private:
+  std::array<T, N> inline_;
+  std::vector<T> spill_;  // entries N and above
+  std::size_t size_ = 0;
+};
+
+constexpr std::size_t kInlineDepth = 32;
+
 // The node to walk in place as an element, or null.
 const XMLElement* PlainElement(const XMLInterface* node) {
   return typeid(*node) == typeid(XMLElement)
@@ -177,7 +207,7 @@ class XMLElementWriter {
     };
     const int entryDepth = format_.depth;
     if (!Open(element, true)) return;
-    std::vector<Frame> stack;
+    SmallStack<Frame, kInlineDepth> stack;
     stack.push_back(Frame{&element, 0, entryDepth});
     while (!stack.empty()) {
       Frame& top = stack.back();
@@ -244,7 +274,7 @@ XMLElement::XMLElement(std::string name, std::string text)
 XMLElement::~XMLElement() {
   // Plain child elements hand their children over before they are deleted,
   // so no destructor below this one has anything left to walk.
-  std::vector<XMLInterface*> pending;
+  SmallStack<XMLInterface*, kInlineDepth> pending;
   HandOverChildren(pending);
   while (!pending.empty()) {
     XMLInterface* const node = pending.back();
@@ -257,7 +287,8 @@ XMLElement::~XMLElement() {
   }
 }
 
-void XMLElement::HandOverChildren(std::vector<XMLInterface*>& into) {
+template <typename Stack>
+void XMLElement::HandOverChildren(Stack& into) {
   for (XMLInterface* const child : children()) {
     if (Owns(child)) into.push_back(child);
   }

@@ -121,9 +121,11 @@ class XMLElement : public XMLInterface {
   static constexpr std::size_t kFirstChildCapacity = 8;
 
   void ReserveFirstAttributes();
-  // Moves the children this element owns to the end of `into`, leaving it
-  // without children; the inner text node is not among them.
-  void HandOverChildren(std::vector<XMLInterface*>& into);
+  // Pushes the children this element owns onto `into` (a stack of node
+  // pointers), leaving it without children; the inner text node is not
+  // among them.
+  template <typename Stack>
+  void HandOverChildren(Stack& into);
   bool Owns(const XMLInterface* child) const { return child != &text_; }
 
   std::vector<XMLAttribute> attributes_;  // insertion order

@@ -28,9 +28,9 @@
 // call depth stay small however large or deep the tree is.
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,11 +61,13 @@ namespace {
 
 constexpr char kNumberFormat[] = "%.15g";
 
-// Branch numbers are plain integers, not values.
+// Branch numbers are plain integers, not values: "%d", which to_chars
+// writes alike without a format to parse.
 std::string BranchText(int branch) {
   char text[16];
-  std::snprintf(text, sizeof text, "%d", branch);
-  return text;
+  const std::to_chars_result end =
+      std::to_chars(text, text + sizeof text, branch);
+  return std::string(text, end.ptr);
 }
 
 // The text of the first item of `items`, or "" when there is none.

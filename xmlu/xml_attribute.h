@@ -22,8 +22,8 @@ class XMLAttribute : public XMLInterface {
   XMLAttribute(XMLName name, std::string value);
   // Same, referring to the literal `name` without copying it.
   // REQUIRES: `name` has static storage duration.
-  template <std::size_t N>
-  XMLAttribute(const char (&name)[N], std::string value)
+  template <LiteralChar Char, std::size_t N>
+  XMLAttribute(Char (&name)[N], std::string value)
       : XMLAttribute(XMLName(name), std::move(value)) {}
   ~XMLAttribute() override = default;
 

@@ -35,8 +35,8 @@ class XMLElement : public XMLInterface {
   explicit XMLElement(std::string name);
   // Same, referring to the literal `name` without copying it.
   // REQUIRES: `name` has static storage duration (a string literal).
-  template <std::size_t N>
-  explicit XMLElement(const char (&name)[N]) : name_(name) {}
+  template <LiteralChar Char, std::size_t N>
+  explicit XMLElement(Char (&name)[N]) : name_(name) {}
 
   // An element named `name` whose only child is a text node holding the
   // unescaped `text`: the same as AddChild(new XMLString(text)) on an empty
@@ -44,8 +44,8 @@ class XMLElement : public XMLInterface {
   // element; children() reports it like any other.
   XMLElement(std::string name, std::string text);
   // Same with a literal name. REQUIRES: `name` has static storage duration.
-  template <std::size_t N>
-  XMLElement(const char (&name)[N], std::string text)
+  template <LiteralChar Char, std::size_t N>
+  XMLElement(Char (&name)[N], std::string text)
       : name_(name), text_(std::move(text)), soleChild_(&text_) {}
 
   // Deletes every child and, through them, the whole subtree.
@@ -62,8 +62,8 @@ class XMLElement : public XMLInterface {
   XMLAttribute* AddAttribute(XMLName name, std::string value);
   // Same, referring to the literal `name`.
   // REQUIRES: `name` has static storage duration.
-  template <std::size_t N>
-  XMLAttribute* AddAttribute(const char (&name)[N], std::string value) {
+  template <LiteralChar Char, std::size_t N>
+  XMLAttribute* AddAttribute(Char (&name)[N], std::string value) {
     return AddAttribute(XMLName(name), std::move(value));
   }
 
@@ -71,8 +71,8 @@ class XMLElement : public XMLInterface {
   // 0.25 gives "0.25", 1e-7 gives "1e-07").
   XMLAttribute* AddAttribute(std::string name, double value);
   XMLAttribute* AddAttribute(XMLName name, double value);
-  template <std::size_t N>
-  XMLAttribute* AddAttribute(const char (&name)[N], double value) {
+  template <LiteralChar Char, std::size_t N>
+  XMLAttribute* AddAttribute(Char (&name)[N], double value) {
     return AddAttribute(XMLName(name), value);
   }
 

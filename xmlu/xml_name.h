@@ -6,9 +6,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace xmlu_800 {
+
+// The character type of a constant array, as string literals are. The
+// constructors that refer to a name without copying it take only such
+// arrays; a modifiable char array goes to the copying constructors instead.
+template <typename Char>
+concept LiteralChar = std::is_same_v<Char, const char>;
 
 // Most names are constants of the writers: a name made from a string literal
 // only refers to it, so names of any length cost no allocation. Any other
@@ -17,11 +24,12 @@ class XMLName {
  public:
   // Owns `name`.
   explicit XMLName(std::string name) : owned_(std::move(name)) {}
-  // Refers to `literal` without copying it.
+  // Refers to `literal` (a constant array) without copying it.
   // REQUIRES: `literal` has static storage duration (a string literal or a
-  // constant array) and holds its text followed by one NUL.
-  template <std::size_t N>
-  explicit XMLName(const char (&literal)[N])
+  // constant array at namespace scope) and holds its text followed by one
+  // NUL.
+  template <LiteralChar Char, std::size_t N>
+  explicit XMLName(Char (&literal)[N])
       : literal_(literal, N - 1), isLiteral_(true) {}
 
   // The name's text; valid while this name lives.

@@ -154,6 +154,15 @@ TEST(XMLElementTest, LiteralAndOwnedNamesWriteAlike) {
   // Copies of attributes keep their names.
   const std::vector<XMLAttribute> copies = owned.attributes();
   EXPECT_EQ("MappedDiscreteValuesX", copies[1].name());
+
+  // A modifiable buffer is copied, not referred to like a literal.
+  char buffer[] = "Buffered";
+  XMLElement fromBuffer(buffer);
+  fromBuffer.AddAttribute(buffer, 1.0);
+  XMLElement textFromBuffer(buffer, "t");
+  buffer[0] = 'X';
+  EXPECT_EQ("\n<Buffered Buffered=\"1\"/>", Write(fromBuffer));
+  EXPECT_EQ("\n<Buffered>t</Buffered>", Write(textFromBuffer));
 }
 
 TEST(XMLElementTest, NumberAttributesUseFifteenSignificantDigits) {

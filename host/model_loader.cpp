@@ -63,6 +63,12 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 // of entries out of a few bytes of input.
 constexpr std::size_t kMaxSparseMapEntries = std::size_t{1} << 24;
 
+// Branches that the split rules of a model may reach beyond the entries
+// that list them. The writers visit every branch up to the highest number a
+// rule names, so one large missingBranch, map entry or cut branch would
+// otherwise cost billions of steps, and the largest int has no branch count.
+constexpr std::int64_t kMaxUnlistedBranches = std::int64_t{1} << 24;
+
 // A place in the document: a key, an index or a key with an index below a
 // parent place. Spelled only when an error is reported.
 class Place {
@@ -716,7 +722,57 @@ struct Walk {
   bool classification = true;
   std::unordered_set<std::uint32_t> ids;
   std::size_t sparseMapEntries = 0;
+  std::int64_t unlistedBranches = 0;
 };
+
+// The branch numbers given for one rule, held against the model's allowance
+// of branches beyond the entries that list them.
+class BranchBudget {
+ public:
+  // `listed`: the entries of the rule that may each claim a branch.
+  BranchBudget(Walk& walk, std::size_t listed)
+      : walk_(walk), listed_(static_cast<std::int64_t>(listed)) {}
+  BranchBudget(const BranchBudget&) = delete;
+  BranchBudget& operator=(const BranchBudget&) = delete;
+
+  // Notes branch number `branch`, read at `place`; fails when it takes the
+  // model beyond the allowance.
+  void Note(int branch, const Place& place) {
+    const std::int64_t count = std::int64_t{branch} + 1;
+    if (count <= highestCount_) return;
+    if (walk_.unlistedBranches + Unlisted(count) > kMaxUnlistedBranches) {
+      Fail(place, "branch " + std::to_string(branch) +
+                      " makes the split rules of the model too large (at "
+                      "most " +
+                      std::to_string(kMaxUnlistedBranches) +
+                      " branches beyond the entries that list them)");
+    }
+    highestCount_ = count;
+  }
+  // Charges the rule's branches to the model once the rule is read.
+  void Commit() { walk_.unlistedBranches += Unlisted(highestCount_); }
+
+ private:
+  std::int64_t Unlisted(std::int64_t count) const {
+    return std::max<std::int64_t>(0, count - listed_);
+  }
+
+  Walk& walk_;
+  std::int64_t listed_;
+  std::int64_t highestCount_ = 0;
+};
+
+// The entries of a split that may claim a branch: those of its branch form
+// plus a top and a missing-value branch.
+std::size_t ListedBranches(const Object& object,
+                           std::initializer_list<const char*> keys) {
+  std::size_t listed = 2;
+  for (const char* key : keys) {
+    const Json* entries = object.Find(key);
+    if (entries != nullptr && entries->is_array()) listed += entries->size();
+  }
+  return listed;
+}
 
 int StatisticFlag(const Json& value, const Place& place) {
   if (!value.is_string()) return ReadInt(value, place);
@@ -739,10 +795,14 @@ int StatisticFlag(const Json& value, const Place& place) {
 }
 
 // The fields every split shares, stored after the branches.
-void ReadSplitCommon(const Object& object, tree_800::SplitRuleImp& rule) {
+void ReadSplitCommon(const Object& object, BranchBudget& budget,
+                     tree_800::SplitRuleImp& rule) {
   const Place& place = object.place();
   if (const Json* branch = object.Find("missingBranch")) {
-    rule.SetMissingBranch(ReadInt(*branch, Place(place, "missingBranch")));
+    const Place branchPlace(place, "missingBranch");
+    const int missing = ReadInt(*branch, branchPlace);
+    budget.Note(missing, branchPlace);
+    rule.SetMissingBranch(missing);
   }
   if (const Json* statistics = object.Find("statistics")) {
     const Place statisticsPlace(place, "statistics");
@@ -777,6 +837,7 @@ tree_800::SplitRule ReadNominalSplit(const Object& object, int predictor,
   if (branches != nullptr && map != nullptr) {
     Fail(Place(place, "map"), "give one of \"branches\" and \"map\", not both");
   }
+  BranchBudget budget(walk, ListedBranches(object, {"branches", "map"}));
   std::unique_ptr<tree_800::NSplitRule> rule;
   if (map != nullptr) {
     const Place mapPlace(place, "map");
@@ -784,8 +845,10 @@ tree_800::SplitRule ReadNominalSplit(const Object& object, int predictor,
     rule = std::make_unique<tree_800::NSplitRule>(
         predictor, static_cast<int>(map->size()));
     for (std::size_t code = 0; code < map->size(); ++code) {
-      rule->SetBranchOfCode(static_cast<int>(code),
-                            ReadInt((*map)[code], Place(mapPlace, code)));
+      const Place entryPlace(mapPlace, code);
+      const int branch = ReadInt((*map)[code], entryPlace);
+      budget.Note(branch, entryPlace);
+      rule->SetBranchOfCode(static_cast<int>(code), branch);
     }
   } else {
     rule = std::make_unique<tree_800::NSplitRule>(predictor);
@@ -820,7 +883,8 @@ tree_800::SplitRule ReadNominalSplit(const Object& object, int predictor,
     }
     if (length > listed) walk.sparseMapEntries += length - listed;
   }
-  ReadSplitCommon(object, *rule);
+  ReadSplitCommon(object, budget, *rule);
+  budget.Commit();
   return tree_800::SplitRule(*rule);
 }
 
@@ -848,7 +912,8 @@ tree_800::OValueSet ReadInterval(const Json& value, const Place& place) {
   return set;
 }
 
-tree_800::SplitRule ReadOrdinalSplit(const Object& object, int predictor) {
+tree_800::SplitRule ReadOrdinalSplit(const Object& object, int predictor,
+                                     Walk& walk) {
   const Place& place = object.place();
   RejectKeys(object, {"branches", "map"},
              "a key of nominal splits, in an ordinal split");
@@ -860,6 +925,7 @@ tree_800::SplitRule ReadOrdinalSplit(const Object& object, int predictor) {
     Fail(Place(place, key),
          "give one of \"intervals\" and \"cuts\"/\"topBranch\", not both");
   }
+  BranchBudget budget(walk, ListedBranches(object, {"intervals", "cuts"}));
   tree_800::OSplitRule rule(
       ReadNumberOr(object, "missingCode", tree_800::SystemMissingValue()),
       predictor);
@@ -885,12 +951,18 @@ tree_800::SplitRule ReadOrdinalSplit(const Object& object, int predictor) {
       tree_800::CutPoint point;
       point.value = ReadNumber(cut.Require("value"), Place(cutPlace, "value"));
       point.branch = ReadIntOr(cut, "branch", -1);
+      budget.Note(point.branch, Place(cutPlace, "branch"));
       point.upperOpen = ReadBoolOr(cut, "upperOpen", false);
       rule.AppendCutPoint(point);
     }
   }
-  if (cutForm) rule.SetTopBranch(ReadIntOr(object, "topBranch", -1));
-  ReadSplitCommon(object, rule);
+  if (cutForm) {
+    const int top = ReadIntOr(object, "topBranch", -1);
+    budget.Note(top, Place(place, "topBranch"));
+    rule.SetTopBranch(top);
+  }
+  ReadSplitCommon(object, budget, rule);
+  budget.Commit();
   return tree_800::SplitRule(rule);
 }
 
@@ -905,7 +977,7 @@ tree_800::SplitRule ReadSplit(const Json& value, const Place& place,
   const Place typePlace(place, "type");
   const std::string& type = ReadString(object.Require("type"), typePlace);
   if (type == "nominal") return ReadNominalSplit(object, predictor, walk);
-  if (type == "ordinal") return ReadOrdinalSplit(object, predictor);
+  if (type == "ordinal") return ReadOrdinalSplit(object, predictor, walk);
   Fail(typePlace, "expected \"nominal\" or \"ordinal\", found " +
                       object.Require("type").dump());
 }

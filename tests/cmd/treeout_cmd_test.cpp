@@ -137,6 +137,9 @@ const BadPatch kBadPatches[] = {
     {"format number",
      R"([{"op": "replace", "path": "/treeoutModel", "value": 2}])",
      "treeoutModel: must be 1"},
+    {"format number given 1.0",
+     R"([{"op": "replace", "path": "/treeoutModel", "value": 1.0}])",
+     "treeoutModel: must be 1, found 1.0"},
     {"required key",
      R"([{"op": "remove", "path": "/tree/root/children/0/id"}])",
      "tree.root.children[0].id: required key is missing"},
@@ -225,6 +228,10 @@ const BadPatch kBadPatches[] = {
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[0, []], [1.5, []]]}}])",
      "metadata.predictors[1].encoder.decode[1][0]: code 1.5 is not a whole "
      "int32 number"},
+    {"code beyond int32 without encodedValues",
+     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[3000000000, []]]}}])",
+     "metadata.predictors[1].encoder.decode[0][0]: code 3000000000 is not a "
+     "whole int32 number"},
     {"encodedValues with plain",
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "plain", "encodedValues": [0]}}])",
      "metadata.predictors[1].encoder.encodedValues: a \"plain\" encoder has no "
@@ -260,6 +267,26 @@ const BadPatch kBadPatches[] = {
      R"([{"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[0], [2000000000]]}])",
      "tree.root.splits[0].branches[1][0]: category code 2000000000 makes the "
      "branch maps"},
+    {"largest missing branch",
+     R"([{"op": "add", "path": "/tree/root/splits/0/missingBranch", "value": 2147483647}])",
+     "tree.root.splits[0].missingBranch: branch 2147483647 makes the split "
+     "rules of the model too large"},
+    {"huge branch in a map",
+     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 1, "type": "nominal", "map": [0, 2000000000]}}])",
+     "tree.root.splits[0].map[1]: branch 2000000000 makes the split rules"},
+    {"huge cut branch",
+     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1, "branch": 0}, {"value": 2, "branch": 1073741823}]}}])",
+     "tree.root.splits[0].cuts[1].branch: branch 1073741823 makes the split "
+     "rules"},
+    {"huge top branch",
+     R"([{"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 0, "type": "ordinal", "topBranch": 2147483647}]}])",
+     "tree.root.surrogates[0].topBranch: branch 2147483647 makes the split "
+     "rules"},
+    {"branches beyond the allowance in all",
+     R"([{"op": "add", "path": "/tree/root/splits/0/missingBranch", "value": 10000000},
+         {"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 1, "type": "nominal", "missingBranch": 10000000}]}])",
+     "tree.root.surrogates[0].missingBranch: branch 10000000 makes the split "
+     "rules"},
     {"number string",
      R"([{"op": "replace", "path": "/tree/root/count", "value": "infinity"}])",
      "tree.root.count: expected a number, \"inf\""},

@@ -387,6 +387,14 @@ TEST(ModelLoaderTest, MissingBranchIsStoredAfterTheBranches) {
   EXPECT_EQ(rule->GetBranchCount(), 6);
   const auto* body = dynamic_cast<const tree_800::OSplitRule*>(rule->GetImp());
   EXPECT_EQ(body->GetTopBranch(), 2);
+
+  // A number well beyond the listed branches is still taken as it stands.
+  const auto far = RootSplit(Json::parse(
+      R"({"predictor": 1, "type": "nominal", "map": [0, 1],
+          "missingBranch": 1000000})"));
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->GetMissingBranch(), 1000000);
+  EXPECT_EQ(far->GetBranchCount(), 1000001);
 }
 
 TEST(ModelLoaderTest, StatisticsByNameAndFlagInOrder) {

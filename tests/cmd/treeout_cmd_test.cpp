@@ -67,10 +67,11 @@ class TreeoutCommandTest : public testing::Test {
 
   // Runs the command with `args` and standard input from `input`. With
   // `writableStdout` false, standard output is open for reading only, so
-  // every write to it fails.
+  // every write to it fails. `locale`, when not empty, is set as LANG and
+  // LC_ALL of the command.
   Result Run(const std::vector<std::string>& args,
-             const std::string& input = "/dev/null",
-             bool writableStdout = true) const {
+             const std::string& input = "/dev/null", bool writableStdout = true,
+             const std::string& locale = std::string()) const {
     const std::string outPath = Path(".stdout").string();
     const std::string errPath = Path(".stderr").string();
     posix_spawn_file_actions_t actions;
@@ -88,10 +89,24 @@ class TreeoutCommandTest : public testing::Test {
     std::vector<char*> argv;
     for (std::string& s : argvStrings) argv.push_back(s.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const bool localeEntry =
+          StartsWith(entry, "LANG=") || StartsWith(entry, "LC_");
+      if (locale.empty() || !localeEntry) envStrings.push_back(entry);
+    }
+    if (!locale.empty()) {
+      envStrings.push_back("LANG=" + locale);
+      envStrings.push_back("LC_ALL=" + locale);
+    }
+    std::vector<char*> envp;
+    for (std::string& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     Result result;
     const int spawned = posix_spawn(&pid, TREEOUT_CMD_PATH, &actions, nullptr,
-                                    argv.data(), environ);
+                                    argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
     if (spawned != 0) return result;
@@ -453,6 +468,28 @@ TEST_F(TreeoutCommandTest, TreeWithoutRootChecksButHasNoTreeXML) {
             std::string::npos)
       << result.err;
   EXPECT_EQ(Listing(), std::vector<std::string>{"empty.json"});
+}
+
+// The command reads UTF-8 and hands the library UTF-8 text whatever the
+// locale it runs under: no decimal comma, no conversion from Latin-1.
+TEST_F(TreeoutCommandTest, DocumentDoesNotDependOnTheLocale) {
+  Json model = BaseModel();
+  model["metadata"]["predictors"][1]["label"] = "Gr\u00f6\u00dfe";
+  model["metadata"]["predictors"][1]["valueLabels"] =
+      Json::parse(R"([[0, "kl\u00e4in"], [1.5, "gro\u00df"]])");
+  model["tree"]["root"]["count"] = 10.25;
+  WriteFile(Path("good.json"), model.dump());
+  const Result plain = Run({"--xml", "-", Path("good.json").string()});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find("Gr\xC3\xB6\xC3\x9F"), std::string::npos);
+  EXPECT_NE(plain.out.find("10.25"), std::string::npos);
+  for (const char* locale :
+       {"de_DE.ISO-8859-1", "de_DE.UTF-8", "ja_JP.EUC-JP"}) {
+    const Result other = Run({"--xml", "-", Path("good.json").string()},
+                             "/dev/null", true, locale);
+    EXPECT_EQ(other.status, 0) << locale << "\n" << other.err;
+    EXPECT_EQ(other.out, plain.out) << locale;
+  }
 }
 
 TEST_F(TreeoutCommandTest, HelpAndVersion) {

@@ -330,17 +330,19 @@ TEST(ModelLoaderTest, NominalMapAndBranchesGiveTheSameRule) {
   ASSERT_NE(mapRule, nullptr);
   EXPECT_EQ(mapRule->GetBranchMap(), (std::vector<int>{0, 1, 0, -1}));
 
-  // A split with no branch form is an empty rule.
-  const auto empty =
-      RootSplit(Json::parse(R"({"predictor": 0, "type": "nominal"})"));
-  ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->GetBranchCount(), 0);
+  // A split with no branch form is an empty rule, of either type.
+  for (const char* type : {"nominal", "ordinal"}) {
+    const auto empty = RootSplit({{"predictor", 0}, {"type", type}});
+    ASSERT_NE(empty, nullptr) << type;
+    EXPECT_EQ(empty->GetBranchCount(), 0) << type;
+    EXPECT_EQ(empty->GetImp()->IsOrdinal(), std::string(type) == "ordinal");
+  }
 }
 
 TEST(ModelLoaderTest, OrdinalCutsAndIntervalsGiveTheSameRule) {
   const auto fromIntervals = RootSplit(Json::parse(R"({
     "predictor": 0, "type": "ordinal",
-    "intervals": [{"lower": 5}, {"upper": 5}]})"));
+    "intervals": [{"lower": 5, "upper": null}, {"upper": 5}]})"));
   const auto fromCuts = RootSplit(Json::parse(R"({
     "predictor": 0, "type": "ordinal",
     "cuts": [{"value": 5, "branch": 1}], "topBranch": 0})"));

@@ -45,7 +45,7 @@ NSplitRule::~NSplitRule() = default;
 int NSplitRule::GetBranchCount() const {
   int highest = std::max(-1, GetMissingBranch());
   for (const int branch : branchMap_) highest = std::max(highest, branch);
-  return highest + 1;
+  return BranchCountAbove(highest);
 }
 
 ValueSet* NSplitRule::GetValueSet(int branch) const {

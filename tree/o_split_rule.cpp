@@ -41,7 +41,7 @@ int OSplitRule::GetBranchCount() const {
   for (const CutPoint& cut : cutPoints_) {
     highest = std::max(highest, cut.branch);
   }
-  return highest + 1;
+  return BranchCountAbove(highest);
 }
 
 ValueSet* OSplitRule::GetValueSet(int branch) const {

@@ -37,6 +37,10 @@ SplitRuleImp::SplitRuleImp(int predictor) : predictor_(predictor) {
   for (double& statistic : statistics_) statistic = SystemMissingValue();
 }
 
+int SplitRuleImp::BranchCountAbove(int highest) {
+  return highest == std::numeric_limits<int>::max() ? highest : highest + 1;
+}
+
 SplitRuleImp::~SplitRuleImp() = default;
 
 bool SplitRuleImp::Assign(const SplitRuleImp& other) {

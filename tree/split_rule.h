@@ -115,6 +115,10 @@ class SplitRuleImp {
 
  protected:
   explicit SplitRuleImp(int predictor);
+  // The branch count of a rule whose highest referenced branch is `highest`
+  // (-1 when none): highest + 1, held at INT_MAX when the highest branch is
+  // INT_MAX, since the count cannot go beyond an int.
+  static int BranchCountAbove(int highest);
   SplitRuleImp(const SplitRuleImp& other) = default;
   SplitRuleImp& operator=(const SplitRuleImp&) = delete;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -78,6 +79,12 @@ TEST(NSplitRuleTest, EmptyRuleHasNoBranches) {
   EXPECT_EQ(rule.GetValueSet(0), nullptr);
   EXPECT_FALSE(rule.IsOrdinal());
   EXPECT_TRUE(NSplitRule(0, -4).GetBranchMap().empty());
+}
+
+TEST(NSplitRuleTest, BranchCountStaysWithinInt) {
+  NSplitRule rule(0);
+  rule.SetMissingBranch(INT_MAX);
+  EXPECT_EQ(rule.GetBranchCount(), INT_MAX);
 }
 
 TEST(NSplitRuleTest, AddBranchMapsCodesToNewBranches) {

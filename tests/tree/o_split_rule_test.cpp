@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -88,6 +89,8 @@ TEST(OSplitRuleTest, BranchCountIsHighestReferencePlusOne) {
   EXPECT_EQ(RuleOf({{1.0, -1, false}}, -1).GetBranchCount(), 0);
   EXPECT_EQ(RuleOf({{1.0, 4, false}}, 0).GetBranchCount(), 5);
   EXPECT_EQ(RuleOf({}, -1, 2).GetBranchCount(), 3);
+  // The count cannot exceed an int: the largest branch holds it there.
+  EXPECT_EQ(RuleOf({}, INT_MAX).GetBranchCount(), INT_MAX);
 }
 
 TEST(OSplitRuleTest, GetBranchTable) {

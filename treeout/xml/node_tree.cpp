@@ -70,6 +70,21 @@ std::string BranchText(int branch) {
   return std::string(text, end.ptr);
 }
 
+// Creates a split element with the attributes every split starts with and
+// appends it to `parent`, which owns it.
+template <std::size_t N>
+xmlu_800::XMLElement* AddSplitElement(const char (&name)[N],
+                                      const mdt_800::Variable& variable,
+                                      const tree_800::SplitRule& rule,
+                                      xmlu_800::XMLElement& parent) {
+  auto* split = new xmlu_800::XMLElement(name);
+  parent.AddChild(split);
+  split->AddAttribute("VarName", variable.GetName());
+  split->AddAttribute("MissingValueMapping",
+                      BranchText(rule.GetMissingBranch()));
+  return split;
+}
+
 // The text of the first item of `items`, or "" when there is none.
 std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
   return items.empty() ? std::string() : items.front().GetValue().ToString();
@@ -258,13 +273,9 @@ void XMLOutputAdapter::AddSplit(const char* numberFormat,
 void XMLOutputAdapter::AddDiscreteSplit(const char* numberFormat,
                                         const tree_800::SplitRule& rule,
                                         XMLElement& parent) {
-  XMLElement* split = new XMLElement("DiscreteSplit");
-  parent.AddChild(split);
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  split->AddAttribute("VarName", variable.GetName());
-  split->AddAttribute("MissingValueMapping",
-                      BranchText(rule.GetMissingBranch()));
+  XMLElement* split = AddSplitElement("DiscreteSplit", variable, rule, parent);
   const int branches = rule.GetBranchCount();
   for (int b = 0; b < branches; ++b) {
     const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
@@ -290,13 +301,9 @@ void XMLOutputAdapter::AddMappedDiscreteValues(
 void XMLOutputAdapter::AddScaleSplit(const char* numberFormat,
                                      const tree_800::SplitRule& rule,
                                      XMLElement& parent) {
-  XMLElement* split = new XMLElement("ScaleSplit");
-  parent.AddChild(split);
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  split->AddAttribute("VarName", variable.GetName());
-  split->AddAttribute("MissingValueMapping",
-                      BranchText(rule.GetMissingBranch()));
+  XMLElement* split = AddSplitElement("ScaleSplit", variable, rule, parent);
 
   std::vector<BranchInterval> intervals;
   const int branches = rule.GetBranchCount();

@@ -51,11 +51,13 @@ int NSplitRule::GetBranchCount() const {
 ValueSet* NSplitRule::GetValueSet(int branch) const {
   // Unmapped codes hold -1, so a negative branch must not collect them.
   if (branch < 0) return nullptr;
-  NValueSet* set = nullptr;
+  // Counted first, so that the set is sized once and never regrows.
+  const auto count = std::count(branchMap_.begin(), branchMap_.end(), branch);
+  if (count == 0) return nullptr;
+  auto* set = new NValueSet();
+  set->Reserve(static_cast<int>(count));
   for (std::size_t code = 0; code < branchMap_.size(); ++code) {
-    if (branchMap_[code] != branch) continue;
-    if (set == nullptr) set = new NValueSet();
-    set->Add(static_cast<int>(code));
+    if (branchMap_[code] == branch) set->Add(static_cast<int>(code));
   }
   return set;
 }

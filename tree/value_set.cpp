@@ -53,6 +53,10 @@ bool NValueSet::Add(int code) {
   return true;
 }
 
+void NValueSet::Reserve(int count) {
+  if (count > 0) codes_.reserve(static_cast<std::size_t>(count));
+}
+
 // ---------------------------------------------------------------------------
 // NValueSetIterImp
 

@@ -51,6 +51,11 @@ class NValueSet : public ValueSet {
   // the code is already present.
   virtual bool Add(int code);
 
+  // Makes room for `count` codes in all, so that adding up to that many
+  // allocates nothing more; does nothing when `count` is not above the
+  // room already there. The codes stay as they are.
+  void Reserve(int count);
+
   // The codes in insertion order; valid while the set is unchanged.
   const std::vector<int>& GetCodes() const { return codes_; }
 

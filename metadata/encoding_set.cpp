@@ -5,8 +5,17 @@
 
 namespace mdt_800 {
 
-EncodingSet::EncodingSet(std::vector<EncodingItem> items)
-    : items_(std::move(items)) {}
+EncodingSet::EncodingSet(std::vector<EncodingItem> items) {
+  if (!items.empty()) {
+    items_ =
+        std::make_shared<const std::vector<EncodingItem>>(std::move(items));
+  }
+}
+
+const std::vector<EncodingItem>& EncodingSet::GetItems() const {
+  static const std::vector<EncodingItem> kNone;
+  return items_ != nullptr ? *items_ : kNone;
+}
 
 EncodingSet* EncodingSet::Clone() const { return new EncodingSet(*this); }
 

@@ -4,6 +4,7 @@
 #ifndef TREEOUT_METADATA_ENCODING_SET_H_
 #define TREEOUT_METADATA_ENCODING_SET_H_
 
+#include <memory>
 #include <vector>
 
 #include "metadata/value.h"
@@ -24,10 +25,12 @@ class EncodingSet {
   virtual EncodingSet* Clone() const;
 
   // The items in the order given; empty when the set has none.
-  const std::vector<EncodingItem>& GetItems() const { return items_; }
+  const std::vector<EncodingItem>& GetItems() const;
 
  private:
-  std::vector<EncodingItem> items_;
+  // The items never change once given, so copies (every Decode makes some)
+  // share them instead of copying each value; null when there are none.
+  std::shared_ptr<const std::vector<EncodingItem>> items_;
 };
 
 // A range of values: its items are its left end, then its right end.

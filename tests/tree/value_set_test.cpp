@@ -66,6 +66,19 @@ TEST(NValueSetTest, CopyIsIndependent) {
   EXPECT_EQ(Walk(copy), std::vector<int>({1, 2}));
 }
 
+TEST(NValueSetTest, ReserveKeepsCodesAndTheDuplicateRule) {
+  NValueSet set;
+  set.Add(4);
+  set.Reserve(3);
+  set.Reserve(0);
+  set.Reserve(-5);
+  EXPECT_EQ(Walk(set), std::vector<int>({4}));
+  EXPECT_GE(set.GetCodes().capacity(), 3u);
+  EXPECT_FALSE(set.Add(4));
+  EXPECT_TRUE(set.Add(1));
+  EXPECT_EQ(Walk(set), std::vector<int>({4, 1}));
+}
+
 TEST(OValueSetTest, DefaultHoldsEveryValueAndSetEmptyHoldsNone) {
   OValueSet set;
   EXPECT_FALSE(set.IsNominal());

@@ -1,0 +1,250 @@
+#!/usr/bin/python3
+"""Tests of the test suite's PMML tools: the TreeModel evaluator on
+hand-written documents, and the schema check with its exception list."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CASES = os.path.join(HERE, "cases")
+sys.path.insert(0, HERE)
+
+import pmml_eval  # noqa: E402
+
+NS = "http://www.dmg.org/PMML-4_3"
+ET.register_namespace("", NS)
+
+
+def load(name):
+    return ET.parse(os.path.join(CASES, name)).getroot()
+
+
+def with_predicate(xml_text):
+    """The predicate frame with node 1's False replaced by xml_text."""
+    root = load("predicate_frame.pmml")
+    node1 = root.find(f".//{{{NS}}}Node[@id='1']")
+    node1.remove(node1[0])
+    predicate = ET.fromstring(f'<wrap xmlns="{NS}">{xml_text}</wrap>')[0]
+    node1.insert(0, predicate)
+    return pmml_eval.TreeModel(root)
+
+
+def simple(field, op, value=None):
+    v = "" if value is None else f' value="{value}"'
+    return f'<SimplePredicate field="{field}" operator="{op}"{v}/>'
+
+
+def compound(op, *parts):
+    return f'<CompoundPredicate booleanOperator="{op}">{"".join(parts)}</CompoundPredicate>'
+
+
+T, F = "<True/>", "<False/>"
+MISSING = simple("x", "lessThan", 1)  # UNKNOWN for a record without x
+TRUE_OUTCOME, FALSE_OUTCOME, UNKNOWN_OUTCOME = "1", "2", "0"
+
+
+class PredicateTest(unittest.TestCase):
+    # (predicate, record, node reached: 1 TRUE, 2 FALSE, 0 UNKNOWN)
+    CASES = [
+        (T, {}, TRUE_OUTCOME),
+        (F, {}, FALSE_OUTCOME),
+        # Numbers compare as numbers, not as text ("10" < "9" as text).
+        (simple("x", "lessThan", 9), {"x": 10}, FALSE_OUTCOME),
+        (simple("x", "lessThan", 9), {"x": "8.5"}, TRUE_OUTCOME),
+        (simple("x", "lessOrEqual", 2.5), {"x": 2.5}, TRUE_OUTCOME),
+        (simple("x", "greaterThan", 2.5), {"x": 2.5}, FALSE_OUTCOME),
+        (simple("x", "greaterOrEqual", 2.5), {"x": 2.5}, TRUE_OUTCOME),
+        (simple("x", "equal", 3), {"x": 3.0}, TRUE_OUTCOME),
+        (simple("x", "notEqual", 3), {"x": 3.0}, FALSE_OUTCOME),
+        (simple("n", "equal", "1.0"), {"n": 1}, TRUE_OUTCOME),
+        (simple("n", "greaterThan", 1), {"n": 2}, TRUE_OUTCOME),
+        # Text compares as text.
+        (simple("c", "equal", "1"), {"c": "1.0"}, FALSE_OUTCOME),
+        (simple("c", "equal", "a b"), {"c": "a b"}, TRUE_OUTCOME),
+        # An ordinal text field orders by its Values.
+        (simple("size", "lessThan", "large"), {"size": "medium"}, TRUE_OUTCOME),
+        (simple("size", "greaterOrEqual", "medium"), {"size": "small"}, FALSE_OUTCOME),
+        # Missing values: UNKNOWN for comparisons, decided by isMissing.
+        (simple("x", "lessThan", 1), {}, UNKNOWN_OUTCOME),
+        (simple("x", "lessThan", 1), {"x": None}, UNKNOWN_OUTCOME),
+        (simple("x", "lessThan", 1), {"x": float("nan")}, UNKNOWN_OUTCOME),
+        (simple("x", "isMissing"), {}, TRUE_OUTCOME),
+        (simple("x", "isMissing"), {"x": 0}, FALSE_OUTCOME),
+        (simple("x", "isNotMissing"), {"x": 0}, TRUE_OUTCOME),
+        # Three-valued and / or / xor.
+        (compound("and", T, T), {}, TRUE_OUTCOME),
+        (compound("and", T, F), {}, FALSE_OUTCOME),
+        (compound("and", MISSING, F), {}, FALSE_OUTCOME),
+        (compound("and", MISSING, T), {}, UNKNOWN_OUTCOME),
+        (compound("or", F, F), {}, FALSE_OUTCOME),
+        (compound("or", MISSING, T), {}, TRUE_OUTCOME),
+        (compound("or", MISSING, F), {}, UNKNOWN_OUTCOME),
+        (compound("or", simple("x", "isMissing"), simple("x", "greaterThan", 5)), {}, TRUE_OUTCOME),
+        (compound("xor", T, F), {}, TRUE_OUTCOME),
+        (compound("xor", T, T), {}, FALSE_OUTCOME),
+        (compound("xor", T, F, T), {}, FALSE_OUTCOME),
+        (compound("xor", T, MISSING), {}, UNKNOWN_OUTCOME),
+        # Surrogate: the first alternative that is not UNKNOWN decides.
+        (compound("surrogate", MISSING, F, T), {}, FALSE_OUTCOME),
+        (compound("surrogate", MISSING, MISSING, T), {}, TRUE_OUTCOME),
+        (compound("surrogate", MISSING, MISSING), {}, UNKNOWN_OUTCOME),
+        (compound("surrogate", simple("x", "lessThan", 1), T), {"x": 5}, FALSE_OUTCOME),
+        # Nesting.
+        (compound("or", simple("x", "isMissing"), compound("and", simple("x", "greaterOrEqual", 2),
+                                                          simple("x", "lessThan", 7))), {"x": 7}, FALSE_OUTCOME),
+    ]
+
+    def test_table(self):
+        for predicate, record, expected in self.CASES:
+            with self.subTest(predicate=predicate, record=record):
+                self.assertEqual(with_predicate(predicate).score(record).node_id, expected)
+
+    def test_unsupported_forms_are_errors(self):
+        for predicate, record in [
+                (compound("nand", T, T), {}),
+                (simple("x", "like", 1), {"x": 1}),
+                ('<SimpleSetPredicate field="c" booleanOperator="isIn"><Array type="string">a</Array>'
+                 '</SimpleSetPredicate>', {}),
+                (simple("c", "lessThan", "a"), {"c": "b"}),   # no order on a categorical field
+                (simple("x", "lessThan", 1), {"x": "many"}),  # not a number
+                (simple("nosuch", "isMissing"), {})]:
+            with self.subTest(predicate=predicate):
+                with self.assertRaises(pmml_eval.EvalError):
+                    with_predicate(predicate).score(record)
+
+
+class TreeTest(unittest.TestCase):
+    def setUp(self):
+        self.model = pmml_eval.TreeModel(os.path.join(CASES, "surrogate_tree.pmml"))
+
+    def test_routing(self):
+        cases = [
+            ({"Age": 30}, "2", "yes"),
+            ({"Age": 70, "Color": "red"}, "6", "yes"),
+            ({"Age": 70, "Color": "green"}, "7", "no"),
+            ({"Age": 70}, "7", "no"),                      # isMissing
+            ({"Age": 70, "Color": "unknown"}, "7", "no"),  # a declared missing value
+            ({"Start": 9, "Color": "blue"}, "2", "yes"),   # Age missing: the surrogate on Start
+            ({"Start": 8, "Color": "blue"}, "6", "yes"),
+            ({"Color": "blue"}, "6", "yes"),               # both missing: the final True
+            ({"Age": None, "Start": None}, "7", "no"),
+            ({"Age": 50.0, "Start": 100}, "2", "yes"),     # the primary decides when present
+        ]
+        for record, node, score in cases:
+            with self.subTest(record=record):
+                self.assertEqual(self.model.score(record), pmml_eval.Result(node, score))
+
+    def test_invalid_value(self):
+        self.assertEqual(self.model.score({"Age": 70, "Color": "purple"}),
+                         pmml_eval.Result(None, None, True))
+
+    def _variant(self, **attributes):
+        root = load("surrogate_tree.pmml")
+        model = root.find(f"{{{NS}}}TreeModel")
+        for key, value in attributes.items():
+            model.set(key, value)
+        return pmml_eval.TreeModel(root)
+
+    def _without_true(self, root):
+        """Node 3's predicate ends in False instead of True."""
+        node3 = root.find(f".//{{{NS}}}Node[@id='3']")
+        surrogate = node3.find(f"{{{NS}}}CompoundPredicate")
+        surrogate[-1].tag = f"{{{NS}}}False"
+
+    def test_missing_value_strategies(self):
+        both_missing = {"Color": "red"}
+        # Node 2's predicate is FALSE (its last part), so only node 3 matters;
+        # make it UNKNOWN by dropping its closing True.
+        for strategy, expected in [("none", pmml_eval.Result(None, None)),
+                                   ("lastPrediction", pmml_eval.Result("1", "no")),
+                                   ("nullPrediction", pmml_eval.Result(None, None)),
+                                   ("defaultChild", pmml_eval.Result("6", "yes"))]:
+            with self.subTest(strategy=strategy):
+                root = load("surrogate_tree.pmml")
+                root.find(f"{{{NS}}}TreeModel").set("missingValueStrategy", strategy)
+                node3 = root.find(f".//{{{NS}}}Node[@id='3']")
+                node3.find(f"{{{NS}}}CompoundPredicate").remove(
+                    node3.find(f"{{{NS}}}CompoundPredicate")[-1])
+                self.assertEqual(pmml_eval.TreeModel(root).score(both_missing), expected)
+
+    def test_no_true_child_strategies(self):
+        for strategy, expected in [(None, pmml_eval.Result(None, None)),
+                                   ("returnNullPrediction", pmml_eval.Result(None, None)),
+                                   ("returnLastPrediction", pmml_eval.Result("1", "no"))]:
+            with self.subTest(strategy=strategy):
+                root = load("surrogate_tree.pmml")
+                if strategy:
+                    root.find(f"{{{NS}}}TreeModel").set("noTrueChildStrategy", strategy)
+                self._without_true(root)
+                self.assertEqual(pmml_eval.TreeModel(root).score({}), expected)
+
+    def test_unsupported_strategy(self):
+        with self.assertRaises(pmml_eval.EvalError):
+            self._variant(missingValueStrategy="aggregateNodes")
+
+    def test_command_line(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
+            f.write('[{"Age": 30}, {"Age": 70, "Color": "purple"}, {}]')
+        try:
+            out = subprocess.run([sys.executable, os.path.join(HERE, "pmml_eval.py"),
+                                  os.path.join(CASES, "surrogate_tree.pmml"), f.name],
+                                 capture_output=True, text=True, check=True).stdout
+        finally:
+            os.unlink(f.name)
+        self.assertEqual(out.splitlines(), [
+            '{"id": "2", "score": "yes", "invalid": false}',
+            '{"id": null, "score": null, "invalid": true}',
+            '{"id": "7", "score": "no", "invalid": false}'])
+
+
+class SchemaCheckTest(unittest.TestCase):
+    def run_check(self, *args):
+        return subprocess.run([sys.executable, os.path.join(HERE, "pmml_schema_check.py"), *args],
+                              capture_output=True, text=True)
+
+    def test_conforming_documents_pass(self):
+        run = self.run_check(os.path.join(CASES, "surrogate_tree.pmml"),
+                             os.path.join(CASES, "predicate_frame.pmml"))
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_listed_forms_pass_only_for_listed_documents(self):
+        document = os.path.join(CASES, "non_conforming.pmml")
+        self.assertEqual(self.run_check(document).returncode, 0)
+        run = self.run_check("--name", "another.pmml", document)
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("UNKNOWN", run.stderr)
+        self.assertIn("Missing child element", run.stderr)
+
+    def test_listed_document_that_validates_fails(self):
+        run = self.run_check("--name", "non_conforming.pmml",
+                             os.path.join(CASES, "surrogate_tree.pmml"))
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("remove the entry", run.stderr)
+
+    def test_a_form_not_listed_for_the_document_fails(self):
+        with tempfile.TemporaryDirectory() as folder:
+            exceptions = os.path.join(folder, "exceptions.txt")
+            with open(exceptions, "w") as f:
+                f.write("form unknown-optype The value 'UNKNOWN'\n"
+                        "document non_conforming.pmml unknown-optype\n")
+            run = self.run_check("--exceptions", exceptions,
+                                 os.path.join(CASES, "non_conforming.pmml"))
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("Missing child element", run.stderr)
+        self.assertNotIn("UNKNOWN", run.stderr)
+
+    def test_not_xml_fails(self):
+        with tempfile.NamedTemporaryFile("w", suffix=".pmml", delete=False) as f:
+            f.write("<PMML")
+        try:
+            self.assertEqual(self.run_check(f.name).returncode, 1)
+        finally:
+            os.unlink(f.name)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+"""Writes a fitted scikit-learn decision tree as a treeout model file.
+
+    from treeout_sklearn import to_model_file
+    to_model_file(estimator, "tree.json", feature_names=[...], target_name="y")
+
+and then `treeout --pmml tree.pmml tree.json` writes its PMML document.
+
+What the model file holds (algorithm C&RT, code 1):
+- every feature as a continuous predictor; the target as a nominal field
+  whose categories are the estimator's classes (codes 0, 1, ... in the order
+  of `classes_`), or as a continuous field for a regressor;
+- each split as an ordinal cut point: `x <= threshold` goes to the first
+  child, larger values to the second; the impurity improvement of the split
+  (weighted by the node's share of the training weight) as its
+  "improvement" statistic; where the estimator records where missing values
+  go, that child as the split's missing-value branch;
+- each node's sample count and weighted count, its class frequencies
+  (weighted), class probabilities and predicted class, or its mean and
+  standard deviation for a regressor;
+- the estimator's `feature_importances_` as the predictor importance;
+- node ids that are scikit-learn's node indexes, as `apply()` reports them.
+
+Known differences between the estimator and the document: scikit-learn
+compares float32 copies of the inputs with the thresholds, and the PMML
+document writes thresholds with 15 significant digits; a value within that
+rounding of a threshold can go the other way.
+
+Anything that cannot be written faithfully raises ConversionError naming it:
+multi-output trees, the absolute-error criterion (its node values are
+medians), estimators that are not fitted decision trees, unusable names.
+
+Command line: treeout_sklearn.py ESTIMATOR MODEL.json (see --help).
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+import tempfile
+
+__all__ = ["ConversionError", "to_model_file", "model_dict_text"]
+
+_MEAN_CRITERIA = {"squared_error", "mse", "friedman_mse"}
+_POISSON = {"poisson"}
+
+
+class ConversionError(ValueError):
+    """The estimator cannot be written faithfully as a model file."""
+
+
+def _num(x):
+    """A NUMBER of the model file: JSON number, or "nan"/"inf"/"-inf"."""
+    x = float(x)
+    if math.isnan(x):
+        return "nan"
+    if math.isinf(x):
+        return "inf" if x > 0 else "-inf"
+    return x
+
+
+def _fitted_tree(estimator):
+    try:
+        from sklearn.tree import DecisionTreeClassifier, DecisionTreeRegressor
+    except ImportError as e:  # pragma: no cover - needs scikit-learn
+        raise ConversionError(f"scikit-learn is not available: {e}")
+    if isinstance(estimator, DecisionTreeClassifier):
+        classification = True
+    elif isinstance(estimator, DecisionTreeRegressor):
+        classification = False
+    else:
+        raise ConversionError(
+            f"{type(estimator).__name__} is not supported: only a fitted "
+            "DecisionTreeClassifier or DecisionTreeRegressor converts")
+    tree = getattr(estimator, "tree_", None)
+    if tree is None:
+        raise ConversionError(f"{type(estimator).__name__} is not fitted")
+    if getattr(estimator, "n_outputs_", 1) != 1:
+        raise ConversionError(
+            f"multi-output trees are not supported ({estimator.n_outputs_} outputs)")
+    return tree, classification
+
+
+def _names(estimator, feature_names, target_name, n_features):
+    if feature_names is None:
+        feature_names = getattr(estimator, "feature_names_in_", None)
+    if feature_names is None:
+        feature_names = [f"x{i}" for i in range(n_features)]
+    feature_names = [str(n) if not isinstance(n, str) else n for n in feature_names]
+    if len(feature_names) != n_features:
+        raise ConversionError(
+            f"{len(feature_names)} feature names for {n_features} features")
+    target_name = "y" if target_name is None else target_name
+    if not isinstance(target_name, str):
+        raise ConversionError(f"the target name must be text, not {target_name!r}")
+    seen = set()
+    for name in feature_names + [target_name]:
+        if not name:
+            raise ConversionError("a field name is empty")
+        if name in seen:
+            raise ConversionError(f"the field name {name!r} is given twice")
+        seen.add(name)
+    return feature_names, target_name
+
+
+def _class_variant(label):
+    """A class label as a model-file VARIANT and the field's storage."""
+    import numpy as np
+    if isinstance(label, (bool, np.bool_)):
+        raise ConversionError("boolean class labels are not supported; use 0/1 or text")
+    if isinstance(label, (int, np.integer)):
+        if abs(int(label)) > 2 ** 53:
+            raise ConversionError(f"the class label {label} is not exact as a double")
+        return float(label), "numeric"
+    if isinstance(label, (float, np.floating)):
+        if not math.isfinite(float(label)):
+            raise ConversionError(f"the class label {label} is not a finite number")
+        return float(label), "numeric"
+    if isinstance(label, str):
+        return label, "string"
+    raise ConversionError(f"class labels of type {type(label).__name__} are not supported")
+
+
+def _target_field(estimator, classification, target_name):
+    if not classification:
+        return {"name": target_name, "level": "continuous"}
+    variants, storages = [], set()
+    for label in estimator.classes_:
+        value, storage = _class_variant(label)
+        variants.append(value)
+        storages.add(storage)
+    if len(storages) != 1:
+        raise ConversionError("class labels mix numbers and text")
+    return {
+        "name": target_name,
+        "level": "nominal",
+        "storage": storages.pop(),
+        "values": variants,
+        "encoder": {"decode": [[i, [{"type": "discrete", "items": [v]}]]
+                               for i, v in enumerate(variants)]},
+    }
+
+
+class _NodeWriter:
+    """Turns one node of the fitted tree into its model-file object."""
+
+    def __init__(self, estimator, tree, classification):
+        self.tree = tree
+        self.classification = classification
+        self.root_weight = float(tree.weighted_n_node_samples[0])
+        criterion = getattr(estimator, "criterion", "squared_error")
+        if not classification and criterion not in _MEAN_CRITERIA | _POISSON:
+            raise ConversionError(
+                f"the {criterion!r} criterion is not supported: its node values "
+                "are not means")
+        self.with_std_dev = not classification and criterion in _MEAN_CRITERIA
+        self.missing_left = getattr(tree, "missing_go_to_left", None)
+
+    def children(self, i):
+        left = int(self.tree.children_left[i])
+        if left < 0:
+            return []
+        return [left, int(self.tree.children_right[i])]
+
+    def node(self, i):
+        t = self.tree
+        weight = float(t.weighted_n_node_samples[i])
+        out = {"id": i, "count": int(t.n_node_samples[i]), "totalFrequency": _num(weight)}
+        value = t.value[i][0]
+        if self.classification:
+            total = float(value.sum())
+            proportions = [float(v) / total if total > 0 else 0.0 for v in value]
+            out["cls"] = {
+                "predicted": int(value.argmax()),
+                "frequency": [_num(p * weight) for p in proportions],
+                "probability": [_num(p) for p in proportions],
+            }
+        else:
+            reg = {"mean": _num(value[0])}
+            if self.with_std_dev:
+                reg["stdDev"] = _num(math.sqrt(max(float(t.impurity[i]), 0.0)))
+            out["reg"] = reg
+        kids = self.children(i)
+        if kids:
+            left, right = kids
+            improvement = (weight * t.impurity[i]
+                           - t.weighted_n_node_samples[left] * t.impurity[left]
+                           - t.weighted_n_node_samples[right] * t.impurity[right]
+                           ) / self.root_weight
+            split = {
+                "predictor": int(t.feature[i]),
+                "type": "ordinal",
+                "cuts": [{"value": _num(t.threshold[i]), "branch": 0}],
+                "topBranch": 1,
+                "statistics": [["improvement", _num(improvement)]],
+            }
+            if self.missing_left is not None:
+                split["missingBranch"] = 0 if self.missing_left[i] else 1
+            out["splits"] = [split]
+        return out
+
+
+def _tree_text(writer):
+    """The root NODE as JSON text, built without recursion (deep trees)."""
+    parts = []
+    stack = [(False, 0)]
+    while stack:
+        is_text, item = stack.pop()
+        if is_text:
+            parts.append(item)
+            continue
+        head = json.dumps(writer.node(item), separators=(",", ":"), allow_nan=False)
+        kids = writer.children(item)
+        if not kids:
+            parts.append(head)
+            continue
+        parts.append(head[:-1] + ',"children":[')
+        stack.append((True, "]}"))
+        for k in reversed(range(len(kids))):
+            stack.append((False, kids[k]))
+            if k > 0:
+                stack.append((True, ","))
+    return "".join(parts)
+
+
+def model_dict_text(estimator, feature_names=None, target_name=None):
+    """The model file's text for the estimator (see to_model_file)."""
+    tree, classification = _fitted_tree(estimator)
+    n_features = int(tree.n_features)
+    names, target_name = _names(estimator, feature_names, target_name, n_features)
+    metadata = {
+        "predictors": [{"name": n, "level": "continuous"} for n in names],
+        "target": _target_field(estimator, classification, target_name),
+    }
+    used = {int(f) for f in tree.feature if f >= 0}
+    importances = estimator.feature_importances_
+    head = {
+        "treeoutModel": 1,
+        "metadata": metadata,
+        "tree": {
+            "classification": classification,
+            "settings": {"algorithm": 1, "choices": [2] * n_features},
+            "importance": [{"predictor": i, "importance": _num(importances[i])}
+                           if i in used else None for i in range(n_features)],
+            "root": None,
+        },
+    }
+    text = json.dumps(head, indent=1, allow_nan=False)
+    marker = '"root": null'
+    at = text.rindex(marker)
+    return text[:at] + '"root": ' + _tree_text(_NodeWriter(estimator, tree, classification)) \
+        + text[at + len(marker):] + "\n"
+
+
+def to_model_file(estimator, path, feature_names=None, target_name=None):
+    """Writes the fitted DecisionTreeClassifier or DecisionTreeRegressor as
+    a treeout model file at path.
+
+    feature_names defaults to the estimator's feature_names_in_, else x0,
+    x1, ...; target_name defaults to "y". Raises ConversionError, naming what
+    is not supported, for an estimator that cannot be written faithfully; the
+    file is written whole or not at all.
+    """
+    text = model_dict_text(estimator, feature_names, target_name)
+    folder = os.path.dirname(os.path.abspath(path))
+    fd, temp = tempfile.mkstemp(prefix=".treeout-", suffix=".json", dir=folder)
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.replace(temp, path)
+    except BaseException:
+        if os.path.exists(temp):
+            os.unlink(temp)
+        raise
+
+
+def _load_estimator(path):
+    try:
+        import joblib
+        return joblib.load(path)
+    except ImportError:  # pragma: no cover - joblib comes with scikit-learn
+        import pickle
+        with open(path, "rb") as f:
+            return pickle.load(f)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="Convert a saved scikit-learn DecisionTreeClassifier or "
+                    "DecisionTreeRegressor (a pickle or joblib file) into a treeout "
+                    "model file. Loading a pickle runs code from the file: convert "
+                    "only files you trust.")
+    parser.add_argument("estimator", help="the saved estimator (pickle or joblib file)")
+    parser.add_argument("model", help="the model file to write")
+    parser.add_argument("--feature-names", help="comma-separated feature names")
+    parser.add_argument("--target-name", help='the target field\'s name (default "y")')
+    args = parser.parse_args(argv)
+    names = args.feature_names.split(",") if args.feature_names else None
+    try:
+        estimator = _load_estimator(args.estimator)
+        to_model_file(estimator, args.model, names, args.target_name)
+    except ConversionError as e:
+        print(f"{args.estimator}: {e}", file=sys.stderr)
+        return 2
+    except OSError as e:
+        print(f"treeout_sklearn: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

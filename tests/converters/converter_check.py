@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""Checks a converted model file against the source library's own answers.
+
+A case is a JSON file:
+
+    {"name": "iris", "model": "iris.json",
+     "records": [{"field": value, ...}, ...],       (null: missing)
+     "expected": [{"node": 12, "prediction": "setosa"}, ...],
+     "float32": false}
+
+"expected" holds, per record, the terminal node the library put it in and
+the library's prediction (a class label as text, or a number). "float32"
+says that the library compares float32 copies of the inputs.
+
+The check loads the model with `treeout --check` and writes its Tree XML,
+then routes every record, and compares node and prediction:
+- mode "pmml": through the PMML document that `treeout --pmml` writes, with
+  the test suite's evaluator (tests/pmml/pmml_eval.py), after checking the
+  document against the PMML 4.3 schema;
+- mode "model": through the model file's own splits (primary split, then
+  the surrogates, then the biggest child), for a treeout without PMML.
+
+A record that disagrees is set apart only when one of the document's known
+properties explains it; the check names the property. Every other record must
+agree. The summary line per case gives the figures.
+
+    converter_check.py --treeout BIN --mode pmml|model [--xmllint P] CASE...
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
+
+import pmml_eval  # noqa: E402
+
+PROPERTY_DIGITS = "numbers written with 15 significant digits"
+PROPERTY_FLOAT32 = "the library compares float32 copies of the inputs"
+PROPERTY_UNSEEN = "a category never seen at a node (the library tries the surrogates)"
+PROPERTY_UNDECLARED = "a category no split names is not a valid value of its DataField"
+
+
+def number_text(x):
+    return "%.15g" % float(x)
+
+
+def to_float32(x):
+    import struct
+    return struct.unpack("f", struct.pack("f", float(x)))[0]
+
+
+class ModelRouter:
+    """Routes records through a model file's own splits."""
+
+    def __init__(self, model, digits=None):
+        self.predictors = model["metadata"]["predictors"]
+        self.target = model["metadata"]["target"]
+        self.classification = model["tree"]["classification"]
+        self.root = model["tree"]["root"]
+        self.digits = digits  # round cut values like the document does
+        self.codes = [self._codes(f) for f in self.predictors]
+
+    @staticmethod
+    def _codes(field):
+        encoder = field.get("encoder")
+        if not encoder:
+            return None
+        return {s["items"][0]: code for code, sets in encoder.get("decode", [])
+                for s in sets[:1]}
+
+    def _value(self, split, record):
+        field = self.predictors[split["predictor"]]
+        value = record.get(field["name"])
+        return None if value is None else value
+
+    def _branch(self, split, value):
+        """The branch of a present value, or None when the rule cannot place it."""
+        if split["type"] == "ordinal":
+            x = float(value)
+            for cut in split["cuts"]:
+                c = float(cut["value"])
+                if self.digits:
+                    c = float(number_text(c))
+                if x < c or (x == c and not cut.get("upperOpen", False)):
+                    return cut["branch"]
+            return split["topBranch"]
+        codes = self.codes[split["predictor"]]
+        code = codes.get(value) if codes is not None else float(value)
+        for b, members in enumerate(split["branches"]):
+            if code in members:
+                return b
+        return None
+
+    def route(self, record):
+        """The terminal node of the record, and whether a split on the way
+        met a present category that it cannot place."""
+        node, unseen = self.root, False
+        while node.get("children"):
+            branch = None
+            for split in node["splits"][:1] + node.get("surrogates", []):
+                value = self._value(split, record)
+                if value is None:
+                    if split.get("missingBranch", -1) >= 0:
+                        branch = split["missingBranch"]
+                        break
+                    continue
+                branch = self._branch(split, value)
+                if branch is not None:
+                    break
+                unseen = True
+            if branch is None:
+                branch = node.get("biggestChild")
+                if branch is None:
+                    counts = [c["count"] for c in node["children"]]
+                    branch = counts.index(max(counts))
+            node = node["children"][branch]
+        return node, unseen
+
+    def node_id(self, record):
+        return str(self.route(record)[0]["id"])
+
+    def score(self, node):
+        if self.classification:
+            code = node["cls"]["predicted"]
+            for c, sets in self.target["encoder"]["decode"]:
+                if c == code:
+                    item = sets[0]["items"][0]
+                    return item if isinstance(item, str) else number_text(item)
+            return number_text(code)
+        reg = node["reg"]
+        return number_text(reg.get("prediction", reg["mean"]))
+
+
+def same_prediction(score, prediction):
+    if score is None:
+        return False
+    if isinstance(prediction, str):
+        return score == prediction
+    return float(score) == float(number_text(prediction))
+
+
+def run(treeout, *args):
+    done = subprocess.run([treeout, *args], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError(f"treeout {' '.join(args)} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+def check_case(case_path, args, folder):
+    with open(case_path, encoding="utf-8") as f:
+        case = json.load(f)
+    model_path = os.path.join(os.path.dirname(case_path), case["model"])
+    with open(model_path, encoding="utf-8") as f:
+        model = json.load(f)
+    name = case["name"]
+    run(args.treeout, "--check", model_path)
+    if "<Tree" not in run(args.treeout, "--xml", "-", model_path):
+        raise RuntimeError(f"{name}: no Tree XML document")
+
+    exact = ModelRouter(model)
+    rounded = ModelRouter(model, digits=15)
+    pmml_model = None
+    if args.mode == "pmml":
+        document = os.path.join(folder, name + ".pmml")
+        run(args.treeout, "--pmml", document, model_path)
+        check = subprocess.run(
+            [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
+             "--xmllint", args.xmllint, "--name", name + ".pmml", document],
+            capture_output=True, text=True)
+        if check.returncode != 0:
+            raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
+        pmml_model = pmml_eval.TreeModel(document)
+
+    agree, apart, failures = 0, {}, []
+    for i, (record, want) in enumerate(zip(case["records"], case["expected"])):
+        want_node = str(want["node"])
+        if pmml_model is not None:
+            got = pmml_model.score(record)
+        else:
+            node = exact.route(record)[0]
+            got = pmml_eval.Result(str(node["id"]), exact.score(node))
+        if got.node_id == want_node and same_prediction(got.score, want["prediction"]):
+            agree += 1
+            continue
+        reason = explain(case, model, record, want_node, got, exact, rounded)
+        if reason:
+            apart[reason] = apart.get(reason, 0) + 1
+        else:
+            failures.append(f"{name} row {i}: {record} reaches node {got.node_id} "
+                            f"(score {got.score}), the library says node {want_node} "
+                            f"(prediction {want['prediction']})")
+    total = len(case["records"])
+    parts = [f"{name}: {total} rows scored, {agree} agree"]
+    parts += [f"{n} set apart ({reason})" for reason, n in sorted(apart.items())]
+    print(", ".join(parts))
+    return failures
+
+
+def explain(case, model, record, want_node, got, exact, rounded):
+    """The document property that makes this record disagree, or None."""
+    if got.invalid:
+        return PROPERTY_UNDECLARED
+    exact_node, unseen = exact.route(record)
+    exact_node = str(exact_node["id"])
+    if case.get("float32") and exact_node != want_node:
+        narrowed = {k: (to_float32(v) if isinstance(v, (int, float)) else v)
+                    for k, v in record.items()}
+        if exact.node_id(narrowed) == want_node:
+            return PROPERTY_FLOAT32
+    if exact_node != want_node:
+        return None
+    if rounded.node_id(record) == got.node_id != exact_node:
+        return PROPERTY_DIGITS
+    if got.node_id is None and unseen:
+        return PROPERTY_UNSEEN
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Check converted model files.")
+    parser.add_argument("cases", nargs="+")
+    parser.add_argument("--treeout", required=True)
+    parser.add_argument("--mode", choices=["pmml", "model"], required=True)
+    parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
+    args = parser.parse_args()
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        for case in args.cases:
+            try:
+                failures += check_case(case, args, folder)
+            except (RuntimeError, pmml_eval.EvalError, OSError, KeyError) as e:
+                failures.append(f"{case}: {e}")
+    for failure in failures[:20]:
+        print(failure, file=sys.stderr)
+    if len(failures) > 20:
+        print(f"... and {len(failures) - 20} more", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Tests of the scikit-learn converter on the data sets that ship with
+scikit-learn: each fitted tree is converted, loaded by treeout and every
+training row is routed; it must reach the node that apply() gives and score
+what predict() gives.
+
+Environment: TREEOUT_BIN (the treeout command), TREEOUT_CHECK_MODE ("pmml"
+or "model", see converter_check.py), TREEOUT_XMLLINT.
+"""
+
+import json
+import os
+import pickle
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+from sklearn import datasets
+from sklearn.tree import DecisionTreeClassifier, DecisionTreeRegressor
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONVERTER = os.path.join(HERE, "..", "..", "converters", "python")
+sys.path.insert(0, CONVERTER)
+sys.path.insert(0, HERE)
+
+import converter_check  # noqa: E402
+import treeout_sklearn  # noqa: E402
+
+
+def label_text(label):
+    return label if isinstance(label, str) else converter_check.number_text(label)
+
+
+def fitted_cases():
+    """(name, estimator, X, feature names, target name, predictions as labels)."""
+    iris = datasets.load_iris()
+    wine = datasets.load_wine()
+    cancer = datasets.load_breast_cancer()
+    diabetes = datasets.load_diabetes()
+    cases = []
+
+    y = iris.target_names[iris.target]
+    est = DecisionTreeClassifier(random_state=0).fit(iris.data, y)
+    cases.append(("iris", est, iris.data, list(iris.feature_names), "species"))
+
+    est = DecisionTreeClassifier(random_state=1, min_samples_leaf=3).fit(wine.data, wine.target)
+    cases.append(("wine", est, wine.data, list(wine.feature_names), "cultivar"))
+
+    y = cancer.target_names[cancer.target]
+    weights = np.where(cancer.target == 0, 2.0, 1.0)
+    est = DecisionTreeClassifier(random_state=2, criterion="entropy", max_depth=6)
+    est.fit(cancer.data, y, sample_weight=weights)
+    cases.append(("breast_cancer", est, cancer.data, list(cancer.feature_names), "diagnosis"))
+
+    est = DecisionTreeRegressor(random_state=3, min_samples_leaf=5).fit(diabetes.data, diabetes.target)
+    cases.append(("diabetes", est, diabetes.data, list(diabetes.feature_names), "progression"))
+
+    est = DecisionTreeRegressor(random_state=4, criterion="poisson", max_depth=5)
+    est.fit(diabetes.data, diabetes.target)
+    cases.append(("diabetes_poisson", est, diabetes.data, list(diabetes.feature_names), "progression"))
+    return cases
+
+
+class DataSetTest(unittest.TestCase):
+    def test_every_training_row_reaches_the_library_node(self):
+        treeout = os.environ["TREEOUT_BIN"]
+        mode = os.environ.get("TREEOUT_CHECK_MODE", "pmml")
+        xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
+        args = type("Args", (), {"treeout": treeout, "mode": mode, "xmllint": xmllint})
+        failures = []
+        with tempfile.TemporaryDirectory() as folder:
+            for name, est, X, names, target in fitted_cases():
+                model = os.path.join(folder, name + ".json")
+                treeout_sklearn.to_model_file(est, model, feature_names=names, target_name=target)
+                nodes = est.apply(X)
+                predictions = est.predict(X)
+                case = {
+                    "name": name,
+                    "model": name + ".json",
+                    "records": [dict(zip(names, map(float, row))) for row in X],
+                    "expected": [{"node": int(n),
+                                  "prediction": label_text(p) if est.__class__ is DecisionTreeClassifier
+                                  else float(p)}
+                                 for n, p in zip(nodes, predictions)],
+                    "float32": True,
+                }
+                path = os.path.join(folder, name + ".case.json")
+                with open(path, "w", encoding="utf-8") as f:
+                    json.dump(case, f)
+                failures += converter_check.check_case(path, args, folder)
+        self.assertEqual(failures, [])
+
+
+class ContentTest(unittest.TestCase):
+    def setUp(self):
+        iris = datasets.load_iris()
+        self.est = DecisionTreeClassifier(random_state=0, max_depth=3).fit(iris.data, iris.target)
+        self.model = json.loads(treeout_sklearn.model_dict_text(self.est))
+
+    def test_nodes_splits_and_importance(self):
+        t = self.est.tree_
+        root = self.model["tree"]["root"]
+        self.assertEqual(root["id"], 0)
+        self.assertEqual([c["id"] for c in root["children"]],
+                         [int(t.children_left[0]), int(t.children_right[0])])
+        split = root["splits"][0]
+        self.assertEqual(split["cuts"], [{"value": float(t.threshold[0]), "branch": 0}])
+        self.assertEqual(split["topBranch"], 1)
+        self.assertEqual(self.model["tree"]["settings"]["algorithm"], 1)
+        self.assertEqual([p["name"] for p in self.model["metadata"]["predictors"]],
+                         ["x0", "x1", "x2", "x3"])
+        # The improvements add up, per feature, to the unnormalised importances.
+        sums = np.zeros(4)
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            if node.get("splits"):
+                sums[node["splits"][0]["predictor"]] += node["splits"][0]["statistics"][0][1]
+            stack += node.get("children", [])
+        np.testing.assert_allclose(sums / sums.sum(), self.est.feature_importances_)
+        importance = self.model["tree"]["importance"]
+        for i, entry in enumerate(importance):
+            if self.est.feature_importances_[i] == 0 and i not in set(t.feature):
+                self.assertIsNone(entry)
+            else:
+                self.assertEqual(entry["predictor"], i)
+
+    def test_numeric_class_labels_decode_to_their_values(self):
+        decode = self.model["metadata"]["target"]["encoder"]["decode"]
+        self.assertEqual([[c, s[0]["items"]] for c, s in decode], [[0, [0.0]], [1, [1.0]], [2, [2.0]]])
+        self.assertEqual(self.model["metadata"]["target"]["storage"], "numeric")
+
+    def test_deep_tree_converts(self):
+        # A chain of a thousand levels (each split cuts off the largest
+        # target): neither the converter nor treeout may fail on the depth.
+        X = np.arange(1000, dtype=float).reshape(-1, 1)
+        est = DecisionTreeRegressor().fit(X, 1.5 ** X[:, 0])
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "deep.json")
+            treeout_sklearn.to_model_file(est, path)
+            self.assertGreater(est.get_depth(), 900)
+            run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", path],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+
+
+class ErrorTest(unittest.TestCase):
+    def test_unsupported_estimators_name_the_problem(self):
+        X = np.array([[0.0], [1.0], [2.0], [3.0]])
+        y = np.array([0, 0, 1, 1])
+        cases = [
+            (DecisionTreeClassifier(), "not fitted"),
+            (DecisionTreeClassifier().fit(X, np.c_[y, y]), "multi-output"),
+            (DecisionTreeRegressor(criterion="absolute_error").fit(X, y), "absolute_error"),
+            ("a string", "str is not supported"),
+            (DecisionTreeClassifier().fit(X, y == 1), "boolean class labels"),
+        ]
+        for estimator, message in cases:
+            with self.subTest(message=message):
+                with self.assertRaisesRegex(treeout_sklearn.ConversionError, message):
+                    treeout_sklearn.model_dict_text(estimator)
+
+    def test_bad_names(self):
+        est = DecisionTreeClassifier().fit([[0.0, 1.0], [1.0, 0.0]], ["a", "b"])
+        for names, target, message in [(["a"], None, "1 feature names for 2"),
+                                       (["a", "a"], None, "given twice"),
+                                       (["a", "y"], None, "given twice"),
+                                       (["a", ""], "t", "empty")]:
+            with self.subTest(names=names):
+                with self.assertRaisesRegex(treeout_sklearn.ConversionError, message):
+                    treeout_sklearn.model_dict_text(est, names, target)
+
+    def test_failed_conversion_leaves_the_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "m.json")
+            with open(path, "w") as f:
+                f.write("old")
+            with self.assertRaises(treeout_sklearn.ConversionError):
+                treeout_sklearn.to_model_file(DecisionTreeClassifier(), path)
+            with open(path) as f:
+                self.assertEqual(f.read(), "old")
+            self.assertEqual(os.listdir(folder), ["m.json"])
+
+    def test_command_line(self):
+        est = DecisionTreeClassifier().fit([[0.0, 1.0], [1.0, 0.0]], ["a", "b"])
+        script = os.path.join(CONVERTER, "treeout_sklearn.py")
+        with tempfile.TemporaryDirectory() as folder:
+            saved = os.path.join(folder, "est.pkl")
+            with open(saved, "wb") as f:
+                pickle.dump(est, f)
+            out = os.path.join(folder, "m.json")
+            run = subprocess.run([sys.executable, script, saved, out, "--feature-names", "u,v",
+                                  "--target-name", "t"], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            with open(out) as f:
+                model = json.load(f)
+            self.assertEqual([p["name"] for p in model["metadata"]["predictors"]], ["u", "v"])
+            run = subprocess.run([sys.executable, script, saved, out, "--feature-names", "u"],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 2)
+            self.assertIn("1 feature names for 2 features", run.stderr)
+            help_text = subprocess.run([sys.executable, script, "--help"],
+                                       capture_output=True, text=True).stdout
+            self.assertIn("only files you trust", " ".join(help_text.split()))
+
+
+if __name__ == "__main__":
+    unittest.main()

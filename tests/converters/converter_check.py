@@ -5,11 +5,12 @@ A case is a JSON file:
 
     {"name": "iris", "model": "iris.json",
      "records": [{"field": value, ...}, ...],       (null: missing)
-     "expected": [{"node": 12, "prediction": "setosa"}, ...],
+     "expected": [{"node": 12, "prediction": "setosa", "predictNode": 12}, ...],
      "float32": false}
 
 "expected" holds, per record, the terminal node the library put it in and
-the library's prediction (a class label as text, or a number). "float32"
+the library's prediction (a class label as text, or a number), and
+optionally the node the library's prediction routine reaches. "float32"
 says that the library compares float32 copies of the inputs.
 
 The check loads the model with `treeout --check` and writes its Tree XML,
@@ -42,6 +43,8 @@ import pmml_eval  # noqa: E402
 PROPERTY_DIGITS = "numbers written with 15 significant digits"
 PROPERTY_FLOAT32 = "the library compares float32 copies of the inputs"
 PROPERTY_UNSEEN = "a category never seen at a node (the library tries the surrogates)"
+PROPERTY_MAJORITY = ("the library sends a training row that no split can place by the primary "
+                     "split's weighted majority, a new row to the child with more rows")
 PROPERTY_UNDECLARED = "a category no split names is not a valid value of its DataField"
 
 
@@ -187,7 +190,7 @@ def check_case(case_path, args, folder):
         if got.node_id == want_node and same_prediction(got.score, want["prediction"]):
             agree += 1
             continue
-        reason = explain(case, model, record, want_node, got, exact, rounded)
+        reason = explain(case, want, record, want_node, got, exact, rounded)
         if reason:
             apart[reason] = apart.get(reason, 0) + 1
         else:
@@ -201,10 +204,14 @@ def check_case(case_path, args, folder):
     return failures
 
 
-def explain(case, model, record, want_node, got, exact, rounded):
+def explain(case, want, record, want_node, got, exact, rounded):
     """The document property that makes this record disagree, or None."""
     if got.invalid:
         return PROPERTY_UNDECLARED
+    predict_node = want.get("predictNode")
+    if predict_node is not None and str(predict_node) != want_node \
+            and got.node_id == str(predict_node):
+        return PROPERTY_MAJORITY
     exact_node, unseen = exact.route(record)
     exact_node = str(exact_node["id"])
     if case.get("float32") and exact_node != want_node:

@@ -1,0 +1,58 @@
+# Fits rpart trees on data sets that ship with rpart, converts each with
+# rpart_to_treeout and writes a case file for converter_check.py: every row
+# the fit used, the node rpart put it in (`where`) and rpart's prediction.
+#
+#   Rscript rpart_cases.R CONVERTER.R OUTDIR
+
+args <- commandArgs(trailingOnly = TRUE)
+stopifnot(length(args) == 2)
+source(args[1])
+out <- args[2]
+dir.create(out, showWarnings = FALSE, recursive = TRUE)
+suppressPackageStartupMessages(library(rpart))
+
+num <- function(x) ifelse(is.na(x), "null", sprintf("%.17g", as.double(x)))
+str <- function(x) ifelse(is.na(x), "null", vapply(as.character(x), function(v)
+  as.character(jsonlite::toJSON(v, auto_unbox = TRUE)), "", USE.NAMES = FALSE))
+
+write_case <- function(name, fit, data) {
+  rpart_to_treeout(fit, file.path(out, paste0(name, ".json")))
+  used <- if (is.null(fit$na.action)) seq_len(nrow(data)) else -fit$na.action
+  rows <- data[used, , drop = FALSE]
+  vars <- attr(fit$terms, "term.labels")
+  cols <- lapply(vars, function(v) {
+    x <- rows[[v]]
+    if (is.numeric(x)) num(x) else str(x)
+  })
+  records <- do.call(paste, c(lapply(seq_along(vars), function(i)
+    paste0(as.character(jsonlite::toJSON(vars[i], auto_unbox = TRUE)), ":", cols[[i]])),
+    sep = ","))
+  ids <- as.numeric(rownames(fit$frame))
+  where <- ids[fit$where]
+  # The node that rpart's own prediction routing gives (predict.rpart's way).
+  frame <- model.frame(delete.response(fit$terms), rows, na.action = na.pass,
+                       xlev = attr(fit, "xlevels"))
+  predicted <- ids[rpart:::pred.rpart(fit, rpart:::rpart.matrix(frame))]
+  pred <- if (fit$method == "class") str(predict(fit, rows, type = "class"))
+          else num(predict(fit, rows))
+  expected <- paste0("{\"node\":", sprintf("%.0f", where), ",\"prediction\":", pred,
+                     ",\"predictNode\":", sprintf("%.0f", predicted), "}")
+  text <- paste0("{\"name\":\"", name, "\",\"model\":\"", name, ".json\",\"float32\":false,\n",
+                 "\"records\":[", paste0("{", records, "}", collapse = ",\n"), "],\n",
+                 "\"expected\":[", paste(expected, collapse = ",\n"), "]}\n")
+  writeLines(text, file.path(out, paste0(name, ".case.json")), useBytes = TRUE)
+}
+
+write_case("kyphosis", rpart(Kyphosis ~ Age + Number + Start, data = kyphosis,
+                             control = rpart.control(cp = 0.001, minsplit = 5)), kyphosis)
+write_case("solder", rpart(skips ~ ., data = solder, control = rpart.control(cp = 0.002)), solder)
+write_case("car_test_frame", rpart(Mileage ~ Price + Country + Reliability + Type + Weight +
+                                     Disp. + HP, data = car.test.frame,
+                                   control = rpart.control(minsplit = 6, cp = 0.001)),
+           car.test.frame)
+write_case("cu_summary", rpart(Reliability ~ Price + Country + Mileage + Type, data = cu.summary,
+                               parms = list(prior = c(0.3, 0.1, 0.2, 0.1, 0.3)),
+                               control = rpart.control(minsplit = 6, cp = 0.001)), cu.summary)
+write_case("cu_summary_mileage", rpart(Mileage ~ Price + Country + Reliability + Type,
+                                       data = cu.summary, weights = seq_len(nrow(cu.summary)) %% 3 + 1,
+                                       control = rpart.control(minsplit = 5, cp = 0.001)), cu.summary)

@@ -240,6 +240,18 @@ bool OpenTemp(Target* target, std::string* error) {
   return true;
 }
 
+// Opens a device, FIFO or socket for writing in place.
+bool OpenDirect(const std::string& path, Target* target, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = Reason(target->name, "write", errno);
+    return false;
+  }
+  target->fd = fd;
+  target->ownsFd = true;
+  return true;
+}
+
 // Opens the place `path` is written to, refusing what may not be written.
 bool OpenTarget(const std::string& path, Target* target, std::string* error) {
   if (path == "-") {
@@ -249,6 +261,15 @@ bool OpenTarget(const std::string& path, Target* target, std::string* error) {
     return true;
   }
   target->name = path;
+  // stat() follows every link the way open() does, also the kernel's own
+  // links such as /dev/stdout -> /proc/self/fd/1 -> "pipe:[...]", which
+  // name no path; whatever is not a regular file or folder at the end is
+  // written in place, as a shell redirect does.
+  struct stat followed;
+  if (::stat(path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode) &&
+      !S_ISDIR(followed.st_mode)) {
+    return OpenDirect(path, target, error);
+  }
   std::string final;
   bool exists = false;
   int code = 0;
@@ -261,15 +282,7 @@ bool OpenTarget(const std::string& path, Target* target, std::string* error) {
     return false;
   }
   if (exists && !S_ISREG(target->old.st_mode)) {
-    // Devices, FIFOs and sockets are written in place, as a redirect does.
-    const int fd = ::open(final.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-      *error = Reason(path, "write", errno);
-      return false;
-    }
-    target->fd = fd;
-    target->ownsFd = true;
-    return true;
+    return OpenDirect(final, target, error);
   }
   if (SplitPath(final).second.empty()) {
     *error = Reason(path, "write", EISDIR);

@@ -143,6 +143,29 @@ TEST_F(OutputFilesTest, FailedWriteToADeviceLeavesTheFileTarget) {
   ExpectUntouched();
 }
 
+// What /dev/stdout is when standard output is a pipe: a link to a link
+// that names no path. The pipe is written; both links stay.
+TEST_F(OutputFilesTest, LinkToAPipeOfTheProcessWritesThePipe) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const fs::path link = dir_ / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(pipeFds[1]), link);
+  std::string error;
+  const bool written = WriteOutputFiles({Fake(link, 'p', 1000)}, &error);
+  ::close(pipeFds[1]);
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    piped.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(piped, std::string(1000, 'p'));
+  EXPECT_TRUE(fs::is_symlink(link));
+  fs::remove(link);
+  ExpectUntouched();
+}
+
 // The process ends by the signal, as without the handler, but the
 // temporary files are gone and the targets are as before.
 TEST_F(OutputFilesTest, SignalDuringTheWriteRemovesTemporaryFiles) {

@@ -25,7 +25,8 @@ A record that disagrees is set apart only when one of the document's known
 properties explains it; the check names the property. Every other record must
 agree. The summary line per case gives the figures.
 
-    converter_check.py --treeout BIN --mode pmml|model [--xmllint P] CASE...
+    converter_check.py --treeout BIN --mode pmml|model [--xmllint P]
+                       [--pmml-writer PROGRAM] CASE...
 """
 
 import argparse
@@ -170,7 +171,13 @@ def check_case(case_path, args, folder):
     pmml_model = None
     if args.mode == "pmml":
         document = os.path.join(folder, name + ".pmml")
-        run(args.treeout, "--pmml", document, model_path)
+        if args.pmml_writer:
+            done = subprocess.run([args.pmml_writer, model_path, document],
+                                  capture_output=True, text=True)
+            if done.returncode != 0:
+                raise RuntimeError(f"{args.pmml_writer} failed: {done.stderr.strip()}")
+        else:
+            run(args.treeout, "--pmml", document, model_path)
         check = subprocess.run(
             [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
              "--xmllint", args.xmllint, "--name", name + ".pmml", document],
@@ -234,6 +241,8 @@ def main():
     parser.add_argument("--treeout", required=True)
     parser.add_argument("--mode", choices=["pmml", "model"], required=True)
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
+    parser.add_argument("--pmml-writer", help="a program run as PROGRAM MODEL OUT that writes "
+                        "the PMML document, in place of treeout --pmml")
     args = parser.parse_args()
     failures = []
     with tempfile.TemporaryDirectory() as folder:

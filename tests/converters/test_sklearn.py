@@ -5,7 +5,8 @@ training row is routed; it must reach the node that apply() gives and score
 what predict() gives.
 
 Environment: TREEOUT_BIN (the treeout command), TREEOUT_CHECK_MODE ("pmml"
-or "model", see converter_check.py), TREEOUT_XMLLINT.
+or "model", see converter_check.py), TREEOUT_XMLLINT, TREEOUT_PMML_WRITER
+(converter_check.py's --pmml-writer).
 """
 
 import json
@@ -68,7 +69,8 @@ class DataSetTest(unittest.TestCase):
         treeout = os.environ["TREEOUT_BIN"]
         mode = os.environ.get("TREEOUT_CHECK_MODE", "pmml")
         xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
-        args = type("Args", (), {"treeout": treeout, "mode": mode, "xmllint": xmllint})
+        args = type("Args", (), {"treeout": treeout, "mode": mode, "xmllint": xmllint,
+                                 "pmml_writer": os.environ.get("TREEOUT_PMML_WRITER")})
         failures = []
         with tempfile.TemporaryDirectory() as folder:
             for name, est, X, names, target in fitted_cases():

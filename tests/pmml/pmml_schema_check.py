@@ -3,9 +3,10 @@
 
   pmml_schema_check.py [options] DOCUMENT...
   pmml_schema_check.py [options] --treeout BIN MODEL...
+  pmml_schema_check.py [options] --pmml-writer PROGRAM MODEL...
 
-The second form writes each model's PMML document with `BIN --pmml` into a
-temporary folder and checks that. A document passes when it validates, or
+The second form writes each model's PMML document with `BIN --pmml` (the
+third with `PROGRAM MODEL OUT`) into a temporary folder and checks that. A document passes when it validates, or
 when every schema error it has is one of the forms that schema_exceptions.txt
 allows for it (by name: the document's or the model's file name). A listed
 document that validates fails too, so that the list stays true.
@@ -76,11 +77,15 @@ def check(document, name, args, forms, documents):
     return failures
 
 
-def write_pmml(treeout, model, folder):
+def write_pmml(args, model, folder):
     out = os.path.join(folder, os.path.basename(model) + ".pmml")
-    run = subprocess.run([treeout, "--pmml", out, model], capture_output=True, text=True)
+    if args.pmml_writer:
+        command = [args.pmml_writer, model, out]
+    else:
+        command = [args.treeout, "--pmml", out, model]
+    run = subprocess.run(command, capture_output=True, text=True)
     if run.returncode != 0:
-        raise RuntimeError(f"{treeout} --pmml failed for {model}: {run.stderr.strip()}")
+        raise RuntimeError(f"{' '.join(command)} failed: {run.stderr.strip()}")
     return out
 
 
@@ -88,6 +93,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("inputs", nargs="+")
     parser.add_argument("--treeout")
+    parser.add_argument("--pmml-writer", help="a program run as PROGRAM MODEL OUT, in place "
+                        "of treeout --pmml")
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
     parser.add_argument("--schema", default=os.path.join(HERE, "pmml-4-3.xsd"))
     parser.add_argument("--exceptions", default=os.path.join(HERE, "schema_exceptions.txt"))
@@ -101,7 +108,7 @@ def main():
         for item in args.inputs:
             name = args.name or os.path.basename(item)
             try:
-                document = write_pmml(args.treeout, item, folder) if args.treeout else item
+                document = write_pmml(args, item, folder) if (args.treeout or args.pmml_writer) else item
             except RuntimeError as e:
                 failures.append(str(e))
                 continue

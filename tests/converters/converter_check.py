@@ -6,27 +6,30 @@ A case is a JSON file:
     {"name": "iris", "model": "iris.json",
      "records": [{"field": value, ...}, ...],       (null: missing)
      "expected": [{"node": 12, "prediction": "setosa", "predictNode": 12}, ...],
-     "float32": false}
+     "float32": false,
+     "expectApart": {"digits": 2}}
 
 "expected" holds, per record, the terminal node the library put it in and
 the library's prediction (a class label as text, or a number), and
 optionally the node the library's prediction routine reaches. "float32"
 says that the library compares float32 copies of the inputs.
 
-The check loads the model with `treeout --check` and writes its Tree XML,
-then routes every record, and compares node and prediction:
-- mode "pmml": through the PMML document that `treeout --pmml` writes, with
-  the test suite's evaluator (tests/pmml/pmml_eval.py), after checking the
-  document against the PMML 4.3 schema;
-- mode "model": through the model file's own splits (primary split, then
-  the surrogates, then the biggest child), for a treeout without PMML.
+The check loads the model with `treeout --check`, writes its Tree XML,
+writes its PMML document with `treeout --pmml` (or the --pmml-writer
+program), checks that against the PMML 4.3 schema, and routes every record
+through it with the test suite's evaluator (tests/pmml/pmml_eval.py),
+comparing node and prediction. The model file's own splits (primary split,
+then the surrogates, then the biggest child) are followed too, to tell what
+explains a record that disagrees.
 
 A record that disagrees is set apart only when one of the document's known
-properties explains it; the check names the property. Every other record must
-agree. The summary line per case gives the figures.
+properties (PROPERTIES) explains it; the check names the property. Every
+other record must agree, and the rows set apart must be exactly those that
+the case's "expectApart" announces (none by default), so that a change in the
+writer cannot hide behind a property. The summary line per case gives the
+figures.
 
-    converter_check.py --treeout BIN --mode pmml|model [--xmllint P]
-                       [--pmml-writer PROGRAM] CASE...
+    converter_check.py --treeout BIN [--xmllint P] [--pmml-writer PROGRAM] CASE...
 """
 
 import argparse
@@ -41,12 +44,16 @@ sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
 
 import pmml_eval  # noqa: E402
 
-PROPERTY_DIGITS = "numbers written with 15 significant digits"
-PROPERTY_FLOAT32 = "the library compares float32 copies of the inputs"
-PROPERTY_UNSEEN = "a category never seen at a node (the library tries the surrogates)"
-PROPERTY_MAJORITY = ("the library sends a training row that no split can place by the primary "
-                     "split's weighted majority, a new row to the child with more rows")
-PROPERTY_UNDECLARED = "a category no split names is not a valid value of its DataField"
+# The known properties that may set a row apart, by the short name a case
+# file uses in "expectApart".
+PROPERTIES = {
+    "digits": "numbers written with 15 significant digits",
+    "float32": "the library compares float32 copies of the inputs",
+    "unseen": "a category never seen at a node (the library tries the surrogates)",
+    "undeclared": "a category no split names is not a valid value of its DataField",
+    "majority": "the library sends a training row that no split can place by the primary "
+                "split's weighted majority, a new row to the child with more rows",
+}
 
 
 def number_text(x):
@@ -63,8 +70,6 @@ class ModelRouter:
 
     def __init__(self, model, digits=None):
         self.predictors = model["metadata"]["predictors"]
-        self.target = model["metadata"]["target"]
-        self.classification = model["tree"]["classification"]
         self.root = model["tree"]["root"]
         self.digits = digits  # round cut values like the document does
         self.codes = [self._codes(f) for f in self.predictors]
@@ -128,17 +133,6 @@ class ModelRouter:
     def node_id(self, record):
         return str(self.route(record)[0]["id"])
 
-    def score(self, node):
-        if self.classification:
-            code = node["cls"]["predicted"]
-            for c, sets in self.target["encoder"]["decode"]:
-                if c == code:
-                    item = sets[0]["items"][0]
-                    return item if isinstance(item, str) else number_text(item)
-            return number_text(code)
-        reg = node["reg"]
-        return number_text(reg.get("prediction", reg["mean"]))
-
 
 def same_prediction(score, prediction):
     if score is None:
@@ -168,32 +162,26 @@ def check_case(case_path, args, folder):
 
     exact = ModelRouter(model)
     rounded = ModelRouter(model, digits=15)
-    pmml_model = None
-    if args.mode == "pmml":
-        document = os.path.join(folder, name + ".pmml")
-        if args.pmml_writer:
-            done = subprocess.run([args.pmml_writer, model_path, document],
-                                  capture_output=True, text=True)
-            if done.returncode != 0:
-                raise RuntimeError(f"{args.pmml_writer} failed: {done.stderr.strip()}")
-        else:
-            run(args.treeout, "--pmml", document, model_path)
-        check = subprocess.run(
-            [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
-             "--xmllint", args.xmllint, "--name", name + ".pmml", document],
-            capture_output=True, text=True)
-        if check.returncode != 0:
-            raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
-        pmml_model = pmml_eval.TreeModel(document)
+    document = os.path.join(folder, name + ".pmml")
+    if args.pmml_writer:
+        done = subprocess.run([args.pmml_writer, model_path, document],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise RuntimeError(f"{args.pmml_writer} failed: {done.stderr.strip()}")
+    else:
+        run(args.treeout, "--pmml", document, model_path)
+    check = subprocess.run(
+        [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
+         "--xmllint", args.xmllint, "--name", name + ".pmml", document],
+        capture_output=True, text=True)
+    if check.returncode != 0:
+        raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
+    pmml_model = pmml_eval.TreeModel(document)
 
     agree, apart, failures = 0, {}, []
     for i, (record, want) in enumerate(zip(case["records"], case["expected"])):
         want_node = str(want["node"])
-        if pmml_model is not None:
-            got = pmml_model.score(record)
-        else:
-            node = exact.route(record)[0]
-            got = pmml_eval.Result(str(node["id"]), exact.score(node))
+        got = pmml_model.score(record)
         if got.node_id == want_node and same_prediction(got.score, want["prediction"]):
             agree += 1
             continue
@@ -206,32 +194,35 @@ def check_case(case_path, args, folder):
                             f"(prediction {want['prediction']})")
     total = len(case["records"])
     parts = [f"{name}: {total} rows scored, {agree} agree"]
-    parts += [f"{n} set apart ({reason})" for reason, n in sorted(apart.items())]
+    parts += [f"{n} set apart ({PROPERTIES[reason]})" for reason, n in sorted(apart.items())]
     print(", ".join(parts))
+    expected_apart = case.get("expectApart", {})
+    if apart != expected_apart:
+        failures.append(f"{name}: rows set apart {apart}, the case expects {expected_apart}")
     return failures
 
 
 def explain(case, want, record, want_node, got, exact, rounded):
     """The document property that makes this record disagree, or None."""
     if got.invalid:
-        return PROPERTY_UNDECLARED
+        return "undeclared"
     predict_node = want.get("predictNode")
     if predict_node is not None and str(predict_node) != want_node \
             and got.node_id == str(predict_node):
-        return PROPERTY_MAJORITY
+        return "majority"
     exact_node, unseen = exact.route(record)
     exact_node = str(exact_node["id"])
     if case.get("float32") and exact_node != want_node:
         narrowed = {k: (to_float32(v) if isinstance(v, (int, float)) else v)
                     for k, v in record.items()}
         if exact.node_id(narrowed) == want_node:
-            return PROPERTY_FLOAT32
+            return "float32"
     if exact_node != want_node:
         return None
     if rounded.node_id(record) == got.node_id != exact_node:
-        return PROPERTY_DIGITS
+        return "digits"
     if got.node_id is None and unseen:
-        return PROPERTY_UNSEEN
+        return "unseen"
     return None
 
 
@@ -239,7 +230,6 @@ def main():
     parser = argparse.ArgumentParser(description="Check converted model files.")
     parser.add_argument("cases", nargs="+")
     parser.add_argument("--treeout", required=True)
-    parser.add_argument("--mode", choices=["pmml", "model"], required=True)
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
     parser.add_argument("--pmml-writer", help="a program run as PROGRAM MODEL OUT that writes "
                         "the PMML document, in place of treeout --pmml")

@@ -15,7 +15,7 @@ num <- function(x) ifelse(is.na(x), "null", sprintf("%.17g", as.double(x)))
 str <- function(x) ifelse(is.na(x), "null", vapply(as.character(x), function(v)
   as.character(jsonlite::toJSON(v, auto_unbox = TRUE)), "", USE.NAMES = FALSE))
 
-write_case <- function(name, fit, data) {
+write_case <- function(name, fit, data, expect_apart = "{}") {
   rpart_to_treeout(fit, file.path(out, paste0(name, ".json")))
   used <- if (is.null(fit$na.action)) seq_len(nrow(data)) else -fit$na.action
   rows <- data[used, , drop = FALSE]
@@ -38,6 +38,7 @@ write_case <- function(name, fit, data) {
   expected <- paste0("{\"node\":", sprintf("%.0f", where), ",\"prediction\":", pred,
                      ",\"predictNode\":", sprintf("%.0f", predicted), "}")
   text <- paste0("{\"name\":\"", name, "\",\"model\":\"", name, ".json\",\"float32\":false,\n",
+                 "\"expectApart\":", expect_apart, ",\n",
                  "\"records\":[", paste0("{", records, "}", collapse = ",\n"), "],\n",
                  "\"expected\":[", paste(expected, collapse = ",\n"), "]}\n")
   writeLines(text, file.path(out, paste0(name, ".case.json")), useBytes = TRUE)
@@ -56,3 +57,21 @@ write_case("cu_summary", rpart(Reliability ~ Price + Country + Mileage + Type, d
 write_case("cu_summary_mileage", rpart(Mileage ~ Price + Country + Reliability + Type,
                                        data = cu.summary, weights = seq_len(nrow(cu.summary)) %% 3 + 1,
                                        control = rpart.control(minsplit = 5, cp = 0.001)), cu.summary)
+
+# Two made-up data sets whose rows meet the document's known properties.
+# Cut points closer than 15 significant digits: rpart puts x = 1 below the
+# cut 1 + 2^-52, the document's cut reads "1".
+close <- data.frame(x = c(rep(1, 20), rep(1 + 4 * .Machine$double.eps / 2, 20)),
+                    y = c(rep(0, 20), rep(10, 20)))
+write_case("close_values", rpart(y ~ x, data = close, control = rpart.control(minsplit = 10)),
+           close, "{\"digits\":20}")
+# A level that only rows without the primary value have: no split names it,
+# so the document does not list it as a valid value.
+set.seed(7)
+x <- c(1:50, rep(NA, 10))
+f <- c(ifelse(1:50 <= 25, "a", "b"), rep(c("z", "a"), 5))
+f[c(3, 30)] <- c("b", "a")
+y <- factor(c(ifelse(1:50 <= 25, "lo", "hi"), sample(c("lo", "hi"), 10, TRUE)))
+unseen <- data.frame(x = x, f = factor(f), y = y)
+write_case("unseen_level", rpart(y ~ x + f, data = unseen, control = rpart.control(minsplit = 10)),
+           unseen, "{\"undeclared\":5}")

@@ -4,9 +4,8 @@ scikit-learn: each fitted tree is converted, loaded by treeout and every
 training row is routed; it must reach the node that apply() gives and score
 what predict() gives.
 
-Environment: TREEOUT_BIN (the treeout command), TREEOUT_CHECK_MODE ("pmml"
-or "model", see converter_check.py), TREEOUT_XMLLINT, TREEOUT_PMML_WRITER
-(converter_check.py's --pmml-writer).
+Environment: TREEOUT_BIN (the treeout command), TREEOUT_XMLLINT,
+TREEOUT_PMML_WRITER (converter_check.py's --pmml-writer).
 """
 
 import json
@@ -64,16 +63,27 @@ def fitted_cases():
     return cases
 
 
+def float32_case():
+    """A made-up tree and, besides its training rows, a row just below the
+    threshold whose float32 copy lies above it."""
+    X = np.array([[0.1], [0.2]])
+    est = DecisionTreeClassifier().fit(X, ["a", "b"])
+    below = float(np.nextafter(est.tree_.threshold[0], 0.0)) - 1e-10
+    return est, np.array([[0.1], [0.2], [below]])
+
+
 class DataSetTest(unittest.TestCase):
     def test_every_training_row_reaches_the_library_node(self):
         treeout = os.environ["TREEOUT_BIN"]
-        mode = os.environ.get("TREEOUT_CHECK_MODE", "pmml")
         xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
-        args = type("Args", (), {"treeout": treeout, "mode": mode, "xmllint": xmllint,
+        args = type("Args", (), {"treeout": treeout, "xmllint": xmllint,
                                  "pmml_writer": os.environ.get("TREEOUT_PMML_WRITER")})
         failures = []
         with tempfile.TemporaryDirectory() as folder:
-            for name, est, X, names, target in fitted_cases():
+            est, X = float32_case()
+            for name, est, X, names, target, apart in (
+                    [c + ({},) for c in fitted_cases()]
+                    + [("float32_inputs", est, X, ["x"], "y", {"float32": 1})]):
                 model = os.path.join(folder, name + ".json")
                 treeout_sklearn.to_model_file(est, model, feature_names=names, target_name=target)
                 nodes = est.apply(X)
@@ -87,6 +97,7 @@ class DataSetTest(unittest.TestCase):
                                   else float(p)}
                                  for n, p in zip(nodes, predictions)],
                     "float32": True,
+                    "expectApart": apart,
                 }
                 path = os.path.join(folder, name + ".case.json")
                 with open(path, "w", encoding="utf-8") as f:

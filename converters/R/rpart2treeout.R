@@ -53,9 +53,10 @@ rpart_to_treeout <- function(fit, path) {
   out
 }
 
+# JSON strings in UTF-8, whatever the session's encoding.
 .tt_str <- function(s) {
-  vapply(as.character(s), function(v) as.character(jsonlite::toJSON(v, auto_unbox = TRUE)),
-         "", USE.NAMES = FALSE)
+  vapply(enc2utf8(as.character(s)), function(v)
+    enc2utf8(as.character(jsonlite::toJSON(v, auto_unbox = TRUE))), "", USE.NAMES = FALSE)
 }
 
 .tt_array <- function(items) paste0("[", paste(items, collapse = ","), "]")

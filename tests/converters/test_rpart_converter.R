@@ -1,7 +1,7 @@
-# What the rpart converter refuses, and that a refused conversion leaves the
-# target file as it was.
+# What the rpart converter refuses (and that a refused conversion leaves the
+# target file as it was), a root-only tree, and names and levels beyond ASCII.
 #
-#   Rscript test_rpart_errors.R CONVERTER.R
+#   Rscript test_rpart_converter.R CONVERTER.R
 
 args <- commandArgs(trailingOnly = TRUE)
 stopifnot(length(args) == 1)
@@ -48,5 +48,17 @@ if (length(model$tree$root$children) != 0 || model$tree$root$id != 1) {
   cat("FAIL: root-only tree\n")
   failures <- failures + 1
 }
+# Names and levels with quotes, backslashes and letters beyond ASCII arrive
+# as UTF-8 text.
+city <- c("Z\u00fcrich", "Gen\u00e8ve", "say \"hi\"\\")
+d <- data.frame(town = factor(rep(city, each = 10)), y = rep(c(1, 5, 9), each = 10))
+names(d)[1] <- "T\u00f6wn"
+rpart_to_treeout(rpart(y ~ ., data = d, control = rpart.control(minsplit = 4)), path)
+model <- jsonlite::fromJSON(path, simplifyVector = FALSE)
+field <- model$metadata$predictors[[1]]
+if (!identical(field$name, "T\u00f6wn") || !identical(unlist(field$values), sort(city))) {
+  cat("FAIL: names and levels beyond ASCII:", field$name, unlist(field$values), "\n")
+  failures <- failures + 1
+}
 if (failures > 0) quit(status = 1)
-cat("rpart converter errors: all as expected\n")
+cat("rpart converter: all as expected\n")

@@ -15,8 +15,7 @@ optionally the node the library's prediction routine reaches. "float32"
 says that the library compares float32 copies of the inputs.
 
 The check loads the model with `treeout --check`, writes its Tree XML,
-writes its PMML document with `treeout --pmml` (or the --pmml-writer
-program), checks that against the PMML 4.3 schema, and routes every record
+writes its PMML document with `treeout --pmml`, checks that against the PMML 4.3 schema, and routes every record
 through it with the test suite's evaluator (tests/pmml/pmml_eval.py),
 comparing node and prediction. The model file's own splits (primary split,
 then the surrogates, then the biggest child) are followed too, to tell what
@@ -29,7 +28,7 @@ the case's "expectApart" announces (none by default), so that a change in the
 writer cannot hide behind a property. The summary line per case gives the
 figures.
 
-    converter_check.py --treeout BIN [--xmllint P] [--pmml-writer PROGRAM] CASE...
+    converter_check.py --treeout BIN [--xmllint P] CASE...
 """
 
 import argparse
@@ -163,13 +162,7 @@ def check_case(case_path, args, folder):
     exact = ModelRouter(model)
     rounded = ModelRouter(model, digits=15)
     document = os.path.join(folder, name + ".pmml")
-    if args.pmml_writer:
-        done = subprocess.run([args.pmml_writer, model_path, document],
-                              capture_output=True, text=True)
-        if done.returncode != 0:
-            raise RuntimeError(f"{args.pmml_writer} failed: {done.stderr.strip()}")
-    else:
-        run(args.treeout, "--pmml", document, model_path)
+    run(args.treeout, "--pmml", document, model_path)
     check = subprocess.run(
         [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
          "--xmllint", args.xmllint, "--name", name + ".pmml", document],
@@ -231,8 +224,6 @@ def main():
     parser.add_argument("cases", nargs="+")
     parser.add_argument("--treeout", required=True)
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
-    parser.add_argument("--pmml-writer", help="a program run as PROGRAM MODEL OUT that writes "
-                        "the PMML document, in place of treeout --pmml")
     args = parser.parse_args()
     failures = []
     with tempfile.TemporaryDirectory() as folder:

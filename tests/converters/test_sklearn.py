@@ -4,8 +4,7 @@ scikit-learn: each fitted tree is converted, loaded by treeout and every
 training row is routed; it must reach the node that apply() gives and score
 what predict() gives.
 
-Environment: TREEOUT_BIN (the treeout command), TREEOUT_XMLLINT,
-TREEOUT_PMML_WRITER (converter_check.py's --pmml-writer).
+Environment: TREEOUT_BIN (the treeout command), TREEOUT_XMLLINT.
 """
 
 import json
@@ -76,8 +75,7 @@ class DataSetTest(unittest.TestCase):
     def test_every_training_row_reaches_the_library_node(self):
         treeout = os.environ["TREEOUT_BIN"]
         xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
-        args = type("Args", (), {"treeout": treeout, "xmllint": xmllint,
-                                 "pmml_writer": os.environ.get("TREEOUT_PMML_WRITER")})
+        args = type("Args", (), {"treeout": treeout, "xmllint": xmllint})
         failures = []
         with tempfile.TemporaryDirectory() as folder:
             est, X = float32_case()

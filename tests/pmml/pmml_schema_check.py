@@ -3,10 +3,9 @@
 
   pmml_schema_check.py [options] DOCUMENT...
   pmml_schema_check.py [options] --treeout BIN MODEL...
-  pmml_schema_check.py [options] --pmml-writer PROGRAM MODEL...
 
-The second form writes each model's PMML document with `BIN --pmml` (the
-third with `PROGRAM MODEL OUT`) into a temporary folder and checks that. A document passes when it validates, or
+The second form writes each model's PMML document with `BIN --pmml` into a
+temporary folder and checks that. A document passes when it validates, or
 when every schema error it has is one of the forms that schema_exceptions.txt
 allows for it (by name: the document's or the model's file name). A listed
 document that validates fails too, so that the list stays true.
@@ -79,10 +78,7 @@ def check(document, name, args, forms, documents):
 
 def write_pmml(args, model, folder):
     out = os.path.join(folder, os.path.basename(model) + ".pmml")
-    if args.pmml_writer:
-        command = [args.pmml_writer, model, out]
-    else:
-        command = [args.treeout, "--pmml", out, model]
+    command = [args.treeout, "--pmml", out, model]
     run = subprocess.run(command, capture_output=True, text=True)
     if run.returncode != 0:
         raise RuntimeError(f"{' '.join(command)} failed: {run.stderr.strip()}")
@@ -93,8 +89,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("inputs", nargs="+")
     parser.add_argument("--treeout")
-    parser.add_argument("--pmml-writer", help="a program run as PROGRAM MODEL OUT, in place "
-                        "of treeout --pmml")
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
     parser.add_argument("--schema", default=os.path.join(HERE, "pmml-4-3.xsd"))
     parser.add_argument("--exceptions", default=os.path.join(HERE, "schema_exceptions.txt"))
@@ -108,7 +102,7 @@ def main():
         for item in args.inputs:
             name = args.name or os.path.basename(item)
             try:
-                document = write_pmml(args, item, folder) if (args.treeout or args.pmml_writer) else item
+                document = write_pmml(args, item, folder) if args.treeout else item
             except RuntimeError as e:
                 failures.append(str(e))
                 continue

@@ -14,7 +14,8 @@ What the model file holds (algorithm C&RT, code 1):
   child, larger values to the second; the impurity improvement of the split
   (weighted by the node's share of the training weight) as its
   "improvement" statistic; where the estimator records where missing values
-  go, that child as the split's missing-value branch;
+  go (scikit-learn 1.3 and later), that child as the split's missing-value
+  branch and the node's default child;
 - each node's sample count and weighted count, its class frequencies
   (weighted), class probabilities and predicted class, or its mean and
   standard deviation for a regressor;
@@ -195,9 +196,14 @@ class _NodeWriter:
                 "topBranch": 1,
                 "statistics": [["improvement", _num(improvement)]],
             }
-            if self.missing_left is not None:
-                split["missingBranch"] = 0 if self.missing_left[i] else 1
             out["splits"] = [split]
+            if self.missing_left is not None:
+                # The branch missing values take is also the default child:
+                # the PMML document sends a record that its split cannot
+                # place there.
+                missing = 0 if self.missing_left[i] else 1
+                split["missingBranch"] = missing
+                out["biggestChild"] = missing
         return out
 
 

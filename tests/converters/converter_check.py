@@ -42,6 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
 
 import pmml_eval  # noqa: E402
+from model_router import ModelRouter, number_text  # noqa: E402
 
 # The known properties that may set a row apart, by the short name a case
 # file uses in "expectApart".
@@ -55,82 +56,9 @@ PROPERTIES = {
 }
 
 
-def number_text(x):
-    return "%.15g" % float(x)
-
-
 def to_float32(x):
     import struct
     return struct.unpack("f", struct.pack("f", float(x)))[0]
-
-
-class ModelRouter:
-    """Routes records through a model file's own splits."""
-
-    def __init__(self, model, digits=None):
-        self.predictors = model["metadata"]["predictors"]
-        self.root = model["tree"]["root"]
-        self.digits = digits  # round cut values like the document does
-        self.codes = [self._codes(f) for f in self.predictors]
-
-    @staticmethod
-    def _codes(field):
-        encoder = field.get("encoder")
-        if not encoder:
-            return None
-        return {s["items"][0]: code for code, sets in encoder.get("decode", [])
-                for s in sets[:1]}
-
-    def _value(self, split, record):
-        field = self.predictors[split["predictor"]]
-        value = record.get(field["name"])
-        return None if value is None else value
-
-    def _branch(self, split, value):
-        """The branch of a present value, or None when the rule cannot place it."""
-        if split["type"] == "ordinal":
-            x = float(value)
-            for cut in split["cuts"]:
-                c = float(cut["value"])
-                if self.digits:
-                    c = float(number_text(c))
-                if x < c or (x == c and not cut.get("upperOpen", False)):
-                    return cut["branch"]
-            return split["topBranch"]
-        codes = self.codes[split["predictor"]]
-        code = codes.get(value) if codes is not None else float(value)
-        for b, members in enumerate(split["branches"]):
-            if code in members:
-                return b
-        return None
-
-    def route(self, record):
-        """The terminal node of the record, and whether a split on the way
-        met a present category that it cannot place."""
-        node, unseen = self.root, False
-        while node.get("children"):
-            branch = None
-            for split in node["splits"][:1] + node.get("surrogates", []):
-                value = self._value(split, record)
-                if value is None:
-                    if split.get("missingBranch", -1) >= 0:
-                        branch = split["missingBranch"]
-                        break
-                    continue
-                branch = self._branch(split, value)
-                if branch is not None:
-                    break
-                unseen = True
-            if branch is None:
-                branch = node.get("biggestChild")
-                if branch is None:
-                    counts = [c["count"] for c in node["children"]]
-                    branch = counts.index(max(counts))
-            node = node["children"][branch]
-        return node, unseen
-
-    def node_id(self, record):
-        return str(self.route(record)[0]["id"])
 
 
 def same_prediction(score, prediction):
@@ -203,8 +131,7 @@ def explain(case, want, record, want_node, got, exact, rounded):
     if predict_node is not None and str(predict_node) != want_node \
             and got.node_id == str(predict_node):
         return "majority"
-    exact_node, unseen = exact.route(record)
-    exact_node = str(exact_node["id"])
+    exact_node = exact.node_id(record)
     if case.get("float32") and exact_node != want_node:
         narrowed = {k: (to_float32(v) if isinstance(v, (int, float)) else v)
                     for k, v in record.items()}
@@ -214,7 +141,7 @@ def explain(case, want, record, want_node, got, exact, rounded):
         return None
     if rounded.node_id(record) == got.node_id != exact_node:
         return "digits"
-    if got.node_id is None and unseen:
+    if got.node_id is None and exact.unplaced_category(record):
         return "unseen"
     return None
 

@@ -143,6 +143,23 @@ class ContentTest(unittest.TestCase):
         self.assertEqual([[c, s[0]["items"]] for c, s in decode], [[0, [0.0]], [1, [1.0]], [2, [2.0]]])
         self.assertEqual(self.model["metadata"]["target"]["storage"], "numeric")
 
+    def test_missing_values_follow_missing_go_to_left(self):
+        # Older scikit-learn has no missing_go_to_left: stand in for a tree
+        # that records it.
+        class TreeWithMissing:
+            def __init__(self, tree, left):
+                self._tree, self.missing_go_to_left = tree, left
+
+            def __getattr__(self, name):
+                return getattr(self._tree, name)
+
+        t = self.est.tree_
+        for left, branch in [(1, 0), (0, 1)]:
+            proxy = TreeWithMissing(t, np.full(t.node_count, left, dtype=np.uint8))
+            node = treeout_sklearn._NodeWriter(self.est, proxy, True).node(0)
+            self.assertEqual(node["splits"][0]["missingBranch"], branch)
+            self.assertEqual(node["biggestChild"], branch)
+
     def test_deep_tree_converts(self):
         # A chain of a thousand levels (each split cuts off the largest
         # target): neither the converter nor treeout may fail on the depth.

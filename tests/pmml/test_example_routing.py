@@ -1,0 +1,138 @@
+#!/usr/bin/python3
+"""Routes records through the PMML documents of the shipped examples and
+checks that each reaches the node that the model file's own splits give.
+
+The records are made from the splits: for every predictor a split uses, the
+values at and around its cut points, its categories and a missing value,
+combined at random (with a fixed seed).
+
+  test_example_routing.py TREEOUT MODEL...
+"""
+
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import pmml_eval  # noqa: E402
+from model_router import ModelRouter  # noqa: E402
+
+RECORDS_PER_MODEL = 400
+
+# A split's missing-value branch k sends a record there; but the document's
+# children are tried in order, and an earlier child whose predicate chain
+# cannot decide either ends in True when it is the default child. Such a
+# record goes to that earlier child.
+PROPERTY_EARLIER_DEFAULT = ("a missing value that a split sends to its missing-value branch "
+                            "is taken by an earlier default child")
+
+
+def decoded(field, code):
+    encoder = field.get("encoder")
+    if not encoder or encoder.get("kind") == "identity":
+        return code
+    for c, sets in encoder.get("decode", []):
+        if c == code and sets and sets[0].get("items"):
+            return sets[0]["items"][0]
+    return None
+
+
+def value_pools(model):
+    """For each predictor name, the values worth trying."""
+    predictors = model["metadata"]["predictors"]
+    pools = {}
+    stack = [model["tree"]["root"]]
+    while stack:
+        node = stack.pop()
+        stack += node.get("children", [])
+        for split in node.get("splits", [])[:1] + node.get("surrogates", []):
+            field = predictors[split["predictor"]]
+            pool = pools.setdefault(field["name"], {None})
+            codes = []
+            if split["type"] == "nominal":
+                codes = [c for b in split.get("branches", []) for c in b]
+                codes += [i for i, b in enumerate(split.get("map", [])) if b >= 0]
+            else:
+                for cut in split.get("cuts", []):
+                    codes.append(cut["value"])
+                for iv in split.get("intervals", []):
+                    codes += [iv[k] for k in ("lower", "upper") if iv.get(k) is not None]
+                if not field.get("encoder"):
+                    codes += [c + d for c in list(codes) for d in (-0.5, 0.5)]
+            for code in codes:
+                v = decoded(field, code)
+                if v is not None:
+                    pool.add(v)
+    return {name: sorted(pool, key=lambda v: (v is None, str(v))) for name, pool in pools.items()}
+
+
+def earlier_default(router, record, got_id):
+    """True when the record's path takes a missing-value branch at a node
+    whose default child comes earlier and holds the PMML node."""
+    for step in router.path(record)[:-1]:
+        if step.how != "missing":
+            continue
+        default = ModelRouter.biggest_child(step.node)
+        if default < step.branch and contains(step.node["children"][default], got_id):
+            return True
+    return False
+
+
+def contains(node, node_id):
+    stack = [node]
+    while stack:
+        n = stack.pop()
+        if str(n["id"]) == node_id:
+            return True
+        stack += n.get("children", [])
+    return False
+
+
+def check(treeout, model_path, folder):
+    with open(model_path, encoding="utf-8") as f:
+        model = json.load(f)
+    document = os.path.join(folder, os.path.basename(model_path) + ".pmml")
+    subprocess.run([treeout, "--pmml", document, model_path], check=True)
+    pmml = pmml_eval.TreeModel(document)
+    router = ModelRouter(model)
+    pools = value_pools(model)
+    rng = random.Random(1)
+    agree, apart, failures = 0, 0, []
+    for _ in range(RECORDS_PER_MODEL):
+        record = {name: rng.choice(pool) for name, pool in pools.items()}
+        got = pmml.score(record)
+        want = router.node_id(record)
+        if got.node_id == want:
+            agree += 1
+        elif got.node_id is not None and earlier_default(router, record, got.node_id):
+            apart += 1
+        else:
+            failures.append(f"{os.path.basename(model_path)}: {record} reaches node "
+                            f"{got.node_id} in the document, node {want} in the model")
+    line = f"{os.path.basename(model_path)}: {RECORDS_PER_MODEL} records, {agree} agree"
+    if apart:
+        line += f", {apart} set apart ({PROPERTY_EARLIER_DEFAULT})"
+    print(line)
+    return failures
+
+
+def main(argv):
+    if len(argv) < 3:
+        print("usage: test_example_routing.py TREEOUT MODEL...", file=sys.stderr)
+        return 2
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        for model in argv[2:]:
+            failures += check(argv[1], model, folder)
+    for failure in failures[:20]:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

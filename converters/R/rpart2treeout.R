@@ -16,7 +16,9 @@
 #   branch (rpart then tries the surrogates). Ordered factors are written the
 #   same way: their cut on the level order becomes the two level sets;
 # - the surrogate splits in rpart's order; a record that none of them can
-#   place goes to the child with more records (rpart's majority rule);
+#   place goes to the child with more records (rpart's majority rule; where
+#   both children have as many, rpart's predict() stops at the node, which a
+#   PMML document cannot do: the document takes the first child);
 # - priors, counts, weighted counts, class frequencies and probabilities,
 #   means and standard deviations, the improvement of each primary split,
 #   the agreement of each surrogate ("association", rpart's adjusted

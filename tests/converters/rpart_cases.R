@@ -46,6 +46,10 @@ write_case <- function(name, fit, data, expect_apart = "{}") {
 
 write_case("kyphosis", rpart(Kyphosis ~ Age + Number + Start, data = kyphosis,
                              control = rpart.control(cp = 0.001, minsplit = 5)), kyphosis)
+# Pruning keeps rpart's node numbers: the ids have gaps.
+write_case("kyphosis_pruned", prune(rpart(Kyphosis ~ Age + Number + Start, data = kyphosis,
+                                          control = rpart.control(cp = 0.001, minsplit = 5)),
+                                    cp = 0.03), kyphosis)
 write_case("solder", rpart(skips ~ ., data = solder, control = rpart.control(cp = 0.002)), solder)
 write_case("car_test_frame", rpart(Mileage ~ Price + Country + Reliability + Type + Weight +
                                      Disp. + HP, data = car.test.frame,

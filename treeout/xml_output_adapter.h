@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/export.h"
 #include "common/kn_version.h"
 
 namespace mdt_800 {
@@ -43,7 +44,7 @@ using CategoryIndex = std::vector<std::set<double>>;
 
 // Writes Tree XML documents. One adapter serves one call at a time; separate
 // adapters may be used from separate threads.
-class XMLOutputAdapter {
+class TREEOUT_EXPORT XMLOutputAdapter {
  public:
   XMLOutputAdapter();
   // Copies the references and the category index of the last call; the copy

@@ -7,6 +7,10 @@
 #   exported_classes.sh LIBRARY EXPECTED compares it with the file EXPECTED
 #                                        and fails, showing the difference,
 #                                        when they are not the same
+# In EXPECTED, lines starting with "#" are comments, and a class marked
+# " (inline)" may be missing: an interface defined wholly in its header has
+# its typeinfo in the library only where the build needs it there (the
+# sanitizers' checks do, an optimised build does not).
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -61,12 +65,24 @@ if [ $# -eq 1 ]; then
 fi
 
 actual=$(mktemp)
-trap 'rm -f "$actual"' EXIT
+expected=$(mktemp)
+trap 'rm -f "$actual" "$expected"' EXIT
 derive >"$actual"
-if ! diff -u "$2" "$actual"; then
+# The expected list for this build: the inline classes it exports, all the
+# others.
+grep -v '^#' "$2" | while IFS= read -r line; do
+  case $line in
+    *" (inline)")
+      name=${line% (inline)}
+      if grep -qxF "$name" "$actual"; then echo "$name"; fi ;;
+    *) echo "$line" ;;
+  esac
+done | LC_ALL=C sort -u >"$expected"
+if ! diff -u "$expected" "$actual"; then
   echo "The exported classes differ from $2 (lines with + are exported but" >&2
-  echo "not listed). If the change of the surface is meant, update the list:" >&2
-  echo "  sh $0 $library > $2" >&2
+  echo "not listed, lines with - are listed but not exported). If the change" >&2
+  echo "of the surface is meant, update the list; the script prints it for" >&2
+  echo "this build: sh $0 $library" >&2
   exit 1
 fi
 echo "exported classes: $(wc -l <"$actual") as listed"

@@ -10,8 +10,8 @@
 // in again, VmRSS is read, and the high-water mark is reset by writing "5" to
 // /proc/self/clear_refs; after the export VmHWM minus that VmRSS is the peak
 // growth, reported over the output size. The same pass counts the calls of
-// operator new (replaced for the whole process by bench/support; pugixml takes its DOM
-// pages from malloc, which is not counted).
+// operator new (replaced for the whole process by bench/support; pugixml takes
+// its DOM pages from malloc, which is not counted).
 //
 // A third run per case, the host floor, makes every host call and number
 // text of the document without building markup: the part of the time that

@@ -37,7 +37,8 @@ long StatusKb(const char* key) {
   std::string line;
   const std::string prefix = std::string(key) + ":";
   while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    if (line.rfind(prefix, 0) == 0)
+      return std::stol(line.substr(prefix.size()));
   }
   return -1;
 }

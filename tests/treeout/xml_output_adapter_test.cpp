@@ -710,7 +710,8 @@ std::unique_ptr<mdt_800::ModelMetadata> DecodedPredictorMetadata() {
       std::vector<Variable>{p}, Field("y", global_800::kNominal));
 }
 
-TEST(XMLOutputAdapterTest, CategoriesListEveryItemButSplitsTheFirstOfTheFirstSet) {
+TEST(XMLOutputAdapterTest,
+     CategoriesListEveryItemButSplitsTheFirstOfTheFirstSet) {
   const auto metadata = DecodedPredictorMetadata();
   auto tree =
       std::make_unique<host::MemTree>(true, *SettingsWithChoices(3, {0}));
@@ -776,8 +777,8 @@ TEST(XMLOutputAdapterTest, MissingValuesListValuesOfEverySetBeforeEveryRange) {
   const auto range = [](const std::string& first, const std::string& second) {
     return "<Range>\n" + first + second + "</Range>\n";
   };
-  EXPECT_EQ(Excerpt(Generate(*OneNodeTree(3), &metadata), "<Variable Name=\"m\"",
-                    "</Variable>"),
+  EXPECT_EQ(Excerpt(Generate(*OneNodeTree(3), &metadata),
+                    "<Variable Name=\"m\"", "</Variable>"),
             std::string("<Variable Name=\"m\" Label=\"\" "
                         "MeasurementLevel=\"CONTINUOUS\" Type=\"0\">\n") +
                 kFormatSpec + "<MissingValues>\n" + Category("9", "Refused") +
@@ -944,7 +945,8 @@ TEST(XMLOutputAdapterTest, ClassificationNodeWritesPercentsAsNumberText) {
             "</ClsTree>");
 }
 
-TEST(XMLOutputAdapterTest, RegressionNodeWritesPredictionAndAnyNonMissingDeviation) {
+TEST(XMLOutputAdapterTest,
+     RegressionNodeWritesPredictionAndAnyNonMissingDeviation) {
   auto tree =
       std::make_unique<host::MemTree>(false, *SettingsWithChoices(1, {2}));
   // No statistics and no split rule on the inner node; the biggest child

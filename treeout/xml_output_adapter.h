@@ -3,12 +3,9 @@
 #ifndef TREEOUT_TREEOUT_XML_OUTPUT_ADAPTER_H_
 #define TREEOUT_TREEOUT_XML_OUTPUT_ADAPTER_H_
 
-#include <cstddef>
-#include <cstdint>
 #include <ostream>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "common/export.h"
@@ -33,14 +30,12 @@ class TreeAlgorithmBase;
 namespace xmlu_800 {
 class XMLElement;
 struct XMLFormat;
-class XMLOutput;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
 
-// Per predictor (in predictor order) and then for the target: the ascending
-// category codes that the tree refers to.
-using CategoryIndex = std::vector<std::set<double>>;
+class DecodeCache;
+class DocumentSink;
 
 // Writes Tree XML documents. One adapter serves one call at a time; separate
 // adapters may be used from separate threads.
@@ -65,18 +60,8 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
  private:
-  friend class XMLOutputAdapterTestPeer;  // sets the chunk size in tests
-
   using XMLElement = xmlu_800::XMLElement;
   using XMLFormat = xmlu_800::XMLFormat;
-  using XMLOutput = xmlu_800::XMLOutput;
-
-  // The document goes to the stream in pieces of about this size, cut at
-  // node boundaries, so it is never held whole.
-  static constexpr std::size_t kDocumentChunkSize = 256 * 1024;
-  // Builds the element of one node without its child nodes. The caller
-  // deletes the result.
-  using NodeBuilder = XMLElement* (XMLOutputAdapter::*)(const tree_800::Node&);
 
   // Document frame.
   void SetAttributes_Tree(XMLElement& tree);
@@ -104,21 +89,13 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   void AddLabel(std::string text, XMLElement& parent);
 
   // Node tree. The tree element and its nodes are written straight into
-  // `out`, one node element at a time, instead of being appended to a
+  // `sink`, one node element at a time, instead of being appended to a
   // parent; the result is the markup the whole element tree would give.
-  // Whenever `out` holds chunkSize_ bytes or more at a node boundary it is
-  // handed to `output` and emptied.
-  void AddTree(std::string& out, XMLFormat& format, XMLOutput& output);
-  void AddClsTree(std::string& out, XMLFormat& format, XMLOutput& output);
-  void AddRegTree(std::string& out, XMLFormat& format, XMLOutput& output);
-  // Writes `treeName` holding the nodes under the root in prefix order,
-  // without recursion; `innerName` is the element name of inner nodes.
-  void WriteNodeTree(const char* treeName, const char* innerName,
-                     NodeBuilder build, std::string& out, XMLFormat& format,
-                     XMLOutput& output);
-  // Hands `out` to `output` and empties it once it holds a chunk.
-  // REQUIRES: `out` ends between two pieces of markup.
-  void PassChunk(std::string& out, XMLOutput& output) const;
+  void AddTree(DocumentSink& sink, XMLFormat& format);
+  void AddClsTree(DocumentSink& sink, XMLFormat& format);
+  void AddRegTree(DocumentSink& sink, XMLFormat& format);
+  // The element of one node without its child nodes. The caller deletes the
+  // result.
   XMLElement* AddClsNode(const tree_800::Node& node);
   XMLElement* AddRegNode(const tree_800::Node& node);
   // The node's Count, Id and, for an inner node, BiggestChild attributes.
@@ -147,26 +124,13 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   // ("" when it decodes to nothing). `numberFormat` is not used.
   std::string DecodeFirstValue(const mdt_800::Variable& variable, double code,
                                const char* numberFormat) const;
-  // A field and the bits of one of its codes: equal bits decode equally,
-  // NaN included.
-  struct DecodeKey {
-    const mdt_800::Variable* variable;
-    std::uint64_t codeBits;
-    bool operator==(const DecodeKey& other) const = default;
-  };
-  struct DecodeKeyHash {
-    std::size_t operator()(const DecodeKey& key) const;
-  };
-
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
-  CategoryIndex categoryIndex_;
-  std::size_t chunkSize_ = kDocumentChunkSize;
-  // Texts of encoded codes already decoded in the current call; a node tree
-  // names the same few categories over and over. Emptied after each call.
-  mutable std::unordered_map<DecodeKey, std::string, DecodeKeyHash>
-      decodedTexts_;
+  // Per predictor and then for the target, the codes the tree uses.
+  std::vector<std::set<double>> categoryIndex_;
+  // Texts of codes decoded in the current call; null outside a call.
+  DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
 };
 
 }  // namespace TreeOut_800

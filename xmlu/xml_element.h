@@ -38,6 +38,9 @@ class XMLElement : public XMLInterface {
   template <LiteralChar Char, std::size_t N>
   explicit XMLElement(Char (&name)[N]) : name_(name) {}
 
+  // Same, with a name that may refer to a constant (see XMLName).
+  explicit XMLElement(XMLName name) : name_(std::move(name)) {}
+
   // An element named `name` whose only child is a text node holding the
   // unescaped `text`: the same as AddChild(new XMLString(text)) on an empty
   // element, written <Name>text</Name>. The text node is part of the

@@ -32,6 +32,16 @@ class XMLName {
   explicit XMLName(Char (&literal)[N])
       : literal_(literal, N - 1), isLiteral_(true) {}
 
+  // Refers to `name` without copying it.
+  // REQUIRES: `name` has static storage duration and never changes (a
+  // constant string object of a vocabulary).
+  static XMLName Constant(const std::string& name) {
+    XMLName constant{std::string()};
+    constant.literal_ = name;
+    constant.isLiteral_ = true;
+    return constant;
+  }
+
   // The name's text; valid while this name lives.
   std::string_view view() const {
     return isLiteral_ ? literal_ : std::string_view(owned_);

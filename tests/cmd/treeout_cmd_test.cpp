@@ -505,7 +505,7 @@ TEST_F(TreeoutCommandTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "treeout 0.9.0 (build 39)\n");
 }
 
-TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithUsage) {
+TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
   WriteFile(Path("good.json"), BaseModel().dump());
   const std::string model = Path("good.json").string();
   const std::string out = Path("out.xml").string();
@@ -532,7 +532,9 @@ TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithUsage) {
     EXPECT_NE(result.err.find(std::string("treeout: ") + c.message),
               std::string::npos)
         << result.err;
-    EXPECT_NE(result.err.find("usage: treeout"), std::string::npos);
+    EXPECT_NE(result.err.find("; try 'treeout --help'\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("usage: treeout"), std::string::npos);
     EXPECT_EQ(Listing(), std::vector<std::string>{"good.json"}) << c.message;
   }
 }

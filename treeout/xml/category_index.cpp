@@ -18,10 +18,6 @@ namespace TreeOut_800 {
 
 namespace {
 
-constexpr int kNominalChoice = 0;
-constexpr int kOrdinalChoice = 1;
-constexpr int kScaleChoice = 2;
-
 void InsertNominalCodes(const tree_800::NValueSet& set,
                         std::set<double>& codes) {
   std::unique_ptr<tree_800::NValueSetIter> it(set.CreateIterator());
@@ -88,6 +84,13 @@ int SplitChoice(const tree_800::AlgSettings* settings, int predictor) {
           : nullptr;
   if (entry == nullptr) entry = core->GetDefaultVariableSettings();
   return entry != nullptr ? entry->GetChoice() : kScaleChoice;
+}
+
+const std::set<double>* CategorySet(const CategoryIndex& index, int field) {
+  if (index.empty() || field < kTargetIndex) return nullptr;
+  const std::size_t set =
+      field == kTargetIndex ? index.size() - 1 : static_cast<std::size_t>(field);
+  return set < index.size() ? &index[set] : nullptr;
 }
 
 KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,

@@ -4,8 +4,10 @@
 #ifndef TREEOUT_TREEOUT_XML_CATEGORY_INDEX_H_
 #define TREEOUT_TREEOUT_XML_CATEGORY_INDEX_H_
 
+#include <set>
+#include <vector>
+
 #include "common/kn_status.h"
-#include "treeout/xml_output_adapter.h"
 
 namespace mdt_800 {
 class ModelMetadata;
@@ -18,8 +20,21 @@ class TreeAlgorithmBase;
 
 namespace TreeOut_800 {
 
+// Per predictor (in predictor order) and then for the target: the ascending
+// category codes that the tree refers to.
+using CategoryIndex = std::vector<std::set<double>>;
+
 // Code of the status BuildCategoryIndex returns for a tree without a root.
 inline constexpr int kNoRootStatusCode = 10004;
+
+// Field index of the target wherever fields are counted as predictor indexes.
+inline constexpr int kTargetIndex = -1;
+
+// Split treatments of a predictor, as SplitChoice reads them.
+inline constexpr int kNominalChoice = 0;  // categories
+inline constexpr int kOrdinalChoice = 1;  // ordered categories
+inline constexpr int kScaleChoice = 2;    // intervals over values (or any
+                                          // other value)
 
 // Rebuilds `index` from empty: one set per predictor of `metadata` (in
 // predictor order), then one for the target. The target set holds 0 .. n-1
@@ -36,11 +51,16 @@ KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
                                         const mdt_800::ModelMetadata& metadata,
                                         CategoryIndex& index);
 
-// The split treatment of `predictor` in `settings`: 0 nominal, 1 ordinal,
-// any other value intervals over values. Without an entry for the predictor
+// The split treatment of `predictor` in `settings`: kNominalChoice,
+// kOrdinalChoice, or any other value for intervals over values. Without an entry for the predictor
 // the default entry answers, and without settings (null) 2 (scale).
 // `settings` is borrowed for the call.
 int SplitChoice(const tree_800::AlgSettings* settings, int predictor);
+
+// The code set of field `index` in `index`: a predictor index, or
+// kTargetIndex for the target's (the last) set. Null for any other index or
+// an empty index. Borrowed from `index`.
+const std::set<double>* CategorySet(const CategoryIndex& index, int field);
 
 }  // namespace TreeOut_800
 

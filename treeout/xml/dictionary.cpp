@@ -17,6 +17,7 @@
 // A categorical field lists only the categories the tree uses, as the
 // category index holds them.
 #include <cstddef>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
+#include "treeout/xml/category_index.h"
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
 
@@ -62,7 +64,7 @@ void XMLOutputAdapter::AddDictionary(XMLElement& parent) {
   for (std::size_t i = 0; i < predictors.size(); ++i) {
     AddVariable(static_cast<int>(i), predictors[i], *dictionary);
   }
-  AddVariable(-1, *metadata_->GetTargetVariable(), *dictionary);
+  AddVariable(kTargetIndex, *metadata_->GetTargetVariable(), *dictionary);
 }
 
 void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
@@ -100,15 +102,13 @@ void XMLOutputAdapter::AddFormatSpec(const mdt_800::Variable& /*variable*/,
 void XMLOutputAdapter::AddCategories(int index,
                                      const mdt_800::Variable& variable,
                                      XMLElement& parent) {
-  if (index < -1 || categoryIndex_.empty()) return;
-  const std::size_t set =
-      index == -1 ? categoryIndex_.size() - 1 : static_cast<std::size_t>(index);
-  if (set >= categoryIndex_.size() || categoryIndex_[set].empty()) return;
+  const std::set<double>* codes = CategorySet(categoryIndex_, index);
+  if (codes == nullptr || codes->empty()) return;
 
   XMLElement* categories = new XMLElement("Categories");
   parent.AddChild(categories);
   const mdt_800::Encoder* encoder = variable.GetEncoding();
-  for (const double code : categoryIndex_[set]) {
+  for (const double code : *codes) {
     if (encoder == nullptr) {
       AddCategory(variable, mdt_800::Variant(code), *categories);
       continue;

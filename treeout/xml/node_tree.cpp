@@ -22,16 +22,12 @@
 // are attributes. Branch numbers are written with "%d", every other number
 // as "%.15g".
 //
-// The nodes are not kept as one element tree: each node's own element (its
-// attributes, statistics and splits) is built, written and deleted before
-// its children are, and the walk keeps an explicit stack, so memory and
-// call depth stay small however large or deep the tree is.
+// The nodes are not kept as one element tree: they are streamed one node
+// element at a time by the shared node tree writer.
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,11 +45,13 @@
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
+#include "treeout/shared/decode_cache.h"
+#include "treeout/shared/document_sink.h"
+#include "treeout/shared/node_tree_writer.h"
 #include "treeout/xml/category_index.h"
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
-#include "xmlu/xml_output.h"
 
 namespace TreeOut_800 {
 
@@ -90,8 +88,6 @@ std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
   return items.empty() ? std::string() : items.front().GetValue().ToString();
 }
 
-constexpr std::size_t kMaxDecodedTexts = 4096;
-
 // The text that stands for `code` of a field with `encoder`; see
 // DecodeFirstValue.
 std::string DecodeFirstText(const mdt_800::Encoder& encoder, double code) {
@@ -121,77 +117,34 @@ struct BranchInterval {
 
 }  // namespace
 
-void XMLOutputAdapter::AddTree(std::string& out, XMLFormat& format,
-                               XMLOutput& output) {
+void XMLOutputAdapter::AddTree(DocumentSink& sink, XMLFormat& format) {
   if (tree_->IsClassification()) {
-    AddClsTree(out, format, output);
+    AddClsTree(sink, format);
   } else {
-    AddRegTree(out, format, output);
+    AddRegTree(sink, format);
   }
 }
 
-void XMLOutputAdapter::AddClsTree(std::string& out, XMLFormat& format,
-                                  XMLOutput& output) {
-  WriteNodeTree("ClsTree", "ClsNode", &XMLOutputAdapter::AddClsNode, out,
-                format, output);
+void XMLOutputAdapter::AddClsTree(DocumentSink& sink, XMLFormat& format) {
+  XMLElement treeElement("ClsTree");
+  treeElement.SerializeOpen(sink.text(), format);
+  WriteNodeTree(
+      *tree_->GetRoot(),
+      [this](const tree_800::Node& node, const NodeScope*, int,
+             std::unique_ptr<NodeScope>&) { return AddClsNode(node); },
+      format, sink);
+  treeElement.SerializeClose(sink.text(), format);
 }
 
-void XMLOutputAdapter::AddRegTree(std::string& out, XMLFormat& format,
-                                  XMLOutput& output) {
-  WriteNodeTree("RegTree", "RegNode", &XMLOutputAdapter::AddRegNode, out,
-                format, output);
-}
-
-void XMLOutputAdapter::PassChunk(std::string& out, XMLOutput& output) const {
-  if (out.size() < chunkSize_) return;
-  // Markup ends in '>', an ASCII byte: no character is split here.
-  output.WriteConvertedPart(out);
-  out.clear();
-}
-
-void XMLOutputAdapter::WriteNodeTree(const char* treeName,
-                                     const char* innerName, NodeBuilder build,
-                                     std::string& out, XMLFormat& format,
-                                     XMLOutput& output) {
-  struct Frame {
-    const tree_800::Node* node;
-    int next;  // the next child to write
-    int count;
-  };
-  std::vector<Frame> stack;
-  // Writes a terminal node whole; opens an inner node and leaves its
-  // children to the loop. The node's element is gone once written.
-  const auto write = [&](const tree_800::Node& node) {
-    const std::unique_ptr<XMLElement> element((this->*build)(node));
-    const int count = node.GetChildCount();
-    if (count < 1) {
-      element->Serialize(out, format);
-      PassChunk(out, output);
-      return;
-    }
-    element->SerializeOpen(out, format);
-    PassChunk(out, output);
-    stack.push_back(Frame{&node, 0, count});
-  };
-
-  XMLElement treeElement(treeName);
-  treeElement.SerializeOpen(out, format);
-  // An end tag depends only on the element's name and the format, so one
-  // bare element closes every inner node after its element was deleted.
-  XMLElement innerEnd(innerName);
-  write(*tree_->GetRoot());
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.count) {
-      innerEnd.SerializeClose(out, format);
-      PassChunk(out, output);
-      stack.pop_back();
-      continue;
-    }
-    const tree_800::Node* child = top.node->GetChild(top.next++);
-    if (child != nullptr) write(*child);
-  }
-  treeElement.SerializeClose(out, format);
+void XMLOutputAdapter::AddRegTree(DocumentSink& sink, XMLFormat& format) {
+  XMLElement treeElement("RegTree");
+  treeElement.SerializeOpen(sink.text(), format);
+  WriteNodeTree(
+      *tree_->GetRoot(),
+      [this](const tree_800::Node& node, const NodeScope*, int,
+             std::unique_ptr<NodeScope>&) { return AddRegNode(node); },
+      format, sink);
+  treeElement.SerializeClose(sink.text(), format);
 }
 
 xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
@@ -263,7 +216,7 @@ void XMLOutputAdapter::AddSplit(const char* numberFormat,
                            metadata_->GetPredictors().size()) {
     return;
   }
-  if (SplitChoice(settings_, predictor) != 0) {
+  if (SplitChoice(settings_, predictor) != kNominalChoice) {
     AddScaleSplit(numberFormat, *rule, parent);
   } else {
     AddDiscreteSplit(numberFormat, *rule, parent);
@@ -361,27 +314,13 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 
-std::size_t XMLOutputAdapter::DecodeKeyHash::operator()(
-    const DecodeKey& key) const {
-  return std::hash<const void*>()(key.variable) ^
-         std::hash<std::uint64_t>()(key.codeBits) * 0x9E3779B97F4A7C15ULL;
-}
-
 std::string XMLOutputAdapter::DecodeFirstValue(
     const mdt_800::Variable& variable, double code,
     const char* /*numberFormat*/) const {
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder == nullptr) return KnTree_800::NumberToText(code);
-  const DecodeKey key{&variable, std::bit_cast<std::uint64_t>(code)};
-  if (const auto known = decodedTexts_.find(key);
-      known != decodedTexts_.end()) {
-    return known->second;
-  }
-  std::string text = DecodeFirstText(*encoder, code);
-  // Scale splits may name a new cut value at every node; past a bound the
-  // texts are decoded afresh rather than kept.
-  if (decodedTexts_.size() < kMaxDecodedTexts) decodedTexts_.emplace(key, text);
-  return text;
+  if (decodeCache_ == nullptr) return DecodeFirstText(*encoder, code);
+  return decodeCache_->Get(variable, *encoder, code, &DecodeFirstText);
 }
 
 }  // namespace TreeOut_800

@@ -12,12 +12,15 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/kn_version.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tree/alg_settings.h"
 #include "tree/tree_model.h"
+#include "treeout/shared/decode_cache.h"
+#include "treeout/shared/document_sink.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_doc_type.h"
 #include "xmlu/xml_element.h"
@@ -92,8 +95,15 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   delete settings_;
   settings_ = settings;
   metadata_ = metadata;
-  decodedTexts_.clear();
   BuildCategoryIndex(tree, *metadata, categoryIndex_);
+  // The cache lives for this call only; the pointer to it must not outlive
+  // it, even when an exception leaves the call.
+  DecodeCache decodeCache;
+  decodeCache_ = &decodeCache;
+  const struct ForgetCache {
+    DecodeCache*& cache;
+    ~ForgetCache() { cache = nullptr; }
+  } forgetCache{decodeCache_};
 
   xmlu_800::XMLDocType docType("Tree", "Tree.dtd", 0);
   XMLElement root("Tree");
@@ -109,14 +119,13 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   // The node tree is streamed between the root's start and end tags, one
   // node element at a time, rather than kept whole as elements, and the
   // text goes to the stream chunk by chunk.
-  XMLOutput output(&out);
-  root.SerializeOpen(text, format);
-  AddTree(text, format, output);
-  root.SerializeClose(text, format);
-
-  decodedTexts_.clear();
-  output.WriteConvertedPart(text);
-  output.FinishConverted();
+  xmlu_800::XMLOutput output(&out);
+  DocumentSink sink(output, kDocumentChunkSize);
+  sink.text() = std::move(text);
+  root.SerializeOpen(sink.text(), format);
+  AddTree(sink, format);
+  root.SerializeClose(sink.text(), format);
+  sink.Finish();
 }
 
 const char* XMLOutputAdapter::GetAlgorithmName(

@@ -1,0 +1,172 @@
+// The option table of the treeout command and what reads it.
+#include "cmd/command_options.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace cmd {
+namespace {
+
+// Stores an option's value; false with the mistake in `error`.
+using ApplyOption = bool (*)(std::string_view name, const std::string& value,
+                             CommandOptions* options, std::string* error);
+
+struct OptionSpec {
+  const char* name;       // "--xml"
+  const char* alias;      // another name ("-h"), or null
+  const char* valueName;  // "FILE" for an option with a value, null for a flag
+  const char* help;       // one line for --help
+  ApplyOption apply;
+};
+
+bool SetOnce(std::string_view name, const std::string& value,
+             std::string* field, std::string* error) {
+  if (!field->empty()) {
+    *error = std::string(name) + " given twice";
+    return false;
+  }
+  *field = value;
+  return true;
+}
+
+// Adding an option is adding its row (and its field to CommandOptions).
+const OptionSpec kOptions[] = {
+    {"--xml", nullptr, "FILE",
+     "write the Tree XML document to FILE (\"-\": standard output)",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) { return SetOnce(name, value, &o->xmlFile, error); }},
+    {"--check", nullptr, nullptr, "load and check the model, write nothing",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->check = true;
+     }},
+    {"--help", "-h", nullptr, "show this help and exit",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->help = true;
+     }},
+    {"--version", nullptr, nullptr, "print the library's version and exit",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->version = true;
+     }},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+std::string Label(const OptionSpec& spec) {
+  std::string label;
+  if (spec.alias != nullptr) label = std::string(spec.alias) + ", ";
+  label += spec.name;
+  if (spec.valueName != nullptr) label += std::string(" ") + spec.valueName;
+  return label;
+}
+
+}  // namespace
+
+bool ParseCommandLine(int argc, const char* const* argv,
+                      CommandOptions* options, std::string* error) {
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (!options->model.empty()) {
+        *error = "more than one MODEL given: \"" + options->model + "\" and \"" +
+                 std::string(arg) + "\"";
+        return false;
+      }
+      options->model = std::string(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t eq = arg.find('=');
+        arg.substr(0, 2) == "--" && eq != std::string_view::npos) {
+      value = std::string(arg.substr(eq + 1));
+      name = arg.substr(0, eq);
+      hasValue = true;
+    }
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) {
+      *error = "unknown option " + std::string(name);
+      return false;
+    }
+    if (spec->valueName == nullptr && hasValue) {
+      *error = std::string(name) + " takes no value";
+      return false;
+    }
+    if (spec->valueName != nullptr) {
+      if (!hasValue && i + 1 < argc) {
+        value = argv[++i];
+        hasValue = true;
+      }
+      if (!hasValue || value.empty()) {
+        *error = std::string(name) + " needs a " + spec->valueName;
+        return false;
+      }
+    }
+    if (!spec->apply(name, value, options, error)) return false;
+  }
+  return true;
+}
+
+bool ValidateCommandOptions(const CommandOptions& options, std::string* error) {
+  if (options.model.empty()) {
+    *error = "no MODEL given";
+    return false;
+  }
+  if (options.check && !options.xmlFile.empty()) {
+    *error = "--check writes nothing; it cannot be combined with --xml";
+    return false;
+  }
+  if (!options.check && options.xmlFile.empty()) {
+    // The PMML document, the default output, has no writer in this build.
+    *error =
+        "no output option given: the PMML document is not available yet; "
+        "use --xml FILE or --check";
+    return false;
+  }
+  return true;
+}
+
+std::string HelpText() {
+  constexpr std::size_t kColumn = 18;
+  std::string text =
+      "usage: treeout [OPTIONS] MODEL\n"
+      "\n"
+      "Reads MODEL, a treeout model file (\"-\" for standard input), and "
+      "writes\n"
+      "its documents.\n"
+      "\n"
+      "options:\n";
+  const auto line = [&text](const std::string& label, const char* help) {
+    text += "  " + label;
+    text.append(label.size() < kColumn ? kColumn - label.size() : 1, ' ');
+    text += help;
+    text += '\n';
+  };
+  for (const OptionSpec& spec : kOptions) line(Label(spec), spec.help);
+  line("--", "end the options: the next argument is MODEL, even \"-x\"");
+  text +=
+      "\n"
+      "Options may stand before or after MODEL; --opt=value is --opt value.\n"
+      "A regular FILE is replaced whole, or left as it was when the run "
+      "fails;\n"
+      "a symlink is followed; a device or FIFO is written directly.\n"
+      "Exit status: 0 success, 1 writing failed, 2 usage error or a model "
+      "that\n"
+      "does not load.\n";
+  return text;
+}
+
+}  // namespace cmd

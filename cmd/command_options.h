@@ -1,0 +1,37 @@
+// The command line of the treeout command: one table of options, the
+// parser that reads argv with it and the help text made from it.
+#ifndef TREEOUT_CMD_COMMAND_OPTIONS_H_
+#define TREEOUT_CMD_COMMAND_OPTIONS_H_
+
+#include <string>
+
+namespace cmd {
+
+// What the command line asks for.
+struct CommandOptions {
+  std::string model;    // empty until given
+  std::string xmlFile;  // empty when not asked for
+  bool check = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Fills `options` from argv[1..argc). Options may stand before or after
+// MODEL, "--opt=value" is "--opt value", and "--" ends the options. Returns
+// false with a one-line description of the mistake in `error` (e.g.
+// "unknown option -x") on a usage error.
+// REQUIRES: `options` and `error` are not null.
+bool ParseCommandLine(int argc, const char* const* argv,
+                      CommandOptions* options, std::string* error);
+
+// Checks the combination of the options of a run that is neither --help
+// nor --version; false with the mistake in `error`.
+// REQUIRES: `error` is not null.
+bool ValidateCommandOptions(const CommandOptions& options, std::string* error);
+
+// The text --help prints: the usage line and every option of the table.
+std::string HelpText();
+
+}  // namespace cmd
+
+#endif  // TREEOUT_CMD_COMMAND_OPTIONS_H_

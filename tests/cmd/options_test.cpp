@@ -1,0 +1,107 @@
+// The command line parser and the help text made from the option table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cmd/command_options.h"
+
+namespace {
+
+using cmd::CommandOptions;
+
+bool Parse(std::vector<std::string> args, CommandOptions* options,
+           std::string* error) {
+  std::vector<const char*> argv{"treeout"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  return cmd::ParseCommandLine(static_cast<int>(argv.size()), argv.data(),
+                               options, error);
+}
+
+TEST(CommandOptionsTest, ValuesInEitherFormAndPlace) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string model;
+    std::string xml;
+  };
+  const Case kCases[] = {
+      {{"--xml", "a.xml", "m.json"}, "m.json", "a.xml"},
+      {{"m.json", "--xml=a.xml"}, "m.json", "a.xml"},
+      {{"--xml", "-", "-"}, "-", "-"},
+      // A value may look like an option; "--" makes a MODEL of "-x".
+      {{"--xml", "--check", "m.json"}, "m.json", "--check"},
+      {{"--xml", "a.xml", "--", "-x"}, "-x", "a.xml"},
+      {{"--", "--xml"}, "--xml", ""},
+  };
+  for (const Case& c : kCases) {
+    CommandOptions options;
+    std::string error;
+    EXPECT_TRUE(Parse(c.args, &options, &error)) << error;
+    EXPECT_EQ(options.model, c.model) << c.args[0];
+    EXPECT_EQ(options.xmlFile, c.xml) << c.args[0];
+    EXPECT_FALSE(options.check);
+  }
+}
+
+TEST(CommandOptionsTest, FlagsAndAliases) {
+  CommandOptions options;
+  std::string error;
+  ASSERT_TRUE(Parse({"-h", "--check", "--version", "m"}, &options, &error));
+  EXPECT_TRUE(options.help);
+  EXPECT_TRUE(options.check);
+  EXPECT_TRUE(options.version);
+}
+
+TEST(CommandOptionsTest, MistakesAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case kCases[] = {
+      {{"--xml"}, "--xml needs a FILE"},
+      {{"--xml="}, "--xml needs a FILE"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--xml=a", "--xml", "b"}, "--xml given twice"},
+      {{"--nope=1"}, "unknown option --nope"},
+      {{"-"}, ""},  // "-" alone is a MODEL, not an option
+      {{"--", "a", "b"}, "more than one MODEL given: \"a\" and \"b\""},
+  };
+  for (const Case& c : kCases) {
+    CommandOptions options;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, &options, &error), *c.error == '\0') << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
+  const std::string help = cmd::HelpText();
+  EXPECT_EQ(help.rfind("usage: treeout [OPTIONS] MODEL\n", 0), 0u);
+  for (const char* line : {"\n  --xml FILE ", "\n  --check ", "\n  -h, --help ",
+                           "\n  --version ", "\n  -- "}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  // Each line fits a terminal.
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+}
+
+TEST(CommandOptionsTest, CombinationsThatCannotRun) {
+  CommandOptions options;
+  std::string error;
+  EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
+  EXPECT_EQ(error, "no MODEL given");
+  options.model = "m.json";
+  EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
+  EXPECT_EQ(error.rfind("no output option given", 0), 0u);
+  options.check = true;
+  EXPECT_TRUE(cmd::ValidateCommandOptions(options, &error));
+  options.xmlFile = "a.xml";
+  EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
+  EXPECT_EQ(error.rfind("--check writes nothing", 0), 0u);
+}
+
+}  // namespace

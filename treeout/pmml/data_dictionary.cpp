@@ -1,0 +1,321 @@
+// The DataDictionary of the PMML document: one DataField for every
+// predictor, the target and each weight field.
+//   <DataDictionary numberOfFields="3">
+//   <DataField name="region" displayName="Region" optype="categorical"
+//              isCyclic="0" dataType="string">
+//   <Extension extender="..." name="noSpaceTrim" value="true"/>
+//   <Extension>
+//   <X-DataField>
+//   <Interval closure="closedClosed" leftMargin="90" rightMargin="99"/>
+//   </X-DataField>
+//   </Extension>
+//   <Value value="north" displayValue="North" property="valid"/>
+//   <Value value="?" property="missing"/>
+//   </DataField>
+//   </DataDictionary>
+// A categorical field lists only the categories the tree uses, as the
+// category index holds them.
+#include <cstddef>
+#include <locale>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "common/number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/encoding_sets.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "metadata/variant.h"
+#include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/shared/decode_cache.h"
+#include "treeout/xml/category_index.h"
+#include "xmlu/xml_element.h"
+
+namespace TreeOut_800 {
+
+namespace S = pmml_strings;
+namespace T = pmml_texts;
+
+namespace {
+
+// Field index of a weight field.
+constexpr int kWeightIndex = -2;
+
+const std::string& OptypeText(global_800::MeasurementLevel level) {
+  switch (level) {
+    case global_800::kNominal:
+      return S::kCategorical;
+    case global_800::kOrdinal:
+      return S::kOrdinal;
+    case global_800::kContinuous:
+      return S::kContinuous;
+    default: {
+      static const std::string unknown = T::kUNKNOWN;
+      return unknown;
+    }
+  }
+}
+
+bool IsCategorical(global_800::MeasurementLevel level) {
+  return level == global_800::kNominal || level == global_800::kOrdinal;
+}
+
+const mdt_800::MissingValues* MissingOf(const mdt_800::Variable& field) {
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  return encoder != nullptr ? encoder->GetMissingValues() : nullptr;
+}
+
+// The text of a flag's true value as a default output stream writes it:
+// six significant digits for a double, decimal digits for a long.
+std::string FlagValueText(const mdt_800::Variant& value) {
+  if (value.GetType() != mdt_800::Variant::kDouble &&
+      value.GetType() != mdt_800::Variant::kLong) {
+    return value.ToString();
+  }
+  // The classic locale: the host's locale must not turn 1.5 into "1,5".
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  if (value.GetType() == mdt_800::Variant::kDouble) {
+    text << value.ToDouble();
+  } else {
+    text << value.ToLong();
+  }
+  return std::move(text).str();
+}
+
+// The text that stands for `code` of a field with `encoder`; see
+// DecodeFirstValue.
+std::string DecodeFirstText(const mdt_800::Encoder& encoder, double code) {
+  // The sets belong to the decoded value, which must outlive the reading.
+  const mdt_800::EncodingSets decoded = encoder.Decode(code);
+  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
+  if (sets.empty()) return std::string();
+  const mdt_800::EncodingSet& first = *sets.front();
+  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
+  const std::type_info& kind = typeid(first);
+  if (kind == typeid(mdt_800::Interval)) {
+    // An interval stands for its right end.
+    return items.size() >= 2
+               ? KnTree_800::NumberToText(items[1].GetValue().ToDouble())
+               : KnTree_800::NumberToText(0.0);
+  }
+  if (items.empty()) return std::string();
+  const mdt_800::Variant& value = items.front().GetValue();
+  if (kind == typeid(mdt_800::CutPoints)) {
+    return KnTree_800::NumberToText(value.ToDouble());
+  }
+  if (kind == typeid(mdt_800::DiscreteValues)) {
+    return value.GetType() == mdt_800::Variant::kText
+               ? value.ToString()
+               : KnTree_800::NumberToText(value.ToDouble());
+  }
+  return std::string();
+}
+
+}  // namespace
+
+void PMMLOutputAdapterImp::AddDataDictionary(XMLElement& root) {
+  const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
+  const mdt_800::Variable* frequencyWeight =
+      metadata_->GetFrequencyWeightVariable();
+  const mdt_800::Variable* caseWeight = metadata_->GetCaseWeightVariable();
+  const double fields = static_cast<double>(predictors.size()) + 1 +
+                        (frequencyWeight != nullptr ? 1 : 0) +
+                        (caseWeight != nullptr ? 1 : 0);
+
+  XMLElement* dictionary = pmml::AppendElement(root, S::kDataDictionary);
+  pmml::SetAttribute(*dictionary, S::kNumberOfFields, fields);
+  for (std::size_t i = 0; i < predictors.size(); ++i) {
+    AddDataField(predictors[i], static_cast<int>(i), false, *dictionary);
+  }
+  AddDataField(*metadata_->GetTargetVariable(), kTargetIndex, true,
+               *dictionary);
+  if (frequencyWeight != nullptr) {
+    AddDataField(*frequencyWeight, kWeightIndex, false, *dictionary);
+  }
+  if (caseWeight != nullptr) {
+    AddDataField(*caseWeight, kWeightIndex, false, *dictionary);
+  }
+}
+
+const std::string& pmml::DataTypeText(const mdt_800::Variable& field) {
+  const global_800::StorageType storage = field.GetStorageType();
+  if (storage == global_800::kString) return S::kString;
+  if (storage != global_800::kNumeric) return S::kDouble;
+  if (field.IsDate()) {
+    static const std::string date = T::kDate;
+    return date;
+  }
+  if (field.IsStandardDate()) return S::kDateDaysSince1970;
+  if (field.IsStandardTime()) return S::kTimeSeconds;
+  if (field.IsStandardTimeStamp()) return S::kDateTimeSecondsSince1970;
+  if (field.IsIntegerVariable() && IsCategorical(field.GetMeasurementLevel())) {
+    return S::kInteger;
+  }
+  return S::kDouble;
+}
+
+void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
+                                        int index, bool isTarget,
+                                        XMLElement& dictionary) {
+  XMLElement* dataField = pmml::AppendElement(dictionary, S::kDataField);
+  pmml::SetAttribute(*dataField, S::kName, field.GetName());
+  pmml::SetAttribute(*dataField, S::kDisplayName, field.GetLabel());
+  pmml::SetAttribute(*dataField, S::kOptype,
+                     OptypeText(field.GetMeasurementLevel()));
+  pmml::SetAttribute(*dataField, T::kIsCyclic, std::string("0"));
+  pmml::SetAttribute(*dataField, S::kDataType, pmml::DataTypeText(field));
+
+  if (isTarget) AddFlagExtension(field, *dataField);
+  if (field.GetStorageType() == global_800::kString &&
+      IsHasTrimingSpaceValue(index, field)) {
+    XMLElement* extension = pmml::AppendElement(*dataField, S::kExtension);
+    pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
+    pmml::SetAttribute(*extension, S::kName, S::kNoSpaceTrim);
+    pmml::SetAttribute(*extension, S::kValue, S::kTrueText);
+  }
+  const mdt_800::MissingValues* missing = MissingOf(field);
+  if (missing != nullptr) HandleMissingValueRange(*missing, *dataField);
+  if (IsCategorical(field.GetMeasurementLevel()) && index >= kTargetIndex) {
+    HandleCategories(index, field, *dataField);
+  }
+  if (missing != nullptr) HandleMissingValues(field, *missing, *dataField);
+}
+
+void PMMLOutputAdapterImp::AddFlagExtension(const mdt_800::Variable& field,
+                                            XMLElement& dataField) {
+  if (!field.IsFlag()) return;
+  const int k = field.GetFlagTrueValueIndex();
+  // An index outside the values names no true value.
+  if (k < 0 || static_cast<std::size_t>(k) >= field.ListValues().size()) {
+    return;
+  }
+  XMLElement* extension = pmml::AppendElement(dataField, S::kExtension);
+  pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
+  pmml::SetAttribute(*extension, S::kName, T::kFlagTypeTrueValue);
+  pmml::SetAttribute(*extension, S::kValue,
+                     FlagValueText(field.ListValues()[k].GetValue()));
+}
+
+void PMMLOutputAdapterImp::HandleMissingValueRange(
+    const mdt_800::MissingValues& missing, XMLElement& dataField) {
+  const std::vector<mdt_800::Interval> intervals =
+      missing.GetEncodingSets().GetAllIntervals();
+  if (intervals.empty()) return;
+  XMLElement* extension = pmml::AppendElement(dataField, S::kExtension);
+  XMLElement* xDataField = pmml::AppendElement(*extension, T::kXDataField);
+  for (const mdt_800::Interval& interval : intervals) {
+    AddInterval(interval, *xDataField);
+  }
+}
+
+void PMMLOutputAdapterImp::AddInterval(const mdt_800::Interval& interval,
+                                       XMLElement& parent) {
+  const mdt_800::EncodingItem left = interval.GetLeftEnd();
+  const mdt_800::EncodingItem right = interval.GetRightEnd();
+  const std::string* closure = &S::kOpenOpen;
+  if (left.IsInclusive() && right.IsInclusive()) {
+    closure = &S::kClosedClosed;
+  } else if (right.IsInclusive()) {
+    closure = &S::kOpenClosed;
+  } else if (left.IsInclusive()) {
+    closure = &S::kClosedOpen;
+  }
+  XMLElement* element = pmml::AppendElement(parent, S::kInterval);
+  pmml::SetAttribute(*element, S::kClosure, *closure);
+  pmml::SetAttribute(*element, S::kLeftMargin,
+                     pmml::VariantText(left.GetValue()));
+  pmml::SetAttribute(*element, S::kRightMargin,
+                     pmml::VariantText(right.GetValue()));
+}
+
+std::vector<mdt_800::Variant> PMMLOutputAdapterImp::CategoryValues(
+    int index, const mdt_800::Variable& field) {
+  std::vector<mdt_800::Variant> values;
+  const std::set<double>* codes = CategorySet(categoryIndex_, index);
+  if (codes == nullptr || codes->empty()) return values;
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  const auto addDecoded = [&](double code) {
+    // The sets belong to the decoded value, which must outlive the walk.
+    const mdt_800::EncodingSets decoded = encoder->Decode(code);
+    for (mdt_800::Variant& value : decoded.GetAllValues()) {
+      // An empty value stands for no category.
+      if (!value.IsEmpty()) values.push_back(std::move(value));
+    }
+  };
+  if (field.GetMeasurementLevel() == global_800::kOrdinal &&
+      encoder != nullptr) {
+    // An ordinal field lists all its categories, in the encoder's order.
+    const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder);
+    if (map == nullptr) return values;
+    for (const int code : map->EncodedValues()) addDecoded(code);
+    return values;
+  }
+  for (const double code : *codes) {
+    if (encoder == nullptr) {
+      values.emplace_back(code);
+    } else {
+      addDecoded(code);
+    }
+  }
+  return values;
+}
+
+void PMMLOutputAdapterImp::HandleCategories(int index,
+                                            const mdt_800::Variable& field,
+                                            XMLElement& dataField) {
+  for (const mdt_800::Variant& value : CategoryValues(index, field)) {
+    AddValue(field, value, false, dataField);
+  }
+}
+
+void PMMLOutputAdapterImp::HandleMissingValues(
+    const mdt_800::Variable& field, const mdt_800::MissingValues& missing,
+    XMLElement& dataField) {
+  for (const mdt_800::Variant& value :
+       missing.GetEncodingSets().GetAllValues()) {
+    if (!value.IsEmpty()) AddValue(field, value, true, dataField);
+  }
+}
+
+void PMMLOutputAdapterImp::AddValue(const mdt_800::Variable& field,
+                                    const mdt_800::Variant& value,
+                                    bool missing, XMLElement& dataField) {
+  XMLElement* element = pmml::AppendElement(dataField, S::kValueElement);
+  pmml::SetAttribute(*element, S::kValue, pmml::VariantText(value));
+  std::string label = field.GetValueLabel(value);
+  if (!label.empty()) {
+    pmml::SetAttribute(*element, S::kDisplayValue, std::move(label));
+  }
+  pmml::SetAttribute(*element, S::kProperty,
+                     missing ? S::kMissing : S::kValid);
+}
+
+bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
+    int index, const mdt_800::Variable& field) {
+  // A field without an encoder has numbers for categories, never texts.
+  if (field.GetEncoding() == nullptr) return false;
+  for (const mdt_800::Variant& value : CategoryValues(index, field)) {
+    if (value.GetType() != mdt_800::Variant::kText) continue;
+    const std::string& text = value.ToString();
+    if (!text.empty() && text.back() == ' ') return true;
+  }
+  return false;
+}
+
+std::string PMMLOutputAdapterImp::DecodeFirstValue(
+    const mdt_800::Variable& field, double code,
+    const char* /*format*/) const {
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  if (encoder == nullptr) return KnTree_800::NumberToText(code);
+  if (decodeCache_ == nullptr) return DecodeFirstText(*encoder, code);
+  return decodeCache_->Get(field, *encoder, code, &DecodeFirstText);
+}
+
+}  // namespace TreeOut_800

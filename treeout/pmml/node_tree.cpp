@@ -1,0 +1,204 @@
+// The node tree of the PMML TreeModel: one "Node" per node of the tree,
+// nested as the tree is.
+//   <Node score="yes" recordCount="100" id="1" defaultChild="2">
+//   <Extension><X-Node><X-NodeStats chiSquare="12.5"/></X-Node></Extension>
+//   <True/>
+//   <ScoreDistribution recordCount="60" value="yes" probability="0.6"
+//                      confidence="0.6">
+//   <Extension extender="..." name="probability" value="0.6"/>
+//   </ScoreDistribution>
+//   <Node score="yes" recordCount="70" id="2">
+//   <CompoundPredicate booleanOperator="surrogate">...</CompoundPredicate>
+//   ...
+//   </Node>
+//   </Node>
+// The nodes are streamed one element at a time by the shared node tree
+// writer; a node's split rules stay alive in its scope until all of its
+// children, whose predicates are made from them, are written.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/shared/node_tree_writer.h"
+#include "xmlu/xml_element.h"
+
+namespace TreeOut_800 {
+
+namespace S = pmml_strings;
+namespace T = pmml_texts;
+
+namespace {
+
+// The split rules of a node with children, kept while its children are
+// written.
+class SplitScope : public NodeScope {
+ public:
+  ~SplitScope() override {
+    for (tree_800::SplitRule* surrogate : surrogates) delete surrogate;
+  }
+  std::unique_ptr<tree_800::SplitRule> primary;  // never null
+  std::vector<tree_800::SplitRule*> surrogates;  // owned, may hold nulls
+  int biggestChild = -1;
+};
+
+}  // namespace
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
+    const tree_800::Node& node, const NodeScope* parent, int branch,
+    std::unique_ptr<NodeScope>& childScope, DataSample sample) {
+  const auto* rules = static_cast<const SplitScope*>(parent);
+  std::unique_ptr<XMLElement> element(
+      rules == nullptr
+          ? AddNode(node, sample)
+          : AddNode(node, *rules->primary, branch, rules->surrogates,
+                    branch == rules->biggestChild, sample));
+  const int children = node.GetChildCount();
+  if (children < 1) return element.release();
+
+  auto scope = std::make_unique<SplitScope>();
+  tree_800::SplitRule* primary = node.GetSplitRule(0);
+  // A node without a primary split still routes: every condition of its
+  // children is then one of the surrogates or the closing True/False.
+  scope->primary.reset(primary != nullptr ? primary : new tree_800::SplitRule);
+  const int surrogates = node.GetSurrogateCount();
+  scope->surrogates.reserve(surrogates > 0 ? surrogates : 0);
+  for (int i = 0; i < surrogates; ++i) {
+    scope->surrogates.push_back(node.GetSurrogate(i));
+  }
+  scope->biggestChild = node.GetBiggestChild();
+  if (scope->biggestChild >= 0 && scope->biggestChild < children) {
+    if (const tree_800::Node* biggest = node.GetChild(scope->biggestChild)) {
+      pmml::SetAttribute(*element, T::kDefaultChild,
+                         static_cast<double>(biggest->GetNodeId()));
+    }
+  }
+  childScope = std::move(scope);
+  return element.release();
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(const tree_800::Node& node,
+                                                    DataSample sample) {
+  auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
+  AddNodeExtension(node, *element, sample);
+  AddTrue(*element);
+  AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
+  AddNodeAttributes(node, *element, sample);
+  return element.release();
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
+    const tree_800::Node& node, const tree_800::SplitRule& parentSplit,
+    int branch, std::vector<tree_800::SplitRule*> parentSurrogates,
+    bool isDefault, DataSample sample) {
+  auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
+  AddNodeExtension(node, *element, sample);
+  AddCompoundPredicate(parentSplit, branch, std::move(parentSurrogates),
+                       isDefault, *element);
+  AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
+  AddNodeAttributes(node, *element, sample);
+  return element.release();
+}
+
+void PMMLOutputAdapterImp::AddNodeAttributes(const tree_800::Node& node,
+                                             XMLElement& element,
+                                             DataSample sample) {
+  // A node without statistics for the sample has no score to give; the
+  // attribute is optional.
+  if (tree_->IsClassification()) {
+    if (const tree_800::ClsInfo* info = node.GetClsInfo(sample)) {
+      pmml::SetAttribute(
+          element, T::kScore,
+          DecodeFirstValue(*metadata_->GetTargetVariable(),
+                           info->GetPredictedCategory(), T::kNumberFormat));
+    }
+  } else if (const tree_800::RegInfo* info = node.GetRegInfo(sample)) {
+    pmml::SetAttribute(element, T::kScore, info->GetPrediction());
+  }
+  pmml::SetAttribute(element, T::kRecordCount, node.GetCount(sample));
+  // The id is unsigned: ids above 2^31 stay positive.
+  pmml::SetAttribute(element, T::kId, static_cast<double>(node.GetNodeId()));
+}
+
+void PMMLOutputAdapterImp::AddScoreDistribution(const mdt_800::Variable& target,
+                                                const tree_800::Node& node,
+                                                XMLElement& element,
+                                                DataSample sample) {
+  if (const tree_800::ClsInfo* info = node.GetClsInfo(sample)) {
+    AddClsDistribution(target, *info, element);
+  }
+  if (const tree_800::RegInfo* info = node.GetRegInfo(sample)) {
+    AddRegDistribution(target, *info, element);
+  }
+}
+
+void PMMLOutputAdapterImp::AddClsDistribution(const mdt_800::Variable& target,
+                                              const tree_800::ClsInfo& info,
+                                              XMLElement& element) {
+  const int categories = info.GetCategoryCount();
+  for (int i = 0; i < categories; ++i) {
+    XMLElement* score = pmml::AppendElement(element, T::kScoreDistribution);
+    pmml::SetAttribute(*score, T::kRecordCount, info.GetCategoryFrequency(i));
+    // Category i is the target value whose code is i.
+    pmml::SetAttribute(*score, S::kValue,
+                       DecodeFirstValue(target, i, T::kNumberFormat));
+    const double probability = info.GetCategoryProbability(i);
+    // A negative probability (or NaN) means there is none.
+    if (!(probability >= 0)) continue;
+    pmml::SetAttribute(*score, T::kProbability, probability);
+    pmml::SetAttribute(*score, T::kConfidence, probability);
+    XMLElement* extension = pmml::AppendElement(*score, S::kExtension);
+    pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
+    pmml::SetAttribute(*extension, S::kName, T::kProbability);
+    pmml::SetAttribute(*extension, S::kValue, probability);
+  }
+}
+
+void PMMLOutputAdapterImp::AddRegDistribution(
+    const mdt_800::Variable& /*target*/, const tree_800::RegInfo& info,
+    XMLElement& element) {
+  const int entries = info.GetDistributionCount();
+  for (int i = 0; i < entries; ++i) {
+    XMLElement* score = pmml::AppendElement(element, T::kScoreDistribution);
+    pmml::SetAttribute(*score, S::kValue, static_cast<double>(i));
+    pmml::SetAttribute(*score, T::kRecordCount,
+                       info.GetDistributionFrequency(i));
+  }
+}
+
+int PMMLOutputAdapterImp::GetCountOfNodes(
+    const tree_800::TreeAlgorithmBase& tree) const {
+  const tree_800::Node* root = tree.GetRoot();
+  if (root == nullptr) return 0;
+  int count = 1;
+  IncreaseCountOfNodes(count, *root);
+  return count;
+}
+
+void PMMLOutputAdapterImp::IncreaseCountOfNodes(
+    int& count, const tree_800::Node& node) const {
+  // An explicit stack: the depth of the tree is limited by memory, not by
+  // the call stack. A count below 1 is a terminal node.
+  std::vector<const tree_800::Node*> pending{&node};
+  while (!pending.empty()) {
+    const tree_800::Node* current = pending.back();
+    pending.pop_back();
+    const int children = current->GetChildCount();
+    if (children < 1) continue;
+    count += children;
+    for (int i = 0; i < children; ++i) {
+      if (const tree_800::Node* child = current->GetChild(i)) {
+        pending.push_back(child);
+      }
+    }
+  }
+}
+
+}  // namespace TreeOut_800

@@ -1,0 +1,78 @@
+// Small helpers the PMML and StatXML builders share: elements and
+// attributes named by vocabulary constants, without copying the names, and
+// the text of a metadata value.
+#ifndef TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
+#define TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "common/number_text.h"
+#include "metadata/variant.h"
+#include "xmlu/xml_element.h"
+#include "xmlu/xml_name.h"
+
+namespace mdt_800 {
+class Variable;
+}  // namespace mdt_800
+
+namespace TreeOut_800::pmml {
+
+// The "dataType" of a field, by its storage, its date and time marks and
+// its level. A constant of the vocabulary.
+const std::string& DataTypeText(const mdt_800::Variable& field);
+
+// An element named `name`, a constant of the string table. The caller owns
+// the result.
+inline xmlu_800::XMLElement* NewElement(const std::string& name) {
+  return new xmlu_800::XMLElement(xmlu_800::XMLName::Constant(name));
+}
+// Same with a constant of the text table.
+template <std::size_t N>
+xmlu_800::XMLElement* NewElement(const char (&name)[N]) {
+  return new xmlu_800::XMLElement(name);
+}
+
+// Appends a new element named `name` to `parent`, which owns it.
+template <typename Name>
+xmlu_800::XMLElement* AppendElement(xmlu_800::XMLElement& parent,
+                                    const Name& name) {
+  xmlu_800::XMLElement* element = NewElement(name);
+  parent.AddChild(element);
+  return element;
+}
+
+// Appends an attribute named by a string-table constant; numbers are
+// written as number text.
+inline void SetAttribute(xmlu_800::XMLElement& element,
+                         const std::string& name, std::string value) {
+  element.AddAttribute(xmlu_800::XMLName::Constant(name), std::move(value));
+}
+inline void SetAttribute(xmlu_800::XMLElement& element,
+                         const std::string& name, double value) {
+  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
+}
+// Same with a text-table constant.
+template <std::size_t N>
+void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
+                  std::string value) {
+  element.AddAttribute(name, std::move(value));
+}
+template <std::size_t N>
+void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
+                  double value) {
+  element.AddAttribute(name, value);
+}
+
+// The text of a metadata value in a document: number text for a double,
+// the value's own text otherwise ("" for an empty value).
+inline std::string VariantText(const mdt_800::Variant& value) {
+  return value.GetType() == mdt_800::Variant::kDouble
+             ? KnTree_800::NumberToText(value.ToDouble())
+             : value.ToString();
+}
+
+}  // namespace TreeOut_800::pmml
+
+#endif  // TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_

@@ -1,0 +1,179 @@
+// The predicate of every non-root "Node": the surrogate CompoundPredicate
+// that sends a record to this node rather than to its siblings.
+//   <CompoundPredicate booleanOperator="surrogate">
+//   <CompoundPredicate booleanOperator="or">          primary split
+//   <SimplePredicate field="region" operator="equal" value="north"/>
+//   <SimplePredicate field="region" operator="equal" value="south"/>
+//   </CompoundPredicate>
+//   <CompoundPredicate booleanOperator="and">         a surrogate
+//   <SimplePredicate field="age" operator="greaterThan" value="40"/>
+//   <True/>
+//   </CompoundPredicate>
+//   <True/>                                           the default child
+//   </CompoundPredicate>
+// The first condition that can be evaluated for a record decides; the
+// closing True sends a record none of them can place to the parent's
+// biggest child, and False keeps it out of every other child.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "tree/split_rule.h"
+#include "tree/value_set.h"
+#include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/xml/category_index.h"
+#include "xmlu/xml_element.h"
+
+namespace TreeOut_800 {
+
+namespace S = pmml_strings;
+namespace T = pmml_texts;
+
+void PMMLOutputAdapterImp::AddCompoundPredicate(
+    const tree_800::SplitRule& parentSplit, int branch,
+    std::vector<tree_800::SplitRule*> surrogates, bool isDefault,
+    XMLElement& element) {
+  XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
+  predicate->AddChild(BuildBranchCondition(parentSplit, branch));
+  for (const tree_800::SplitRule* surrogate : surrogates) {
+    if (surrogate != nullptr) {
+      predicate->AddChild(BuildBranchCondition(*surrogate, branch));
+    }
+  }
+  if (isDefault) {
+    AddTrue(*predicate);
+  } else {
+    AddFalse(*predicate);
+  }
+  pmml::SetAttribute(*predicate, T::kBooleanOperator,
+                     std::string(T::kSurrogate));
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
+    const tree_800::SplitRule& rule, int branch) {
+  // A rule must name a predictor of the metadata to be written at all.
+  const int predictor = rule.GetVariable();
+  const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
+  if (rule.GetImp() == nullptr || predictor < 0 ||
+      static_cast<std::size_t>(predictor) >= predictors.size()) {
+    return nullptr;
+  }
+  const mdt_800::Variable& field = predictors[predictor];
+  const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
+  return buildCompoundPredicate(
+      set.get(), field.GetName(),
+      SplitChoice(settings_, predictor) != kNominalChoice, field,
+      rule.GetMissingBranch() == branch);
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
+    const tree_800::ValueSet* set, std::string fieldName, bool ordered,
+    const mdt_800::Variable& field, bool missing) {
+  auto condition =
+      std::unique_ptr<XMLElement>(pmml::NewElement(T::kCompoundPredicate));
+  const auto setOperator = [](XMLElement& element, const char* op) {
+    pmml::SetAttribute(element, T::kBooleanOperator, std::string(op));
+  };
+  if (missing) AddPredicate(fieldName, T::kIsMissing, std::string(), *condition);
+  if (set == nullptr) {
+    // A branch without values takes only what the missing values give it:
+    // without them it takes nothing (True would take every record).
+    if (missing) {
+      AddTrue(*condition);
+    } else {
+      AddFalse(*condition);
+    }
+    setOperator(*condition, T::kAnd);
+    return condition.release();
+  }
+
+  if (ordered) {
+    const auto* interval = dynamic_cast<const tree_800::OValueSet*>(set);
+    // Categories where an interval belongs: no operator, the missing test
+    // alone.
+    if (interval == nullptr) return condition.release();
+    const auto bound = [&](bool isLower, XMLElement& parent) {
+      const bool open = isLower ? interval->IsLowerOpen() : interval->IsUpperOpen();
+      const char* op = isLower ? (open ? T::kGreaterThan : T::kGreaterOrEqual)
+                               : (open ? T::kLessThan : T::kLessOrEqual);
+      const double end = isLower ? interval->GetLower() : interval->GetUpper();
+      AddPredicate(fieldName, op, DecodeFirstValue(field, end, T::kNumberFormat),
+                   parent);
+    };
+    const bool lower = interval->HasLower();
+    const bool upper = interval->HasUpper();
+    if (missing) {
+      setOperator(*condition, T::kOr);
+      if (lower && upper) {
+        XMLElement* both = pmml::AppendElement(*condition, T::kCompoundPredicate);
+        bound(true, *both);
+        bound(false, *both);
+        setOperator(*both, T::kAnd);
+      } else if (lower) {
+        bound(true, *condition);
+      } else if (upper) {
+        bound(false, *condition);
+      } else {
+        // Unbounded both ways: every present value belongs here too.
+        AddTrue(*condition);
+      }
+      return condition.release();
+    }
+    setOperator(*condition, T::kAnd);
+    if (lower) {
+      bound(true, *condition);
+    } else {
+      AddTrue(*condition);
+    }
+    if (upper) {
+      bound(false, *condition);
+    } else {
+      AddTrue(*condition);
+    }
+    return condition.release();
+  }
+
+  const auto* categories = dynamic_cast<const tree_800::NValueSet*>(set);
+  // An interval where categories belong: no operator, the missing test
+  // alone.
+  if (categories == nullptr) return condition.release();
+  const std::unique_ptr<tree_800::NValueSetIter> it(
+      categories->CreateIterator());
+  int written = 0;
+  while (it->Next()) {
+    AddPredicate(fieldName, T::kEqual,
+                 DecodeFirstValue(field, it->GetValue(), T::kNumberFormat),
+                 *condition);
+    ++written;
+  }
+  if (written == 1) AddFalse(*condition);
+  setOperator(*condition, T::kOr);
+  return condition.release();
+}
+
+void PMMLOutputAdapterImp::AddPredicate(std::string fieldName, const char* op,
+                                        std::string value,
+                                        XMLElement& parent) {
+  XMLElement* predicate = pmml::AppendElement(parent, T::kSimplePredicate);
+  pmml::SetAttribute(*predicate, S::kField, std::move(fieldName));
+  pmml::SetAttribute(*predicate, T::kOperator, std::string(op));
+  if (std::string_view(op) != T::kIsMissing) {
+    pmml::SetAttribute(*predicate, S::kValue, std::move(value));
+  }
+}
+
+void PMMLOutputAdapterImp::AddTrue(XMLElement& parent) {
+  pmml::AppendElement(parent, T::kTrue);
+}
+
+void PMMLOutputAdapterImp::AddFalse(XMLElement& parent) {
+  pmml::AppendElement(parent, T::kFalse);
+}
+
+}  // namespace TreeOut_800

@@ -1,0 +1,243 @@
+// The TreeModel of the PMML document with its mining schema, outputs and
+// model statistics.
+//   <TreeModel algorithmName="CHAID" functionName="classification">
+//   <Extension extender="..." name="modelID" value="12345"/>
+//   <Extension extender="...">
+//   <X-risk value="0.25"/>
+//   <X-seOfRisk value="0.01"/>
+//   </Extension>
+//   <MiningSchema>
+//   <MiningField name="region" usageType="active"/>
+//   <MiningField name="risk" usageType="predicted"/>
+//   </MiningSchema>
+//   <Output>
+//   <OutputField name="$R-risk" feature="predictedValue" dataType="string"/>
+//   <OutputField name="$RP-risk" feature="probability" dataType="double"/>
+//   <OutputField name="$RP-low" feature="probability" value="low"
+//                dataType="double"/>
+//   <OutputField name="$RI-risk" feature="entityId" dataType="integer"/>
+//   </Output>
+//   <ModelStats>
+//   <UnivariateStats field="income">
+//   <Counts totalFreq="100" missingFreq="0" invalidFreq="0"/>
+//   <NumericInfo minimum="1" maximum="9"/>
+//   </UnivariateStats>
+//   </ModelStats>
+//   <Node ...>...</Node>
+//   <Extension><X-TreeModel>...</X-TreeModel></Extension>
+//   </TreeModel>
+// The node tree is streamed; everything before it is built as elements.
+#include <cstddef>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "common/kn_status.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "metadata/variant.h"
+#include "tree/alg_settings.h"
+#include "tree/split_rule.h"
+#include "tree/tree_statistics.h"
+#include "tree/validation_spec.h"
+#include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/shared/document_sink.h"
+#include "treeout/shared/node_tree_writer.h"
+#include "treeout/xml/category_index.h"
+#include "xmlu/xml_element.h"
+#include "xmlu/xml_format.h"
+
+namespace TreeOut_800 {
+
+namespace S = pmml_strings;
+namespace T = pmml_texts;
+
+void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
+                                        DocumentSink& sink) {
+  XMLElement treeModel(T::kTreeModel);
+  pmml::SetAttribute(treeModel, S::kAlgorithmName, algorithmName_);
+  const std::string& functionName =
+      tree_->IsClassification() ? S::kClassification : S::kRegression;
+  if (randomNumberSet_) AddModelIDExtension(functionName, treeModel);
+  pmml::SetAttribute(treeModel, S::kFunctionName, functionName);
+  AddRiskExtension(treeModel);
+  // The mining schema fills the used-predictor list the later steps read.
+  AddMiningSchema(treeModel);
+  AddOutputs(treeModel);
+  AddModelStats(treeModel, sample);
+
+  treeModel.SerializeOpen(sink.text(), format);
+  sink.Boundary();
+  WriteNodeTree(
+      *tree_->GetRoot(),
+      [this, sample](const tree_800::Node& node, const NodeScope* parent,
+                     int branch, std::unique_ptr<NodeScope>& childScope) {
+        return BuildNode(node, parent, branch, childScope, sample);
+      },
+      format, sink);
+  // The closing extension is built apart and written after the nodes, as
+  // the last child of the TreeModel.
+  XMLElement tail(T::kTreeModel);
+  AddXTreeModel(tail);
+  for (xmlu_800::XMLInterface* child : tail.children()) {
+    child->Serialize(sink.text(), format);
+  }
+  treeModel.SerializeClose(sink.text(), format);
+  sink.Boundary();
+}
+
+void PMMLOutputAdapterImp::AddRiskExtension(XMLElement& treeModel) {
+  int method = 0;
+  {
+    const std::unique_ptr<tree_800::AlgSettings> settings(
+        tree_->CloneAlgSettings());
+    if (settings != nullptr && settings->GetValidationSpec() != nullptr) {
+      method = settings->GetValidationSpec()->GetValidationMethod();
+    }
+  }
+  tree_800::TreeStatistics statistics;
+  // A warning counts as failure too: the risk of the training sample is
+  // asked for instead, whatever that gives.
+  if (!tree_->ComputeRisk(method, statistics).IsSuccess()) {
+    tree_->ComputeRisk(0, statistics);
+  }
+  // An empty statistics handle answers the system-missing value.
+  XMLElement* extension = pmml::AppendElement(treeModel, S::kExtension);
+  pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
+  XMLElement* risk = pmml::AppendElement(*extension, T::kXRisk);
+  pmml::SetAttribute(*risk, S::kValue, statistics.GetRisk());
+  XMLElement* error = pmml::AppendElement(*extension, T::kXSeOfRisk);
+  pmml::SetAttribute(*error, S::kValue, statistics.GetRiskStdError());
+}
+
+void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
+  const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
+  std::unordered_set<std::int32_t> listed(usedPredictors_.begin(),
+                                          usedPredictors_.end());
+  // Takes ownership of `rule`; null is ignored. A rule that names no
+  // predictor of the metadata is not listed.
+  const auto use = [&](tree_800::SplitRule* rule) {
+    const std::unique_ptr<tree_800::SplitRule> owned(rule);
+    if (rule == nullptr) return;
+    const int predictor = rule->GetVariable();
+    if (predictor < 0 ||
+        static_cast<std::size_t>(predictor) >= predictors.size()) {
+      return;
+    }
+    if (listed.insert(predictor).second) usedPredictors_.push_back(predictor);
+  };
+  // Prefix order with an explicit stack, so that the depth of the tree is
+  // limited by memory and not by the call stack.
+  std::vector<const tree_800::Node*> pending{tree_->GetRoot()};
+  while (!pending.empty()) {
+    const tree_800::Node* node = pending.back();
+    pending.pop_back();
+    const int children = node->GetChildCount();
+    // A count below 1 is a terminal node: it has no split to ask for.
+    if (children < 1) continue;
+    use(node->GetSplitRule(0));
+    const int surrogates = node->GetSurrogateCount();
+    for (int i = 0; i < surrogates; ++i) use(node->GetSurrogate(i));
+    for (int i = children - 1; i >= 0; --i) {
+      if (const tree_800::Node* child = node->GetChild(i)) {
+        pending.push_back(child);
+      }
+    }
+  }
+
+  XMLElement* schema = pmml::AppendElement(treeModel, S::kMiningSchema);
+  for (const std::int32_t index : usedPredictors_) {
+    AddMiningField(predictors[index], false, *schema);
+  }
+  AddMiningField(*metadata_->GetTargetVariable(), true, *schema);
+}
+
+void PMMLOutputAdapterImp::AddMiningField(const mdt_800::Variable& field,
+                                          bool isTarget, XMLElement& schema) {
+  XMLElement* element = pmml::AppendElement(schema, S::kMiningField);
+  pmml::SetAttribute(*element, S::kMiningName, field.GetName());
+  pmml::SetAttribute(*element, S::kUsageType,
+                     isTarget ? S::kPredicted : S::kActive);
+}
+
+void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
+  const mdt_800::Variable& target = *metadata_->GetTargetVariable();
+  XMLElement* output = pmml::AppendElement(treeModel, S::kOutput);
+  const auto addField = [&](std::string name, const std::string& feature) {
+    XMLElement* field = pmml::AppendElement(*output, S::kOutputField);
+    pmml::SetAttribute(*field, S::kName, std::move(name));
+    pmml::SetAttribute(*field, S::kFeature, feature);
+    return field;
+  };
+  XMLElement* predicted =
+      addField("$R-" + target.GetName(), S::kPredictedValue);
+  pmml::SetAttribute(*predicted, S::kDataType, pmml::DataTypeText(target));
+
+  const std::set<double>* codes = CategorySet(categoryIndex_, kTargetIndex);
+  if (target.GetMeasurementLevel() != global_800::kContinuous &&
+      codes != nullptr && !codes->empty()) {
+    XMLElement* probability =
+        addField("$RP-" + target.GetName(), S::kProbability);
+    pmml::SetAttribute(*probability, S::kDataType, S::kDouble);
+    for (const mdt_800::Variant& value :
+         CategoryValues(kTargetIndex, target)) {
+      std::string text = pmml::VariantText(value);
+      XMLElement* category =
+          addField("$RP-" + text, S::kProbability);
+      pmml::SetAttribute(*category, S::kValue, std::move(text));
+      pmml::SetAttribute(*category, S::kDataType, S::kDouble);
+    }
+  }
+  XMLElement* entity =
+      addField("$RI-" + target.GetName(), S::kEntityId);
+  pmml::SetAttribute(*entity, S::kDataType, S::kInteger);
+}
+
+void PMMLOutputAdapterImp::AddModelStats(XMLElement& treeModel,
+                                         DataSample sample) {
+  const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
+  XMLElement* stats = pmml::AppendElement(treeModel, S::kModelStats);
+  for (const std::int32_t index : usedPredictors_) {
+    AddUnivariateStats(predictors[index], index, *stats, sample);
+  }
+  // A tree without a split reports predictor 0, when there is one.
+  if (usedPredictors_.empty() && !predictors.empty()) {
+    AddUnivariateStats(predictors.front(), 0, *stats, sample);
+  }
+}
+
+void PMMLOutputAdapterImp::AddUnivariateStats(const mdt_800::Variable& field,
+                                              int index, XMLElement& stats,
+                                              DataSample /*sample*/) {
+  XMLElement* univariate = pmml::AppendElement(stats, T::kUnivariateStats);
+  pmml::SetAttribute(*univariate, S::kField, field.GetName());
+  AddCounts(*univariate);
+  if (field.GetMeasurementLevel() == global_800::kContinuous) {
+    AddNumericInfo(index, *univariate);
+  }
+}
+
+void PMMLOutputAdapterImp::AddCounts(XMLElement& parent) {
+  // The learning sample's, whatever sample the document reports.
+  XMLElement* counts = pmml::AppendElement(parent, T::kCounts);
+  pmml::SetAttribute(
+      *counts, S::kTotalFreq,
+      tree_->GetRoot()->GetTotalFrequency(tree_800::kLearningSample));
+  pmml::SetAttribute(*counts, S::kMissingFreq, std::string("0"));
+  pmml::SetAttribute(*counts, S::kInvalidFreq, std::string("0"));
+}
+
+void PMMLOutputAdapterImp::AddNumericInfo(int index, XMLElement& parent) {
+  double minimum = 1.0;
+  double maximum = 1.0;
+  tree_->GetRoot()->GetMinMax(index, minimum, maximum);
+  XMLElement* info = pmml::AppendElement(parent, T::kNumericInfo);
+  pmml::SetAttribute(*info, S::kMinimum, minimum);
+  pmml::SetAttribute(*info, S::kMaximum, maximum);
+}
+
+}  // namespace TreeOut_800

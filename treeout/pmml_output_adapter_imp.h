@@ -1,0 +1,229 @@
+// The implementation behind PMMLOutputAdapter: the settings, the state of
+// the current or last call, and one builder per element of the PMML and
+// StatXML documents.
+#ifndef TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
+#define TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/export.h"
+#include "tree/tree_model.h"
+
+namespace KnTree_800 {
+class Transcoder;
+}  // namespace KnTree_800
+
+namespace mdt_800 {
+class Interval;
+class MissingValues;
+class ModelMetadata;
+class Variable;
+class Variant;
+}  // namespace mdt_800
+
+namespace tree_800 {
+class AlgSettings;
+class PriorsImp;
+class SplitRule;
+class ValueSet;
+}  // namespace tree_800
+
+namespace xmlu_800 {
+class XMLElement;
+struct XMLFormat;
+}  // namespace xmlu_800
+
+namespace TreeOut_800 {
+
+class DecodeCache;
+class DocumentSink;
+class NodeScope;
+
+// Holds the settings of one adapter and writes its documents. Copies take
+// the settings and the state of the last call, with a clone of the settings
+// copy of their own.
+class TREEOUT_EXPORT PMMLOutputAdapterImp {
+ public:
+  PMMLOutputAdapterImp();
+  PMMLOutputAdapterImp(const PMMLOutputAdapterImp& other);
+  PMMLOutputAdapterImp& operator=(const PMMLOutputAdapterImp& other);
+  virtual ~PMMLOutputAdapterImp();
+
+  // As PMMLOutputAdapter::GeneratePMML.
+  virtual void GeneratePMML(std::ostream& out,
+                            const tree_800::TreeAlgorithmBase& tree,
+                            const mdt_800::ModelMetadata* metadata,
+                            tree_800::DataSample sample);
+  // As PMMLOutputAdapter::GenerateStatXML. Leaves the state of the last
+  // GeneratePMML as it was.
+  virtual void GenerateStatXML(
+      std::ostream& out, const tree_800::TreeAlgorithmBase& tree,
+      const mdt_800::ModelMetadata* metadata,
+      const std::map<std::string, std::string>& parameters);
+
+  void SetAlgorithmName(const std::string& name) { algorithmName_ = name; }
+  void SetApplicationName(const std::string& name) { applicationName_ = name; }
+  void SetApplicationVersion(const std::string& version) {
+    applicationVersion_ = version;
+  }
+  void SetCopyRight(const std::string& copyright);
+  std::string GetAlgorithmName() const { return algorithmName_; }
+  std::string GetApplicationName() const { return applicationName_; }
+  std::string GetApplicationVersion() const { return applicationVersion_; }
+  std::string GetCopyRight() const { return copyright_; }
+  void SetRandomNumber(long number);
+  // Borrowed; null switches transcoding off.
+  void UseTranscoder(const KnTree_800::Transcoder* transcoder) {
+    transcoder_ = transcoder;
+  }
+
+ private:
+  using XMLElement = xmlu_800::XMLElement;
+  using XMLFormat = xmlu_800::XMLFormat;
+  using DataSample = tree_800::DataSample;
+
+  // Document frame. Field indexes are predictor indexes, -1 for the target
+  // and -2 for a weight field.
+  void AddHeader(XMLElement& root);
+  void AddApplication(XMLElement& header);
+  // `functionName` is not written.
+  void AddModelIDExtension(const std::string& functionName,
+                           XMLElement& treeModel);
+  // The model identifier text, in the classic locale ("12345" by default).
+  std::string GetStrRandomNumber() const;
+  // Writes `text` to `out`: through the transcoder when one is set, else
+  // converted to UTF-8.
+  void WriteDocument(std::ostream& out, const std::string& text) const;
+
+  // Data dictionary.
+  void AddDataDictionary(XMLElement& root);
+  void AddDataField(const mdt_800::Variable& field, int index, bool isTarget,
+                    XMLElement& dictionary);
+  void AddFlagExtension(const mdt_800::Variable& field, XMLElement& dataField);
+  void HandleCategories(int index, const mdt_800::Variable& field,
+                        XMLElement& dataField);
+  void HandleMissingValueRange(const mdt_800::MissingValues& missing,
+                               XMLElement& dataField);
+  void HandleMissingValues(const mdt_800::Variable& field,
+                           const mdt_800::MissingValues& missing,
+                           XMLElement& dataField);
+  void AddInterval(const mdt_800::Interval& interval, XMLElement& parent);
+  void AddValue(const mdt_800::Variable& field, const mdt_800::Variant& value,
+                bool missing, XMLElement& dataField);
+  bool IsHasTrimingSpaceValue(int index, const mdt_800::Variable& field);
+  // The values a categorical field lists, as the data dictionary and the
+  // outputs walk them.
+  std::vector<mdt_800::Variant> CategoryValues(int index,
+                                               const mdt_800::Variable& field);
+  // The text that stands for `code` of `field`. `format` is not used.
+  std::string DecodeFirstValue(const mdt_800::Variable& field, double code,
+                               const char* format) const;
+
+  // TreeModel, written straight into `sink` between the root's tags: its
+  // node tree is streamed like the Tree XML's.
+  void AddTreeModel(DataSample sample, XMLFormat& format, DocumentSink& sink);
+  void AddRiskExtension(XMLElement& treeModel);
+  void AddMiningSchema(XMLElement& treeModel);
+  void AddMiningField(const mdt_800::Variable& field, bool isTarget,
+                      XMLElement& schema);
+  void AddOutputs(XMLElement& treeModel);
+
+  // Model statistics.
+  void AddModelStats(XMLElement& treeModel, DataSample sample);
+  void AddUnivariateStats(const mdt_800::Variable& field, int index,
+                          XMLElement& stats, DataSample sample);
+  void AddCounts(XMLElement& parent);
+  void AddNumericInfo(int index, XMLElement& parent);
+
+  // Node tree. Each AddNode builds one "Node" without its child nodes; the
+  // caller deletes the result. The root form writes "True" as predicate;
+  // the child form the predicate of `branch` of the parent's rules.
+  XMLElement* AddNode(const tree_800::Node& node, DataSample sample);
+  XMLElement* AddNode(const tree_800::Node& node,
+                      const tree_800::SplitRule& parentSplit, int branch,
+                      std::vector<tree_800::SplitRule*> parentSurrogates,
+                      bool isDefault, DataSample sample);
+  // The builder the node tree writer calls for every node.
+  XMLElement* BuildNode(const tree_800::Node& node, const NodeScope* parent,
+                        int branch, std::unique_ptr<NodeScope>& childScope,
+                        DataSample sample);
+  // The score, record count and id attributes of a node.
+  void AddNodeAttributes(const tree_800::Node& node, XMLElement& element,
+                         DataSample sample);
+  void AddScoreDistribution(const mdt_800::Variable& target,
+                            const tree_800::Node& node, XMLElement& element,
+                            DataSample sample);
+  void AddClsDistribution(const mdt_800::Variable& target,
+                          const tree_800::ClsInfo& info, XMLElement& element);
+  void AddRegDistribution(const mdt_800::Variable& target,
+                          const tree_800::RegInfo& info, XMLElement& element);
+  // The number of nodes of `tree` (0 without a root).
+  int GetCountOfNodes(const tree_800::TreeAlgorithmBase& tree) const;
+  // Adds the number of nodes below `node` to `count`.
+  void IncreaseCountOfNodes(int& count, const tree_800::Node& node) const;
+
+  // Predicates.
+  void AddCompoundPredicate(const tree_800::SplitRule& parentSplit, int branch,
+                            std::vector<tree_800::SplitRule*> surrogates,
+                            bool isDefault, XMLElement& element);
+  // The condition of `branch` of `rule`, or null when the rule names no
+  // predictor of the metadata. The caller deletes the result.
+  XMLElement* BuildBranchCondition(const tree_800::SplitRule& rule,
+                                   int branch);
+  // The caller deletes the result. `set` is borrowed and may be null.
+  XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
+                                     std::string fieldName, bool ordered,
+                                     const mdt_800::Variable& field,
+                                     bool missing);
+  void AddPredicate(std::string fieldName, const char* op, std::string value,
+                    XMLElement& parent);
+  void AddTrue(XMLElement& parent);
+  void AddFalse(XMLElement& parent);
+
+  // Vendor extensions.
+  void AddNodeExtension(const tree_800::Node& node, XMLElement& element,
+                        DataSample sample);
+  void AddXRegInfo(const tree_800::RegInfo& info, XMLElement& xNode);
+  void AddXNodeStats(const tree_800::SplitRule& rule, XMLElement& xNode);
+  void AddXTreeModel(XMLElement& parent);
+  void AddXPriors(XMLElement& xTreeModel);
+  void AddXPriorValue(const tree_800::PriorsImp& priors, int category,
+                      XMLElement& xPriors);
+  void AddPredictorImportanceList(XMLElement& xTreeModel);
+  void AddPredictorImportance(
+      std::map<std::uint64_t, double>::const_iterator entry,
+      XMLElement& list);
+
+  // StatXML.
+  void AddStatistic(XMLElement* parent, const std::string& name,
+                    double value);
+
+  const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
+  tree_800::AlgSettings* settings_ = nullptr;          // owned
+  const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
+  // Predictor indexes of the last document's mining schema, in first-use
+  // order.
+  std::vector<std::int32_t> usedPredictors_;
+  // Per predictor and then for the target, the codes the tree uses.
+  std::vector<std::set<double>> categoryIndex_;
+  const KnTree_800::Transcoder* transcoder_ = nullptr;  // borrowed
+  bool randomNumberSet_ = false;
+  std::int32_t randomNumber_ = 12345;
+  std::string algorithmName_;
+  std::string applicationVersion_;
+  std::string applicationName_;
+  std::string copyright_;
+  bool copyrightSet_ = false;
+  // Texts of codes decoded in the current call; null outside a call.
+  DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
+};
+
+}  // namespace TreeOut_800
+
+#endif  // TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_

@@ -1,0 +1,56 @@
+// Texts that the codes of fields decode to, kept for the length of one
+// document: a node tree names the same few categories over and over, and
+// decoding copies the encoder's sets each time.
+#ifndef TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_
+#define TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace mdt_800 {
+class Encoder;
+class Variable;
+}  // namespace mdt_800
+
+namespace TreeOut_800 {
+
+class DecodeCache {
+ public:
+  // The text of `code` for a field with `encoder`, by a writer's own rule.
+  using DecodeRule = std::string (*)(const mdt_800::Encoder& encoder,
+                                     double code);
+
+  // The text `decode` gives for `code` of `variable`, whose encoder is
+  // `encoder`: the kept text when this field and code were decoded before,
+  // else decoded now and kept (up to a bound). The field is known by its
+  // address, so the cache must be cleared when the metadata may change.
+  std::string Get(const mdt_800::Variable& variable,
+                  const mdt_800::Encoder& encoder, double code,
+                  DecodeRule decode);
+
+  void Clear() { texts_.clear(); }
+
+ private:
+  // Scale splits may name a new cut value at every node; past this bound
+  // texts are decoded afresh rather than kept.
+  static constexpr std::size_t kMaxTexts = 4096;
+
+  // A field and the bits of one of its codes: equal bits decode equally,
+  // NaN included.
+  struct Key {
+    const mdt_800::Variable* variable;
+    std::uint64_t codeBits;
+    bool operator==(const Key& other) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+
+  std::unordered_map<Key, std::string, KeyHash> texts_;
+};
+
+}  // namespace TreeOut_800
+
+#endif  // TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_

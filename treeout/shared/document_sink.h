@@ -1,0 +1,52 @@
+// Where a writer puts the text of one document while it makes it: passed on
+// to the stream converted to UTF-8 in pieces cut between nodes, so that a
+// large document is never held whole, or collected whole for a transcoder
+// that takes the whole text at once.
+#ifndef TREEOUT_TREEOUT_SHARED_DOCUMENT_SINK_H_
+#define TREEOUT_TREEOUT_SHARED_DOCUMENT_SINK_H_
+
+#include <cstddef>
+#include <string>
+
+namespace xmlu_800 {
+class XMLOutput;
+}  // namespace xmlu_800
+
+namespace TreeOut_800 {
+
+// The size of the pieces a streamed document goes to its stream in.
+inline constexpr std::size_t kDocumentChunkSize = 256 * 1024;
+
+class DocumentSink {
+ public:
+  // Streams: whenever a boundary finds `chunkSize` bytes or more collected,
+  // they are converted and written to `output`. `output` is borrowed and
+  // must outlive the sink.
+  DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize);
+  // Collects the whole text; nothing is written.
+  DocumentSink() = default;
+
+  DocumentSink(const DocumentSink&) = delete;
+  DocumentSink& operator=(const DocumentSink&) = delete;
+
+  // The text collected since the last piece was passed on; writers append
+  // their markup here.
+  std::string& text() { return text_; }
+
+  // Marks a place where the text ends between two pieces of markup (after a
+  // '>'), where it may be cut.
+  void Boundary();
+
+  // Streaming: writes what is left and ends the conversion. Collecting:
+  // does nothing; text() holds the whole document.
+  void Finish();
+
+ private:
+  xmlu_800::XMLOutput* output_ = nullptr;  // borrowed; null when collecting
+  std::size_t chunkSize_ = 0;
+  std::string text_;
+};
+
+}  // namespace TreeOut_800
+
+#endif  // TREEOUT_TREEOUT_SHARED_DOCUMENT_SINK_H_

@@ -2,7 +2,7 @@
 # holds, then configures, builds and runs the embedding example against the
 # installed package and compares its document with the expected one.
 # Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DEXAMPLE=... -DEXPECTED=...
-#              -DGENERATOR=... -DCXX_FLAGS=... -DLINKER_FLAGS=...
+#              -DGENERATOR=... -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=...
 #              -P check_install.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -22,11 +22,26 @@ foreach(header
     message(FATAL_ERROR "not installed: include/treeout/${header}")
   endif()
 endforeach()
-foreach(internal xmlu treeout/xml host/cart_importance.h)
+foreach(internal xmlu treeout/xml treeout/shared treeout/pmml
+    host/cart_importance.h)
   if(EXISTS ${include}/${internal})
     message(FATAL_ERROR "internal, but installed: include/treeout/${internal}")
   endif()
 endforeach()
+# Every installed header compiles with the installed ones alone.
+file(GLOB_RECURSE installed RELATIVE ${include} ${include}/*.h)
+set(all_headers ${WORK_DIR}/all_headers.cpp)
+file(WRITE ${all_headers} "")
+foreach(header IN LISTS installed)
+  file(APPEND ${all_headers} "#include \"${header}\"\n")
+endforeach()
+separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
+execute_process(COMMAND ${CXX} -std=c++20 ${flags} -fsyntax-only -I${include}
+    ${all_headers}
+  RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "the installed headers do not compile on their own")
+endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK_DIR}/embed
     -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}

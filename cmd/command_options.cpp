@@ -1,8 +1,12 @@
 // The option table of the treeout command and what reads it.
 #include "cmd/command_options.h"
 
+#include <charconv>
 #include <cstddef>
 #include <string_view>
+#include <system_error>
+
+#include "cmd/iconv_transcoder.h"
 
 namespace cmd {
 namespace {
@@ -21,6 +25,10 @@ struct OptionSpec {
 
 bool SetOnce(std::string_view name, const std::string& value,
              std::string* field, std::string* error) {
+  if (value.empty()) {
+    *error = std::string(name) + " needs a FILE";
+    return false;
+  }
   if (!field->empty()) {
     *error = std::string(name) + " given twice";
     return false;
@@ -29,15 +37,124 @@ bool SetOnce(std::string_view name, const std::string& value,
   return true;
 }
 
+template <typename Field>
+bool SetText(std::string_view, const std::string& value, Field* field,
+             std::string*) {
+  *field = value;
+  return true;
+}
+
+// A decimal integer with an optional sign, within the range of T.
+template <typename T>
+bool ParseInteger(std::string_view name, const std::string& value, T* number,
+                  std::string* error) {
+  std::string_view digits = value;
+  const bool plus = !digits.empty() && digits.front() == '+';
+  if (plus) digits.remove_prefix(1);
+  T parsed = 0;
+  const auto [end, code] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  const bool whole = !digits.empty() && code == std::errc() &&
+                     end == digits.data() + digits.size() &&
+                     !(plus && digits.front() == '-');
+  if (!whole) {
+    *error = std::string(name) + ": \"" + value + "\" is not " +
+             (code == std::errc::result_out_of_range ? "an integer in range"
+                                                     : "an integer");
+    return false;
+  }
+  *number = parsed;
+  return true;
+}
+
 // Adding an option is adding its row (and its field to CommandOptions).
 const OptionSpec kOptions[] = {
     {"--xml", nullptr, "FILE",
-     "write the Tree XML document to FILE (\"-\": standard output)",
+     "write the Tree XML document to FILE (\"-\": stdout)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) { return SetOnce(name, value, &o->xmlFile, error); }},
+    {"--pmml", nullptr, "FILE",
+     "write the PMML document to FILE (default: stdout)",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetOnce(name, value, &o->pmmlFile, error);
+     }},
+    {"--statxml", nullptr, "FILE",
+     "write the StatXML summary of the PMML to FILE",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetOnce(name, value, &o->statXMLFile, error);
+     }},
+    {"--sample", nullptr, "N",
+     "data sample of the PMML node statistics (0)",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return ParseInteger(name, value, &o->sample, error);
+     }},
+    {"--application-name", nullptr, "S", "the PMML Header's application name",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetText(name, value, &o->applicationName, error);
+     }},
+    {"--application-version", nullptr, "S",
+     "the PMML Header's application version",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetText(name, value, &o->applicationVersion, error);
+     }},
+    {"--copyright", nullptr, "S", "the PMML Header's copyright text",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetText(name, value, &o->copyright, error);
+     }},
+    {"--algorithm-name", nullptr, "S",
+     "the algorithm name of PMML and StatXML",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetText(name, value, &o->algorithmName, error);
+     }},
+    {"--random-number", nullptr, "N",
+     "the model identifier of PMML and StatXML",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       std::int64_t number = 0;
+       if (!ParseInteger(name, value, &number, error)) return false;
+       o->randomNumber = number;
+       return true;
+     }},
+    {"--param", nullptr, "KEY=VALUE",
+     "a StatXML build parameter (repeatable)",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       const std::size_t eq = value.find('=');
+       if (eq == std::string::npos) {
+         *error = std::string(name) + " needs KEY=VALUE, not \"" + value +
+                  "\"";
+         return false;
+       }
+       o->parameters[value.substr(0, eq)] = value.substr(eq + 1);
+       return true;
+     }},
+    {"--encoding", nullptr, "CHARSET",
+     "write PMML and StatXML in CHARSET",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       if (!IconvTranscoder::IsKnownCharset(value)) {
+         *error = std::string(name) + ": unknown character set \"" + value +
+                  "\"";
+         return false;
+       }
+       o->encoding = value;
+       return true;
+     }},
     {"--check", nullptr, nullptr, "load and check the model, write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;
+     }},
+    {"--strict", nullptr, nullptr,
+     "make every model warning a model error",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->strict = true;
      }},
     {"--help", "-h", nullptr, "show this help and exit",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
@@ -110,7 +227,7 @@ bool ParseCommandLine(int argc, const char* const* argv,
         value = argv[++i];
         hasValue = true;
       }
-      if (!hasValue || value.empty()) {
+      if (!hasValue) {
         *error = std::string(name) + " needs a " + spec->valueName;
         return false;
       }
@@ -125,22 +242,17 @@ bool ValidateCommandOptions(const CommandOptions& options, std::string* error) {
     *error = "no MODEL given";
     return false;
   }
-  if (options.check && !options.xmlFile.empty()) {
-    *error = "--check writes nothing; it cannot be combined with --xml";
-    return false;
-  }
-  if (!options.check && options.xmlFile.empty()) {
-    // The PMML document, the default output, has no writer in this build.
+  if (options.check && !options.NoDocumentAsked()) {
     *error =
-        "no output option given: the PMML document is not available yet; "
-        "use --xml FILE or --check";
+        "--check writes nothing; it cannot be combined with --xml, --pmml or "
+        "--statxml";
     return false;
   }
   return true;
 }
 
 std::string HelpText() {
-  constexpr std::size_t kColumn = 18;
+  constexpr std::size_t kColumn = 25;
   std::string text =
       "usage: treeout [OPTIONS] MODEL\n"
       "\n"
@@ -156,7 +268,7 @@ std::string HelpText() {
     text += '\n';
   };
   for (const OptionSpec& spec : kOptions) line(Label(spec), spec.help);
-  line("--", "end the options: the next argument is MODEL, even \"-x\"");
+  line("--", "end the options: the next argument is MODEL");
   text +=
       "\n"
       "Options may stand before or after MODEL; --opt=value is --opt value.\n"

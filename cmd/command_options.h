@@ -3,17 +3,40 @@
 #ifndef TREEOUT_CMD_COMMAND_OPTIONS_H_
 #define TREEOUT_CMD_COMMAND_OPTIONS_H_
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace cmd {
 
 // What the command line asks for.
 struct CommandOptions {
-  std::string model;    // empty until given
-  std::string xmlFile;  // empty when not asked for
+  std::string model;        // empty until given
+  std::string xmlFile;      // empty when not asked for
+  std::string pmmlFile;     // empty when not asked for
+  std::string statXMLFile;  // empty when not asked for
+  int sample = 0;           // data sample of the PMML node statistics
+  // The PMML adapter's settings; its setters are called only for those
+  // given.
+  std::optional<std::string> applicationName;
+  std::optional<std::string> applicationVersion;
+  std::optional<std::string> copyright;
+  std::optional<std::string> algorithmName;
+  std::optional<std::int64_t> randomNumber;
+  // StatXML build parameters; for a key given twice the last value wins.
+  std::map<std::string, std::string> parameters;
+  std::string encoding;  // a character set, empty for none
   bool check = false;
+  bool strict = false;
   bool help = false;
   bool version = false;
+
+  // True when no document option was given: the PMML document then goes to
+  // standard output.
+  bool NoDocumentAsked() const {
+    return xmlFile.empty() && pmmlFile.empty() && statXMLFile.empty();
+  }
 };
 
 // Fills `options` from argv[1..argc). Options may stand before or after

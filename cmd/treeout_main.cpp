@@ -8,14 +8,17 @@
 // UTF-8 text, so the documents do not depend on the locale.
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cmd/command_options.h"
+#include "cmd/iconv_transcoder.h"
 #include "cmd/output_files.h"
 #include "common/kn_version.h"
 #include "host/model_loader.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
@@ -53,15 +56,74 @@ bool LoadModel(const std::string& path, host::LoadedModel* model) {
   return false;
 }
 
-// The documents `options` asks for, in the order they are written.
+// The PMML adapter with the settings the command line gives; its setters
+// are called only for what was given.
+void Configure(const cmd::CommandOptions& options,
+               TreeOut_800::PMMLOutputAdapter& adapter) {
+  if (options.applicationName) {
+    adapter.SetApplicationName(*options.applicationName);
+  }
+  if (options.applicationVersion) {
+    adapter.SetApplicationVersion(*options.applicationVersion);
+  }
+  if (options.copyright) adapter.SetCopyRight(*options.copyright);
+  if (options.algorithmName) adapter.SetAlgorithmName(*options.algorithmName);
+  if (options.randomNumber) {
+    // Stored as the adapter stores it: larger values wrap.
+    adapter.SetRandomNumber(static_cast<long>(*options.randomNumber));
+  }
+}
+
+// What the documents of one run share: the StatXML document reads what the
+// PMML document left in the same adapter.
+struct Writers {
+  TreeOut_800::PMMLOutputAdapter pmml;
+  std::optional<cmd::IconvTranscoder> transcoder;
+  bool pmmlWritten = false;
+};
+
+// The documents `options` asks for, in the order they are written: Tree
+// XML, PMML, StatXML. With no document option, the PMML document goes to
+// standard output.
 std::vector<cmd::OutputDocument> Documents(const cmd::CommandOptions& options,
-                                           const host::LoadedModel& model) {
+                                           const host::LoadedModel& model,
+                                           Writers& writers) {
   std::vector<cmd::OutputDocument> documents;
   if (!options.xmlFile.empty()) {
     documents.push_back(
         {options.xmlFile, [&model](std::ostream& out, std::string*) {
            TreeOut_800::XMLOutputAdapter().GenerateXML(out, *model.tree,
                                                        model.metadata.get());
+           return true;
+         }});
+  }
+  const auto writePMML = [&model, &options, &writers](std::ostream& out) {
+    writers.pmml.GeneratePMML(out, *model.tree, model.metadata.get(),
+                              static_cast<tree_800::DataSample>(options.sample));
+    writers.pmmlWritten = true;
+  };
+  const std::string pmmlTarget =
+      options.NoDocumentAsked() ? std::string("-") : options.pmmlFile;
+  if (!pmmlTarget.empty()) {
+    documents.push_back({pmmlTarget, [writePMML](std::ostream& out,
+                                                 std::string*) {
+                           writePMML(out);
+                           return true;
+                         }});
+  }
+  if (!options.statXMLFile.empty()) {
+    documents.push_back(
+        {options.statXMLFile,
+         [&model, &options, &writers, writePMML](std::ostream& out,
+                                                 std::string*) {
+           // Its predictor count is that of a PMML document of the same
+           // adapter: made and discarded when none was asked for.
+           if (!writers.pmmlWritten) {
+             std::ostream discard(nullptr);
+             writePMML(discard);
+           }
+           writers.pmml.GenerateStatXML(out, *model.tree, model.metadata.get(),
+                                        options.parameters);
            return true;
          }});
   }
@@ -73,16 +135,21 @@ int Run(const cmd::CommandOptions& options) {
   if (!LoadModel(options.model, &model)) return kExitUsage;
   if (options.check) return kExitSuccess;
 
-  if (model.tree->GetRoot() == nullptr) {
+  if (!options.xmlFile.empty() && model.tree->GetRoot() == nullptr) {
     std::fprintf(stderr,
                  "treeout: %s: tree.root: the tree has no root, so there is "
                  "no Tree XML document\n",
                  host::SourceName(options.model).c_str());
     return kExitUsage;
   }
+  Writers writers;
+  Configure(options, writers.pmml);
+  if (!options.encoding.empty()) {
+    writers.pmml.UseTranscoder(&writers.transcoder.emplace(options.encoding));
+  }
   std::string error;
   try {
-    if (cmd::WriteOutputFiles(Documents(options, model), &error)) {
+    if (cmd::WriteOutputFiles(Documents(options, model, writers), &error)) {
       return kExitSuccess;
     }
   } catch (const std::bad_alloc&) {

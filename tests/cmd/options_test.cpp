@@ -77,8 +77,13 @@ TEST(CommandOptionsTest, MistakesAreNamed) {
 TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
   const std::string help = cmd::HelpText();
   EXPECT_EQ(help.rfind("usage: treeout [OPTIONS] MODEL\n", 0), 0u);
-  for (const char* line : {"\n  --xml FILE ", "\n  --check ", "\n  -h, --help ",
-                           "\n  --version ", "\n  -- "}) {
+  for (const char* line :
+       {"\n  --xml FILE ", "\n  --pmml FILE ", "\n  --statxml FILE ",
+        "\n  --sample N ", "\n  --application-name S ",
+        "\n  --application-version S ", "\n  --copyright S ",
+        "\n  --algorithm-name S ", "\n  --random-number N ",
+        "\n  --param KEY=VALUE ", "\n  --encoding CHARSET ", "\n  --check ",
+        "\n  --strict ", "\n  -h, --help ", "\n  --version ", "\n  -- "}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
   // Each line fits a terminal.
@@ -95,13 +100,18 @@ TEST(CommandOptionsTest, CombinationsThatCannotRun) {
   EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
   EXPECT_EQ(error, "no MODEL given");
   options.model = "m.json";
-  EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
-  EXPECT_EQ(error.rfind("no output option given", 0), 0u);
+  // No document option: the PMML document goes to standard output.
+  EXPECT_TRUE(cmd::ValidateCommandOptions(options, &error));
   options.check = true;
   EXPECT_TRUE(cmd::ValidateCommandOptions(options, &error));
-  options.xmlFile = "a.xml";
-  EXPECT_FALSE(cmd::ValidateCommandOptions(options, &error));
-  EXPECT_EQ(error.rfind("--check writes nothing", 0), 0u);
+  for (std::string CommandOptions::*file :
+       {&CommandOptions::xmlFile, &CommandOptions::pmmlFile,
+        &CommandOptions::statXMLFile}) {
+    CommandOptions withFile = options;
+    withFile.*file = "a.xml";
+    EXPECT_FALSE(cmd::ValidateCommandOptions(withFile, &error));
+    EXPECT_EQ(error.rfind("--check writes nothing", 0), 0u);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <locale>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,7 +17,9 @@
 
 #include "gtest/gtest.h"
 #include "support/locale_support.h"
+#include "common/transcoder.h"
 #include "tests/support/synthetic_trees.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -29,11 +33,52 @@ using treeout_synthetic::SyntheticModel;
 constexpr int kWorkers = 8;
 constexpr int kRounds = 50;
 
-std::string Export(TreeOut_800::XMLOutputAdapter& adapter,
-                   const SyntheticModel& model) {
-  std::ostringstream out;
-  adapter.GenerateXML(out, *model.tree, model.metadata.get());
-  return out.str();
+// Marks the text it was given, so that a document written through it is
+// told apart from one written without it.
+class MarkingTranscoder : public KnTree_800::Transcoder {
+ public:
+  KnTree_800::KnStatus Transcode(const std::string& text,
+                                 std::string& out) const override {
+    out = "transcoded:" + text;
+    return KnTree_800::KnStatus();
+  }
+};
+
+// The adapters of one thread: a PMML adapter without and one with a
+// transcoder, each writing its StatXML after its PMML.
+struct Adapters {
+  Adapters() { transcoded.UseTranscoder(&transcoder); }
+  MarkingTranscoder transcoder;
+  TreeOut_800::XMLOutputAdapter xml;
+  TreeOut_800::PMMLOutputAdapter pmml;
+  TreeOut_800::PMMLOutputAdapter transcoded;
+};
+
+// Every document of `model` in a fixed order.
+std::vector<std::string> Export(Adapters& adapters,
+                                const SyntheticModel& model) {
+  const std::map<std::string, std::string> parameters = {{"depth", "7"}};
+  std::vector<std::string> documents;
+  const auto write = [&](const std::function<void(std::ostream&)>& generate) {
+    std::ostringstream out;
+    generate(out);
+    documents.push_back(std::move(out).str());
+  };
+  write([&](std::ostream& out) {
+    adapters.xml.GenerateXML(out, *model.tree, model.metadata.get());
+  });
+  for (TreeOut_800::PMMLOutputAdapter* pmml :
+       {&adapters.pmml, &adapters.transcoded}) {
+    write([&](std::ostream& out) {
+      pmml->GeneratePMML(out, *model.tree, model.metadata.get(),
+                         tree_800::kLearningSample);
+    });
+    write([&](std::ostream& out) {
+      pmml->GenerateStatXML(out, *model.tree, model.metadata.get(),
+                            parameters);
+    });
+  }
+  return documents;
 }
 
 // The comma locale as a C++ locale, or the classic one when it cannot be
@@ -77,13 +122,20 @@ TEST(ThreadsTest, ParallelAdaptersMatchOneThreadWhileLocalesSwitch) {
       treeout_synthetic::BuildBalancedClassification(127, 11);
   const SyntheticModel regression =
       treeout_synthetic::BuildBalancedRegression(127, 12);
-  TreeOut_800::XMLOutputAdapter single;
-  const std::string classificationReference = Export(single, classification);
-  const std::string regressionReference = Export(single, regression);
-  // Decimal numbers are there to be spoilt.
+  Adapters single;
+  const std::vector<std::string> classificationReference =
+      Export(single, classification);
+  const std::vector<std::string> regressionReference =
+      Export(single, regression);
+  // Decimal numbers are there to be spoilt, in every kind of document.
   ASSERT_NE(std::string::npos,
-            classificationReference.find("Count=\"98765.4321\""));
-  ASSERT_NE(std::string::npos, regressionReference.find("Prediction=\""));
+            classificationReference[0].find("Count=\"98765.4321\""));
+  ASSERT_NE(std::string::npos, regressionReference[0].find("Prediction=\""));
+  ASSERT_NE(std::string::npos,
+            classificationReference[1].find("recordCount=\"98765.4321\""));
+  ASSERT_EQ(0u, classificationReference[3].rfind("transcoded:\n<PMML ", 0));
+  ASSERT_NE(std::string::npos,
+            classificationReference[2].find("name=\"modelSize\" value=\"127\""));
 
   std::atomic<bool> stop{false};
   std::atomic<int> switches{0};
@@ -105,14 +157,16 @@ TEST(ThreadsTest, ParallelAdaptersMatchOneThreadWhileLocalesSwitch) {
   std::vector<std::thread> workers;
   for (int w = 0; w < kWorkers; ++w) {
     workers.emplace_back([&, w] {
-      TreeOut_800::XMLOutputAdapter adapter;
+      Adapters adapters;
       WorkerResult& result = results[w];
       const auto check = [&](const SyntheticModel& model,
-                             const std::string& reference) {
-        const std::string document = Export(adapter, model);
-        ++result.documents;
-        if (document == reference) return;
-        if (result.mismatches++ == 0) result.firstMismatch = document;
+                             const std::vector<std::string>& reference) {
+        const std::vector<std::string> documents = Export(adapters, model);
+        for (std::size_t d = 0; d < documents.size(); ++d) {
+          ++result.documents;
+          if (documents[d] == reference[d]) continue;
+          if (result.mismatches++ == 0) result.firstMismatch = documents[d];
+        }
       };
       for (int round = 0; round < kRounds; ++round) {
         check(classification, classificationReference);
@@ -128,7 +182,9 @@ TEST(ThreadsTest, ParallelAdaptersMatchOneThreadWhileLocalesSwitch) {
 
   EXPECT_GT(switches.load(), 1);
   for (int w = 0; w < kWorkers; ++w) {
-    EXPECT_EQ(2 * kRounds, results[w].documents) << "worker " << w;
+    EXPECT_EQ(2 * kRounds * static_cast<int>(classificationReference.size()),
+              results[w].documents)
+        << "worker " << w;
     EXPECT_EQ(0, results[w].mismatches)
         << "worker " << w << ", first differing document:\n"
         << results[w].firstMismatch.substr(0, 2000);

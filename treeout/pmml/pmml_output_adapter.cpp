@@ -165,14 +165,9 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
   usedPredictors_.clear();
   const KnTree_800::KnStatus status =
       BuildCategoryIndex(tree, *metadata, categoryIndex_);
-  // The cache lives for this call only; the pointer to it must not outlive
-  // it, even when an exception leaves the call.
+  // The cache lives for this call only.
   DecodeCache decodeCache;
-  decodeCache_ = &decodeCache;
-  const struct ForgetCache {
-    DecodeCache*& cache;
-    ~ForgetCache() { cache = nullptr; }
-  } forgetCache{decodeCache_};
+  const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
 
   XMLElement root(xmlu_800::XMLName::Constant(S::kPMML));
   pmml::SetAttribute(root, S::kVersion, S::kVersion43);

@@ -51,6 +51,22 @@ class DecodeCache {
   std::unordered_map<Key, std::string, KeyHash> texts_;
 };
 
+// Points a writer's cache pointer at `cache` for the length of one call, and
+// back at null when the call ends, an exception included.
+class DecodeCacheScope {
+ public:
+  DecodeCacheScope(DecodeCache*& slot, DecodeCache& cache) : slot_(slot) {
+    slot_ = &cache;
+  }
+  ~DecodeCacheScope() { slot_ = nullptr; }
+
+  DecodeCacheScope(const DecodeCacheScope&) = delete;
+  DecodeCacheScope& operator=(const DecodeCacheScope&) = delete;
+
+ private:
+  DecodeCache*& slot_;
+};
+
 }  // namespace TreeOut_800
 
 #endif  // TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_

@@ -96,14 +96,9 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   settings_ = settings;
   metadata_ = metadata;
   BuildCategoryIndex(tree, *metadata, categoryIndex_);
-  // The cache lives for this call only; the pointer to it must not outlive
-  // it, even when an exception leaves the call.
+  // The cache lives for this call only.
   DecodeCache decodeCache;
-  decodeCache_ = &decodeCache;
-  const struct ForgetCache {
-    DecodeCache*& cache;
-    ~ForgetCache() { cache = nullptr; }
-  } forgetCache{decodeCache_};
+  const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
 
   xmlu_800::XMLDocType docType("Tree", "Tree.dtd", 0);
   XMLElement root("Tree");

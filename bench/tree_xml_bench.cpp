@@ -10,36 +10,36 @@
 // in again, VmRSS is read, and the high-water mark is reset by writing "5" to
 // /proc/self/clear_refs; after the export VmHWM minus that VmRSS is the peak
 // growth, reported over the output size. The same pass counts the calls of
-// operator new (replaced here for the whole process; pugixml takes its DOM
-// pages from malloc, which is not counted).
+// operator new (replaced for the whole process by bench/support; pugixml takes
+// its DOM pages from malloc, which is not counted).
 //
 // A third run per case, the host floor, makes every host call and number
 // text of the document without building markup: the part of the time that
 // any writer of this document pays. With --benchmark_repetitions the
 // summary keeps the fastest run of each benchmark.
+//
+// Before the runs, and alone with --check (the test suite's quick mode),
+// the program compares the baseline's document with ours on small trees and
+// fails when they differ.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <new>
 #include <ostream>
 #include <pugixml.hpp>
 #include <set>
 #include <sstream>
-#include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "common/number_text.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
@@ -55,48 +55,13 @@
 
 namespace {
 
-// Every operator new of the process, the library's included.
-std::atomic<std::uint64_t> gAllocations{0};
-
-// Out of line, so that the compiler does not pair a free with the new
-// expressions it sees inlined.
-[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-
-namespace {
-
+using treeout_bench::CountingBuffer;
+using treeout_bench::MeasurePass;
+using treeout_bench::PassCost;
 using treeout_synthetic::SyntheticModel;
 
 // ---------------------------------------------------------------------------
 // Byte counters.
-
-// A stream buffer that keeps nothing and counts what it is given.
-class CountingBuffer : public std::streambuf {
- public:
-  std::size_t count() const { return count_; }
-
- protected:
-  std::streamsize xsputn(const char*, std::streamsize size) override {
-    count_ += static_cast<std::size_t>(size);
-    return size;
-  }
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count_;
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::size_t count_ = 0;
-};
 
 // The pugixml counterpart of CountingBuffer.
 class CountingWriter : public pugi::xml_writer {
@@ -572,45 +537,6 @@ const SyntheticModel& ModelOf(std::size_t caseIndex) {
   return model;
 }
 
-long StatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(key) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0)
-      return std::stol(line.substr(prefix.size()));
-  }
-  return -1;
-}
-
-// What one untimed export costs beyond time.
-struct PassCost {
-  double peakGrowth = -1;  // bytes; -1 when the mark cannot be reset
-  double allocations = 0;  // operator new calls
-};
-
-// Runs `run` once and measures the growth of the resident set's high-water
-// mark and the allocations it makes.
-PassCost MeasurePass(const std::function<void()>& run) {
-  PassCost cost;
-  malloc_trim(0);
-  const long before = StatusKb("VmRSS");
-  bool reset = false;
-  {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    reset = static_cast<bool>(clear);
-  }
-  const std::uint64_t allocationsBefore = gAllocations.load();
-  run();
-  cost.allocations =
-      static_cast<double>(gAllocations.load() - allocationsBefore);
-  const long peak = StatusKb("VmHWM");
-  if (reset) cost.peakGrowth = static_cast<double>(peak - before) * 1024.0;
-  return cost;
-}
-
 std::size_t NodeCount(const SyntheticModel& model) {
   return model.tree->size();
 }
@@ -806,8 +732,9 @@ void ReplaceEvery(std::string& text, const std::string& from,
 }
 
 // Checks on small trees that the baseline builds our document: equal after
-// the differences of pugixml's layout are evened out.
-void CompareDocuments() {
+// the differences of pugixml's layout are evened out. Prints one line per
+// tree and returns whether every pair was the same.
+bool CompareDocuments() {
   const std::vector<std::pair<const char*, SyntheticModel>> models = [] {
     std::vector<std::pair<const char*, SyntheticModel>> list;
     list.emplace_back("classification",
@@ -817,6 +744,7 @@ void CompareDocuments() {
     list.emplace_back("chain", treeout_synthetic::BuildChainClassification(50));
     return list;
   }();
+  bool same = true;
   for (const auto& [name, model] : models) {
     std::ostringstream ours;
     TreeOut_800::XMLOutputAdapter().GenerateXML(ours, *model.tree,
@@ -834,15 +762,40 @@ void CompareDocuments() {
     std::cout << "baseline check, " << name << " tree: ours " << oursBytes
               << " bytes, pugixml " << pugiBytes << " bytes, "
               << (a == b ? "same document" : "DOCUMENTS DIFFER") << "\n";
+    same = same && a == b;
   }
+  return same;
+}
+
+// Takes the program's own flag --check out of the arguments: it runs the
+// baseline check alone (the test suite's quick mode).
+bool TakeCheckFlag(int& argc, char** argv) {
+  bool found = false;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--check") {
+      found = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return found;
 }
 
 }  // namespace
 
+// A baseline that writes another document than ours measures something
+// else: a difference fails the program before any benchmark runs.
 int main(int argc, char** argv) {
+  const bool checkOnly = TakeCheckFlag(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CompareDocuments();
+  if (!CompareDocuments()) {
+    std::cerr << "the pugixml baseline no longer writes our document\n";
+    return 1;
+  }
+  if (checkOnly) return 0;
   RegisterCases();
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
+#include "bench/support/measure.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_output.h"
@@ -18,6 +18,7 @@
 
 namespace {
 
+using treeout_bench::CountingBuffer;
 using xmlu_800::XMLElement;
 using xmlu_800::XMLFormat;
 using xmlu_800::XMLString;
@@ -76,25 +77,6 @@ std::string Serialize(XMLElement& root) {
   root.Serialize(out, format);
   return out;
 }
-
-// A stream that only counts what it is given.
-class CountingBuffer : public std::streambuf {
- public:
-  std::size_t count() const { return count_; }
-
- protected:
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    count_ += static_cast<std::size_t>(n);
-    return n;
-  }
-  int_type overflow(int_type c) override {
-    ++count_;
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::size_t count_ = 0;
-};
 
 void SetCounters(benchmark::State& state, double elements, double bytes) {
   const double iterations = static_cast<double>(state.iterations());

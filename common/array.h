@@ -7,10 +7,12 @@
 
 #include <vector>
 
+#include "common/export.h"
+
 namespace KnTree_800 {
 
 template <typename T>
-class AArrayRO {
+class TREEOUT_EXPORT AArrayRO {
  public:
   virtual ~AArrayRO() = default;
   virtual int GetSize() const = 0;
@@ -19,7 +21,7 @@ class AArrayRO {
 };
 
 template <typename T>
-class AArrayRW : public AArrayRO<T> {
+class TREEOUT_EXPORT AArrayRW : public AArrayRO<T> {
  public:
   using AArrayRO<T>::GetAt;
   // REQUIRES: 0 <= i < GetSize() (not tested).
@@ -31,7 +33,7 @@ class AArrayRW : public AArrayRO<T> {
 };
 
 template <typename T>
-class ArrayRW : public AArrayRW<T> {
+class TREEOUT_EXPORT ArrayRW : public AArrayRW<T> {
  public:
   ArrayRW() = default;
   ArrayRW(const ArrayRW&) = default;

@@ -2,11 +2,13 @@
 #ifndef TREEOUT_COMMON_ITERATOR_H_
 #define TREEOUT_COMMON_ITERATOR_H_
 
+#include "common/export.h"
+
 namespace KnTree_800 {
 
 // Iterates over objects of type T that it borrows.
 template <typename T>
-class AIterator {
+class TREEOUT_EXPORT AIterator {
  public:
   virtual ~AIterator() = default;
   // True when no element follows the current one.

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 
+#include "common/export.h"
+
 namespace KnTree_800 {
 
 // A plain value. Code 0 means no condition; severity 0 is success, +1 a
 // warning, -1 an error. Parameter indexes outside 0..2 are ignored by the
 // setters and read as 0.
-class KnStatus {
+class TREEOUT_EXPORT KnStatus {
  public:
   KnStatus() = default;
   // Severity 0 when `code` is 0, else +1 for a warning and -1 for an error.

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "common/export.h"
+
 namespace KnTree_800 {
 
-class KnVersion {
+class TREEOUT_EXPORT KnVersion {
  public:
   virtual ~KnVersion() = default;
   virtual int GetMajor() const = 0;
@@ -18,7 +20,7 @@ class KnVersion {
   virtual const char* GetBuildDate() const = 0;
 };
 
-class KnVersionImp : public KnVersion {
+class TREEOUT_EXPORT KnVersionImp : public KnVersion {
  public:
   // Copies `buildDate`; null is taken as "".
   KnVersionImp(int major, int minor, int revision, int build,
@@ -41,7 +43,7 @@ class KnVersionImp : public KnVersion {
 
 // The library's own record (0.9.0, build 39), built once on first use, also
 // under concurrent first calls, and kept until the process ends.
-const KnVersion& LibraryVersion();
+TREEOUT_EXPORT const KnVersion& LibraryVersion();
 
 }  // namespace KnTree_800
 

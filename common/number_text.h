@@ -4,18 +4,20 @@
 
 #include <string>
 
+#include "common/export.h"
+
 namespace KnTree_800 {
 
 // Returns `value` formatted with the printf `format` ("%.15g" when null).
 // With `keepLocale` false the text is what printf gives under the "C" locale,
 // without reading or changing any locale, so it is safe on any thread. With
 // `keepLocale` true the current locale applies.
-std::string NumberToText(double value, bool keepLocale = false,
-                         const char* format = nullptr);
+TREEOUT_EXPORT std::string NumberToText(double value, bool keepLocale = false,
+                                        const char* format = nullptr);
 
 // Appends NumberToText(value) ("%.15g", "C" locale) to `out` without a
 // temporary string.
-void AppendNumberText(std::string& out, double value);
+TREEOUT_EXPORT void AppendNumberText(std::string& out, double value);
 
 }  // namespace KnTree_800
 

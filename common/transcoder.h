@@ -7,11 +7,12 @@
 
 #include <string>
 
+#include "common/export.h"
 #include "common/kn_status.h"
 
 namespace KnTree_800 {
 
-class Transcoder {
+class TREEOUT_EXPORT Transcoder {
  public:
   // Fills `out` with the bytes that stand for `text`, the document in the
   // process's narrow code page. The adapter writes `out` as it stands and

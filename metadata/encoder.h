@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/export.h"
 #include "metadata/encoding_sets.h"
 
 namespace mdt_800 {
@@ -16,7 +17,7 @@ struct DecodeEntry {
 };
 
 // An encoder that is not a MapEncoder.
-class Encoder {
+class TREEOUT_EXPORT Encoder {
  public:
   virtual ~Encoder() = default;
   // An encoder that decodes every code to no sets and has no missing values.
@@ -43,7 +44,7 @@ class Encoder {
 };
 
 // An encoder that also lists every code of the field.
-class MapEncoder : public Encoder {
+class TREEOUT_EXPORT MapEncoder : public Encoder {
  public:
   MapEncoder() = default;
   MapEncoder(std::vector<DecodeEntry> entries, std::vector<int> encodedValues,

@@ -7,12 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "common/export.h"
 #include "metadata/value.h"
 
 namespace mdt_800 {
 
 // A plain instance stands for a set of none of the named kinds.
-class EncodingSet {
+class TREEOUT_EXPORT EncodingSet {
  public:
   virtual ~EncodingSet() = default;
   // A set without items.
@@ -34,7 +35,7 @@ class EncodingSet {
 };
 
 // A range of values: its items are its left end, then its right end.
-class Interval : public EncodingSet {
+class TREEOUT_EXPORT Interval : public EncodingSet {
  public:
   // An interval whose two ends are empty items.
   Interval();
@@ -54,7 +55,7 @@ class Interval : public EncodingSet {
 };
 
 // Cut points between neighbouring ranges of values.
-class CutPoints : public EncodingSet {
+class TREEOUT_EXPORT CutPoints : public EncodingSet {
  public:
   CutPoints() = default;
   explicit CutPoints(std::vector<EncodingItem> items);
@@ -65,7 +66,7 @@ class CutPoints : public EncodingSet {
 };
 
 // A list of single values.
-class DiscreteValues : public EncodingSet {
+class TREEOUT_EXPORT DiscreteValues : public EncodingSet {
  public:
   DiscreteValues() = default;
   explicit DiscreteValues(std::vector<EncodingItem> items);

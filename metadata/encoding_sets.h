@@ -5,13 +5,14 @@
 
 #include <vector>
 
+#include "common/export.h"
 #include "metadata/encoding_set.h"
 #include "metadata/variant.h"
 
 namespace mdt_800 {
 
 // Owns its sets; a copy holds clones of them.
-class EncodingSets {
+class TREEOUT_EXPORT EncodingSets {
  public:
   EncodingSets() = default;
   EncodingSets(const EncodingSets& other);
@@ -42,7 +43,7 @@ class EncodingSets {
 };
 
 // The user-missing values of a field.
-class MissingValues {
+class TREEOUT_EXPORT MissingValues {
  public:
   MissingValues() = default;
   explicit MissingValues(EncodingSets sets);

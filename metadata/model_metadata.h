@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export.h"
 #include "common/kn_version.h"
 #include "metadata/variable.h"
 
@@ -14,7 +15,7 @@ namespace mdt_800 {
 
 // Holds its fields by value; every pointer it hands out points into this
 // object and lives as long as it does.
-class ModelMetadata {
+class TREEOUT_EXPORT ModelMetadata {
  public:
   // The version record is (versionMajor, versionMinor, versionRevision),
   // build 0, no build date.

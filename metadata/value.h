@@ -5,12 +5,13 @@
 
 #include <utility>
 
+#include "common/export.h"
 #include "metadata/variant.h"
 
 namespace mdt_800 {
 
 // One value that a field lists (Variable::ListValues).
-class Value {
+class TREEOUT_EXPORT Value {
  public:
   // An empty value.
   Value() = default;
@@ -24,7 +25,7 @@ class Value {
 
 // One item of an encoding set: a value and whether it belongs to the set
 // when the set is a range (inclusive by default).
-class EncodingItem {
+class TREEOUT_EXPORT EncodingItem {
  public:
   // An empty, inclusive item.
   EncodingItem() = default;

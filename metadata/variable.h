@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/export.h"
 #include "metadata/encoder.h"
 #include "metadata/enums.h"
 #include "metadata/value.h"
@@ -15,7 +16,7 @@
 namespace mdt_800 {
 
 // A copy holds a clone of the encoder; a move takes it over.
-class Variable {
+class TREEOUT_EXPORT Variable {
  public:
   // A continuous, numeric field named `name` with no label, no encoder, no
   // values and no value labels, every mark false and no flag true value.

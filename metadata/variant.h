@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "common/export.h"
+
 namespace mdt_800 {
 
 // A small copyable value. Every conversion is computed once at construction,
 // so the const operations are cheap and safe to call from several threads.
-class Variant {
+class TREEOUT_EXPORT Variant {
  public:
   enum VarType : int {
     kText = 0,

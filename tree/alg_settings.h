@@ -4,6 +4,8 @@
 #ifndef TREEOUT_TREE_ALG_SETTINGS_H_
 #define TREEOUT_TREE_ALG_SETTINGS_H_
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 class CoreSettings;
@@ -16,7 +18,7 @@ class ValidationSpec;
 // through the base is deleted so that a copy cannot be sliced. Where an
 // accessor comes in two forms, the first is for const and the second for
 // non-const access; both return the same object.
-class AlgSettings {
+class TREEOUT_EXPORT AlgSettings {
  public:
   // Deletes the core settings, validation specification and stopping rule.
   virtual ~AlgSettings();

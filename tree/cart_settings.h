@@ -3,6 +3,7 @@
 #ifndef TREEOUT_TREE_CART_SETTINGS_H_
 #define TREEOUT_TREE_CART_SETTINGS_H_
 
+#include "common/export.h"
 #include "tree/alg_settings.h"
 
 namespace tree_800 {
@@ -12,7 +13,7 @@ class Priors;
 
 // The settings of code 1: a surrogate limit (default 5), default costs and
 // default priors on top of the common settings.
-class CCartSettings : public AlgSettings {
+class TREEOUT_EXPORT CCartSettings : public AlgSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit CCartSettings(const CoreSettings* core = nullptr);
@@ -46,7 +47,7 @@ class CCartSettings : public AlgSettings {
 };
 
 // The tree model's own C&RT settings (code 0), for trees without priors.
-class CartModelSettings : public AlgSettings {
+class TREEOUT_EXPORT CartModelSettings : public AlgSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit CartModelSettings(const CoreSettings* core = nullptr)

@@ -5,6 +5,7 @@
 #ifndef TREEOUT_TREE_CHAID_SETTINGS_H_
 #define TREEOUT_TREE_CHAID_SETTINGS_H_
 
+#include "common/export.h"
 #include "tree/alg_settings.h"
 
 namespace tree_800 {
@@ -16,7 +17,7 @@ class Scores;
 // Three significance levels, a method and two switches on top of the common
 // settings. Defaults: levels 0.05, 0.05, 0.025, method 0, switches false and
 // true; the stopping rule's level limit is 3.
-class ChaidSettings : public AlgSettings {
+class TREEOUT_EXPORT ChaidSettings : public AlgSettings {
  public:
   ~ChaidSettings() override = default;
   // The common part, then the six CHAID fields when `other` has code 2 or 3
@@ -60,7 +61,7 @@ class ChaidSettings : public AlgSettings {
 // CHAID settings of a categorical target (code 3): a tolerance, an option
 // code, an iteration limit, and owned costs and scores (and priors, reached
 // through CChaidSettingsImp::GetPriors).
-class CChaidSettings : public ChaidSettings {
+class TREEOUT_EXPORT CChaidSettings : public ChaidSettings {
  public:
   ~CChaidSettings() override = default;
   virtual double GetTolerance() const = 0;
@@ -83,7 +84,7 @@ class CChaidSettings : public ChaidSettings {
 
 // The settings of code 3. Defaults: tolerance 0.001, option code 0, iteration
 // limit 100, default costs and scores, and default priors switched to mode 1.
-class CChaidSettingsImp : public CChaidSettings {
+class TREEOUT_EXPORT CChaidSettingsImp : public CChaidSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit CChaidSettingsImp(const CoreSettings* core = nullptr);
@@ -130,7 +131,7 @@ class CChaidSettingsImp : public CChaidSettings {
 };
 
 // The tree model's own CHAID settings (code 2), for trees without priors.
-class ChaidModelSettings : public ChaidSettings {
+class TREEOUT_EXPORT ChaidModelSettings : public ChaidSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit ChaidModelSettings(const CoreSettings* core = nullptr)

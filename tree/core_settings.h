@@ -4,6 +4,7 @@
 #define TREEOUT_TREE_CORE_SETTINGS_H_
 
 #include "common/array.h"
+#include "common/export.h"
 
 namespace tree_800 {
 
@@ -11,7 +12,7 @@ class VariableSettings;
 
 // Core settings. Where an accessor comes in two forms, the first is for
 // const and the second for non-const access; both return the same object.
-class CoreSettings {
+class TREEOUT_EXPORT CoreSettings {
  public:
   virtual ~CoreSettings() = default;
   // Appends a new default entry (choice 2) for the next predictor and
@@ -41,7 +42,7 @@ class CoreSettings {
 
 // Owns its default entry, every per-predictor entry and their array. Copies
 // are deep. Both flags are off by default.
-class CoreSettingsImp : public CoreSettings {
+class TREEOUT_EXPORT CoreSettingsImp : public CoreSettings {
  public:
   CoreSettingsImp();
   // Clones the default entry and every entry in order, and copies the flags.

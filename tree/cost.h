@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // Costs indexed (row, column) by target category. Reading outside the matrix
 // gives -1; setters refuse bad input by returning false.
-class Cost {
+class TREEOUT_EXPORT Cost {
  public:
   virtual ~Cost() = default;
   // A new deep copy. The caller deletes the result.
@@ -44,7 +46,7 @@ class Cost {
 // A plain value (copies are deep) holding the cost matrix and a second matrix
 // of the same form, reached only through the selector operations. New objects
 // have empty matrices and are not custom.
-class CostImp : public Cost {
+class TREEOUT_EXPORT CostImp : public Cost {
  public:
   // Selects a matrix; any value other than kSecondMatrix means the costs.
   static constexpr int kCostMatrix = 0;

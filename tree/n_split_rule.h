@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "common/export.h"
 #include "tree/split_rule.h"
 
 namespace tree_800 {
@@ -12,7 +13,7 @@ namespace tree_800 {
 // Branch map indexed by category code; entry i is the branch of code i, -1
 // when code i is not mapped. The map is one longer than the highest code
 // ever mapped or reserved.
-class NSplitRule : public SplitRuleImp {
+class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
  public:
   // A rule for `predictor` whose map reserves `codes` entries, all -1
   // (none when `codes` <= 0).

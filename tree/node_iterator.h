@@ -3,13 +3,14 @@
 #ifndef TREEOUT_TREE_NODE_ITERATOR_H_
 #define TREEOUT_TREE_NODE_ITERATOR_H_
 
+#include "common/export.h"
 #include "common/iterator.h"
 #include "tree/tree_model.h"
 
 namespace tree_800 {
 
 // An iterator over borrowed nodes of a tree.
-class NodeIterator : public KnTree_800::AIterator<Node> {
+class TREEOUT_EXPORT NodeIterator : public KnTree_800::AIterator<Node> {
  public:
   ~NodeIterator() override = default;
 };
@@ -19,7 +20,7 @@ class NodeIterator : public KnTree_800::AIterator<Node> {
 //   while (!it.IsDone()) { const Node* node = it.Next(); ... }
 // The nodes are borrowed and must not change during the walk. The root is
 // never asked for its parent.
-class PrefixNodeIterator : public NodeIterator {
+class TREEOUT_EXPORT PrefixNodeIterator : public NodeIterator {
  public:
   // Starts before `root`; a null root gives an empty walk. Borrowed; must
   // outlive the iterator.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/export.h"
 #include "tree/split_rule.h"
 
 namespace tree_800 {
@@ -27,7 +28,7 @@ struct CutPoint {
 // from c(k-1) to ck (branch of ck), and above cn (the top branch). A rule
 // is complete when the top branch and every cut point are assigned; only a
 // complete rule yields value sets.
-class OSplitRule : public SplitRuleImp {
+class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
  public:
   // A rule for `predictor` with the description's missing code.
   OSplitRule(const PredictorDescription& description, int predictor);

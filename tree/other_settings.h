@@ -3,13 +3,14 @@
 #ifndef TREEOUT_TREE_OTHER_SETTINGS_H_
 #define TREEOUT_TREE_OTHER_SETTINGS_H_
 
+#include "common/export.h"
 #include "tree/alg_settings.h"
 
 namespace tree_800 {
 
 // Common settings reporting the code given at construction. They carry no
 // priors, whatever the code.
-class OtherAlgSettings : public AlgSettings {
+class TREEOUT_EXPORT OtherAlgSettings : public AlgSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit OtherAlgSettings(int algorithm, const CoreSettings* core = nullptr)

@@ -6,13 +6,15 @@
 #include <optional>
 #include <vector>
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 class Cost;
 
 // Priors indexed by target category 0, 1, 2, ... Reading outside the table
 // gives 0; setters refuse bad input by returning false.
-class Priors {
+class TREEOUT_EXPORT Priors {
  public:
   virtual ~Priors() = default;
   // A new deep copy. The caller deletes the result.
@@ -43,7 +45,7 @@ class Priors {
 
 // A plain value (copies are deep). New objects have mode 0, no prior values,
 // no derived tables and adjustment by cost off.
-class PriorsImp : public Priors {
+class TREEOUT_EXPORT PriorsImp : public Priors {
  public:
   // Selects a table for SetPriorIn.
   static constexpr int kPriorValues = 0;

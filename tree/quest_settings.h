@@ -2,6 +2,7 @@
 #ifndef TREEOUT_TREE_QUEST_SETTINGS_H_
 #define TREEOUT_TREE_QUEST_SETTINGS_H_
 
+#include "common/export.h"
 #include "tree/alg_settings.h"
 
 namespace tree_800 {
@@ -12,7 +13,7 @@ class Priors;
 // The settings of code 4. Defaults: surrogate limit 5, significance level
 // 0.05, minimum improvement 0.0001, iteration limit 100, default costs and
 // default priors.
-class QuestSettings : public AlgSettings {
+class TREEOUT_EXPORT QuestSettings : public AlgSettings {
  public:
   // `core` stays the caller's; null means default core settings.
   explicit QuestSettings(const CoreSettings* core = nullptr);

@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // Scores indexed by target category. Reading outside the sequence gives
 // SystemMissingValue().
-class Scores {
+class TREEOUT_EXPORT Scores {
  public:
   virtual ~Scores() = default;
   // A new copy. The caller deletes the result.
@@ -33,7 +35,7 @@ class Scores {
 };
 
 // A plain value. New objects have no scores and are not custom.
-class ScoresImp : public Scores {
+class TREEOUT_EXPORT ScoresImp : public Scores {
  public:
   ScoresImp() = default;
   ScoresImp(const ScoresImp&) = default;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 class ValueSet;
@@ -15,7 +17,7 @@ struct PredictorDescription;
 
 // The value that stands for "no value" throughout the tree-side classes:
 // -1.7976931348623157e308, the most negative finite double.
-double SystemMissingValue();
+TREEOUT_EXPORT double SystemMissingValue();
 
 // Split statistic flags. Each combines one kind bit (bits 8 to 16) with the
 // bit of the statistics slot that holds its value (bits 0 to 3), so the
@@ -36,7 +38,7 @@ inline constexpr int kSplitFlagRenumbered = 0x4;
 // The body of a split rule. Derived classes add the branch assignment.
 // Bodies are copied only through Clone(); copy assignment is deleted so
 // that no body is sliced.
-class SplitRuleImp {
+class TREEOUT_EXPORT SplitRuleImp {
  public:
   static constexpr int kStatisticSlots = 4;
 
@@ -134,7 +136,7 @@ class SplitRuleImp {
 
 // A split rule as the tree model hands it out: a handle that owns its body.
 // Without a body (default construction) it answers 0, null or false.
-class SplitRule {
+class TREEOUT_EXPORT SplitRule {
  public:
   // A handle without a body.
   SplitRule() = default;

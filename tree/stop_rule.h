@@ -3,10 +3,12 @@
 #ifndef TREEOUT_TREE_STOP_RULE_H_
 #define TREEOUT_TREE_STOP_RULE_H_
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // Stopping-rule values. The setters ignore values outside their range.
-class StopRule {
+class TREEOUT_EXPORT StopRule {
  public:
   virtual ~StopRule() = default;
   // A new copy. The caller deletes the result.
@@ -38,7 +40,7 @@ class StopRule {
 
 // A plain value. Defaults: threshold 0.0001, first count 100, first percent
 // 0, second count 50, second percent 0, level limit 0.
-class StopRuleImp : public StopRule {
+class TREEOUT_EXPORT StopRuleImp : public StopRule {
  public:
   StopRuleImp() = default;
   // Stores the six values as given, without range checks.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/export.h"
 #include "common/kn_status.h"
 #include "common/kn_version.h"
 
@@ -23,7 +24,7 @@ enum DataSample : int {
 };
 
 // Statistics of a node of a classification tree.
-class ClsInfo {
+class TREEOUT_EXPORT ClsInfo {
  public:
   virtual ~ClsInfo() = default;
   // Code of the predicted target category.
@@ -38,7 +39,7 @@ class ClsInfo {
 };
 
 // Statistics of a node of a regression tree.
-class RegInfo {
+class TREEOUT_EXPORT RegInfo {
  public:
   virtual ~RegInfo() = default;
   virtual double GetMean() const = 0;
@@ -52,7 +53,7 @@ class RegInfo {
 
 // One node. Nodes belong to the tree; what is returned as new belongs to the
 // caller, who deletes it after use.
-class Node {
+class TREEOUT_EXPORT Node {
  public:
   virtual ~Node() = default;
   // REQUIRES: not the root.
@@ -83,7 +84,7 @@ class Node {
 };
 
 // A trained tree.
-class TreeAlgorithmBase {
+class TREEOUT_EXPORT TreeAlgorithmBase {
  public:
   virtual ~TreeAlgorithmBase() = default;
   // Null when the tree has no node. Owned by the tree.

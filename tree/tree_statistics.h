@@ -3,11 +3,13 @@
 #ifndef TREEOUT_TREE_TREE_STATISTICS_H_
 #define TREEOUT_TREE_TREE_STATISTICS_H_
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // The tree model's statistics. The writers read only the risk and its
 // standard error; the other three values are the tree model's own.
-class TreeStatisticsBody {
+class TREEOUT_EXPORT TreeStatisticsBody {
  public:
   virtual ~TreeStatisticsBody() = default;
   // A number the tree model keeps with the risk.
@@ -31,7 +33,7 @@ class TreeStatisticsBody {
 
 // Owns at most one body; empty by default. Copies are deep. An empty handle
 // answers SystemMissingValue() for numbers, false and 0.
-class TreeStatistics {
+class TREEOUT_EXPORT TreeStatistics {
  public:
   TreeStatistics() = default;
   // Holds a clone of the other's body, or none.

@@ -4,11 +4,13 @@
 #ifndef TREEOUT_TREE_VALIDATION_SPEC_H_
 #define TREEOUT_TREE_VALIDATION_SPEC_H_
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // Validation values. Each setter returns true when it stored the value and
 // false, changing nothing, when the value is outside its range.
-class ValidationSpec {
+class TREEOUT_EXPORT ValidationSpec {
  public:
   virtual ~ValidationSpec() = default;
   // A new copy. The caller deletes the result.
@@ -31,7 +33,7 @@ class ValidationSpec {
 };
 
 // A plain value. Defaults: start value 2000000, method 0, group count 10.
-class ValidationSpecImp : public ValidationSpec {
+class TREEOUT_EXPORT ValidationSpecImp : public ValidationSpec {
  public:
   ValidationSpecImp() = default;
   ValidationSpecImp(const ValidationSpecImp&) = default;

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 class NValueSetIter;
 
 // The values of one branch. Tell the kinds apart with IsNominal() or a
 // dynamic_cast to NValueSet or OValueSet.
-class ValueSet {
+class TREEOUT_EXPORT ValueSet {
  public:
   virtual ~ValueSet() = default;
   // True when `value` belongs to the set.
@@ -29,7 +31,7 @@ class ValueSet {
 };
 
 // A list of category codes in insertion order, without duplicates.
-class NValueSet : public ValueSet {
+class TREEOUT_EXPORT NValueSet : public ValueSet {
  public:
   // An empty list.
   NValueSet() = default;
@@ -64,7 +66,7 @@ class NValueSet : public ValueSet {
 };
 
 // Walks the codes of an NValueSet.
-class NValueSetIter {
+class TREEOUT_EXPORT NValueSetIter {
  public:
   virtual ~NValueSetIter() = default;
   // The current code; -1 when not on a code (before the first Next() or
@@ -80,7 +82,7 @@ class NValueSetIter {
 };
 
 // The iterator that NValueSet::CreateIterator() hands out.
-class NValueSetIterImp : public NValueSetIter {
+class TREEOUT_EXPORT NValueSetIterImp : public NValueSetIter {
  public:
   // `codes` is borrowed and must outlive the iterator unchanged.
   explicit NValueSetIterImp(const std::vector<int>& codes);
@@ -101,7 +103,7 @@ class NValueSetIterImp : public NValueSetIter {
 // In a flags word kOpen set means the end value itself is excluded and
 // kBounded set means the end is finite; without kBounded the end is minus
 // or plus infinity and its value carries no meaning.
-class OValueSetImp {
+class TREEOUT_EXPORT OValueSetImp {
  public:
   static constexpr std::int32_t kOpen = 1;
   static constexpr std::int32_t kBounded = 2;
@@ -127,7 +129,7 @@ class OValueSetImp {
 };
 
 // An interval of an ordered predictor: a handle that owns its body.
-class OValueSet : public ValueSet {
+class TREEOUT_EXPORT OValueSet : public ValueSet {
  public:
   // Tolerance of the interval tests.
   static constexpr double kEpsilon = 1e-12;

@@ -3,10 +3,12 @@
 #ifndef TREEOUT_TREE_VARIABLE_SETTINGS_H_
 #define TREEOUT_TREE_VARIABLE_SETTINGS_H_
 
+#include "common/export.h"
+
 namespace tree_800 {
 
 // Settings of one predictor. Split choice 0 is nominal, 1 ordinal and 2 scale.
-class VariableSettings {
+class TREEOUT_EXPORT VariableSettings {
  public:
   virtual ~VariableSettings() = default;
   // A new copy. The caller deletes the result.
@@ -30,7 +32,7 @@ class VariableSettings {
 
 // A plain value: real value SystemMissingValue(), number 0, choice 2 (scale)
 // and switch on by default.
-class VariableSettingsImp : public VariableSettings {
+class TREEOUT_EXPORT VariableSettingsImp : public VariableSettings {
  public:
   VariableSettingsImp();
   VariableSettingsImp(const VariableSettingsImp&) = default;

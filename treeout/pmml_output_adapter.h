@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/export.h"
 #include "tree/tree_model.h"
 #include "treeout/pmml_output_adapter_imp.h"
 
@@ -24,7 +25,7 @@ namespace TreeOut_800 {
 // Writes PMML and StatXML documents. One adapter serves one call at a time;
 // separate adapters may be used from separate threads. Settings apply to
 // every later call. Handles are not copied.
-class PMMLOutputAdapter {
+class TREEOUT_EXPORT PMMLOutputAdapter {
  public:
   // An adapter with the default settings.
   PMMLOutputAdapter();

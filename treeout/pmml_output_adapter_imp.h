@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export.h"
 #include "tree/tree_model.h"
 
 namespace KnTree_800 {
@@ -47,7 +48,7 @@ class NodeScope;
 // Holds the settings of one adapter and writes its documents. Copies take
 // the settings and the state of the last call, with a clone of the settings
 // copy of their own.
-class PMMLOutputAdapterImp {
+class TREEOUT_EXPORT PMMLOutputAdapterImp {
  public:
   PMMLOutputAdapterImp();
   PMMLOutputAdapterImp(const PMMLOutputAdapterImp& other);

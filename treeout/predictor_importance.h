@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "common/export.h"
 #include "common/kn_status.h"
 
 namespace tree_800 {
@@ -22,7 +23,7 @@ namespace TreeOut_800 {
 
 // One result: the importance of one predictor. Owned by the PredictorRank
 // that made it.
-class PredictorImportance {
+class TREEOUT_EXPORT PredictorImportance {
  public:
   // Never called by the writer, which does not own results.
   virtual ~PredictorImportance() = default;
@@ -44,7 +45,7 @@ class CartPredictorImportanceSettings {
 };
 
 // The computation and its results.
-class PredictorRank {
+class TREEOUT_EXPORT PredictorRank {
  public:
   PredictorRank() TREEOUT_OPTIONAL_IMPORT;
   ~PredictorRank() TREEOUT_OPTIONAL_IMPORT;
@@ -71,7 +72,8 @@ class PredictorRank {
 
 // Defined by the predictor-importance library: its presence tells that the
 // functions above are there.
-extern "C" const int treeout_predictor_rank_linked TREEOUT_OPTIONAL_IMPORT;
+extern "C" TREEOUT_EXPORT const int treeout_predictor_rank_linked
+    TREEOUT_OPTIONAL_IMPORT;
 
 }  // namespace TreeOut_800
 

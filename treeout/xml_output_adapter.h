@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export.h"
 #include "common/kn_version.h"
 
 namespace mdt_800 {
@@ -38,7 +39,7 @@ class DocumentSink;
 
 // Writes Tree XML documents. One adapter serves one call at a time; separate
 // adapters may be used from separate threads.
-class XMLOutputAdapter {
+class TREEOUT_EXPORT XMLOutputAdapter {
  public:
   XMLOutputAdapter();
   // Copies the references and the category index of the last call; the copy

@@ -171,7 +171,7 @@ TEST(MemTreeTest, SettingsAreHandedOutAsCopies) {
   EXPECT_EQ(copy->GetAlgorithm(), 3);
 }
 
-TEST(MemTreeTest, DeletesHundredThousandDeepTree) {
+TEST(MemTreeTest, DeletesHundredThousandDeepTreeWithoutCrashing) {
   auto tree = NewTree();
   host::MemNode* node = tree->CreateRoot(0);
   for (std::uint32_t id = 1; id <= 100000; ++id) {

@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> CorpusFiles() {
   return files;
 }
 
-TEST(ModelLoaderFuzzTest, ReplaysTheCorpus) {
+TEST(ModelLoaderFuzzTest, ReplaysTheCorpusWithoutCrashing) {
   const std::vector<std::filesystem::path> files = CorpusFiles();
   ASSERT_GE(files.size(), 3u) << "the examples are the seed corpus";
   for (const auto& path : files) {

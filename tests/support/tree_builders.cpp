@@ -11,6 +11,12 @@
 
 namespace treeout_test {
 
+tree_800::CoreSettingsImp CoreWithEntries(int count) {
+  tree_800::CoreSettingsImp core;
+  for (int i = 0; i < count; ++i) core.AddVariableSettings();
+  return core;
+}
+
 std::unique_ptr<tree_800::AlgSettings> SettingsWithChoices(
     int algorithm, const std::vector<int>& choices) {
   tree_800::CoreSettingsImp core;
@@ -82,5 +88,24 @@ mdt_800::MapEncoder* TextEncoder(
   return new mdt_800::MapEncoder(std::move(entries), std::move(codes),
                                  std::move(missing));
 }
+
+mdt_800::Variable Field(const std::string& name,
+                        global_800::MeasurementLevel level,
+                        const std::string& label) {
+  mdt_800::Variable field(name);
+  field.SetLabel(label);
+  field.SetMeasurementLevel(level);
+  return field;
+}
+
+std::unique_ptr<host::MemTree> OneNodeTree(int algorithm) {
+  auto tree = std::make_unique<host::MemTree>(
+      true, *SettingsWithChoices(algorithm, {}));
+  SetClsStatistics(*tree->CreateRoot(1), 10, 0, {10});
+  return tree;
+}
+
+NoSettingsTree::NoSettingsTree(bool classification)
+    : host::MemTree(classification, *SettingsWithChoices(3, {0})) {}
 
 }  // namespace treeout_test

@@ -1,6 +1,7 @@
 // Small helpers for building hand-made trees through the in-memory host:
 // settings with chosen split treatments, split rules from branch lists or
-// cut points, node statistics and encoders from codes to texts.
+// cut points, node statistics, encoders from codes to texts, fields, and a
+// few whole trees.
 #ifndef TREEOUT_TESTS_SUPPORT_TREE_BUILDERS_H_
 #define TREEOUT_TESTS_SUPPORT_TREE_BUILDERS_H_
 
@@ -13,7 +14,10 @@
 #include "host/mem_tree.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_sets.h"
+#include "metadata/enums.h"
+#include "metadata/variable.h"
 #include "tree/alg_settings.h"
+#include "tree/core_settings.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
 
@@ -24,6 +28,9 @@ namespace treeout_test {
 // per-predictor entry per element of `choices`, in predictor order.
 std::unique_ptr<tree_800::AlgSettings> SettingsWithChoices(
     int algorithm, const std::vector<int>& choices);
+
+// Core settings with `count` per-predictor entries of the default treatment.
+tree_800::CoreSettingsImp CoreWithEntries(int count);
 
 // A nominal rule on `predictor`: branch b receives the codes branches[b].
 // `missingBranch` -1 means no branch takes missing values.
@@ -55,6 +62,23 @@ mdt_800::EncodingSets TextSets(const std::string& text);
 mdt_800::MapEncoder* TextEncoder(
     const std::vector<std::pair<int, std::string>>& texts,
     std::optional<mdt_800::MissingValues> missing = std::nullopt);
+
+// A field of measurement level `level`, with a label when one is given.
+mdt_800::Variable Field(const std::string& name,
+                        global_800::MeasurementLevel level,
+                        const std::string& label = "");
+
+// A classification tree of one node with one target category (10 records),
+// under settings of algorithm code `algorithm`.
+std::unique_ptr<host::MemTree> OneNodeTree(int algorithm);
+
+// A tree model that hands out no settings copy: CloneAlgSettings() answers
+// null.
+class NoSettingsTree : public host::MemTree {
+ public:
+  explicit NoSettingsTree(bool classification);
+  tree_800::AlgSettings* CloneAlgSettings() const override { return nullptr; }
+};
 
 }  // namespace treeout_test
 

@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "tests/support/tree_builders.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
 #include "tree/core_settings.h"
@@ -23,11 +24,7 @@
 namespace tree_800 {
 namespace {
 
-CoreSettingsImp CoreWithEntries(int count) {
-  CoreSettingsImp core;
-  for (int i = 0; i < count; ++i) core.AddVariableSettings();
-  return core;
-}
+using treeout_test::CoreWithEntries;
 
 int DefaultChoice(const AlgSettings& settings) {
   return settings.GetCoreSettings()->GetDefaultVariableSettings()->GetChoice();

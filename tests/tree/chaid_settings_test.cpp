@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "tests/support/tree_builders.h"
 #include "tree/core_settings.h"
 #include "tree/cost.h"
 #include "tree/priors.h"
@@ -17,11 +18,7 @@
 namespace tree_800 {
 namespace {
 
-CoreSettingsImp CoreWithEntries(int count) {
-  CoreSettingsImp core;
-  for (int i = 0; i < count; ++i) core.AddVariableSettings();
-  return core;
-}
+using treeout_test::CoreWithEntries;
 
 PriorsImp& PriorsOf(CChaidSettingsImp& settings) {
   return dynamic_cast<PriorsImp&>(*settings.GetPriors());

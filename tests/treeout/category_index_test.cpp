@@ -16,8 +16,10 @@
 
 namespace {
 
+using mdt_800::Variable;
 using treeout_test::CutPointRule;
 using treeout_test::NominalRule;
+using treeout_test::NoSettingsTree;
 using treeout_test::SetClsStatistics;
 using treeout_test::SetRegStatistics;
 using treeout_test::SettingsWithChoices;
@@ -118,6 +120,39 @@ TEST(CategoryIndexTest, SplitChoiceFallsBackToDefaults) {
   EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), 2), 2);
   EXPECT_EQ(TreeOut_800::SplitChoice(settings.get(), -1), 2);
   EXPECT_EQ(TreeOut_800::SplitChoice(nullptr, 0), 2);
+}
+
+TEST(CategoryIndexTest, OnlyMatchingRulesOfNominalAndOrdinalAddCodes) {
+  const mdt_800::ModelMetadata metadata(
+      {Variable("a"), Variable("b"), Variable("c"), Variable("d")},
+      Variable("y"));
+  // Intervals under a nominal treatment, codes under treatments 5 and -1,
+  // and an incomplete ordinal rule add nothing.
+  host::MemTree tree(true, *SettingsWithChoices(3, {0, 5, -1, 1}));
+  host::MemNode* root = tree.CreateRoot(1);
+  SetClsStatistics(*root, 2, 0, {1, 1});
+  root->AddSplitRule(CutPointRule(0, {{4.0, 0, false}}, 1));
+  root->AddSurrogate(NominalRule(1, {{3}, {4}}));
+  root->AddSurrogate(NominalRule(2, {{5}, {6}}));
+  root->AddSurrogate(CutPointRule(3, {{7.0, 0, false}}, -1));
+  SetClsStatistics(*tree.AddChild(root, 2), 1, 0, {1, 0});
+  SetClsStatistics(*tree.AddChild(root, 3), 1, 1, {0, 1});
+
+  TreeOut_800::CategoryIndex index;
+  EXPECT_TRUE(
+      TreeOut_800::BuildCategoryIndex(tree, metadata, index).IsSuccess());
+  const TreeOut_800::CategoryIndex expected = {{}, {}, {}, {}, {0, 1}};
+  EXPECT_EQ(index, expected);
+
+  // Without settings only the target's categories are known.
+  NoSettingsTree bare(true);
+  host::MemNode* bareRoot = bare.CreateRoot(1);
+  SetClsStatistics(*bareRoot, 2, 0, {1, 1});
+  bareRoot->AddSplitRule(NominalRule(0, {{1}, {2}}));
+  SetClsStatistics(*bare.AddChild(bareRoot, 2), 1, 0, {1, 0});
+  EXPECT_TRUE(
+      TreeOut_800::BuildCategoryIndex(bare, metadata, index).IsSuccess());
+  EXPECT_EQ(index, expected);
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST(XMLElementTest, HandlesAHundredThousandDeepChain) {
   delete root;
 }
 
-TEST(XMLElementTest, DeletesAMillionDeepChain) {
+TEST(XMLElementTest, DeletesAMillionDeepChainWithoutCrashing) {
   XMLElement* root = new XMLElement("E");
   XMLElement* tip = root;
   for (int i = 1; i < 1000000; ++i) {

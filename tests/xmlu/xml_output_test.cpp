@@ -80,7 +80,7 @@ TEST(XMLOutputTest, WriteRawWritesTheBytesUnchanged) {
   EXPECT_EQ(bytes + "c", stream.str());
 }
 
-TEST(XMLOutputTest, NullStreamWritesNothing) {
+TEST(XMLOutputTest, NullStreamIsIgnoredWithoutCrashing) {
   XMLOutput output(nullptr);
   output.WriteConverted("text");
   output.WriteConvertedPart("text");

@@ -1,0 +1,65 @@
+// Measuring aids shared by the benchmarks. Replaces the global operator new
+// and delete of the program that links it, to count allocations.
+#include "bench/support/measure.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<std::uint64_t> gAllocations{0};
+
+// Out of line, so that the compiler does not pair a free with the new
+// expressions it sees inlined.
+[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { ReleaseAllocation(p); }
+void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
+
+namespace treeout_bench {
+
+std::uint64_t AllocationCount() { return gAllocations.load(); }
+
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0)
+      return std::stol(line.substr(prefix.size()));
+  }
+  return -1;
+}
+
+PassCost MeasurePass(const std::function<void()>& run) {
+  PassCost cost;
+  malloc_trim(0);
+  const long before = StatusKb("VmRSS");
+  bool reset = false;
+  {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    reset = static_cast<bool>(clear);
+  }
+  const std::uint64_t allocationsBefore = AllocationCount();
+  run();
+  cost.allocations = static_cast<double>(AllocationCount() - allocationsBefore);
+  const long peak = StatusKb("VmHWM");
+  if (reset) cost.peakGrowth = static_cast<double>(peak - before) * 1024.0;
+  return cost;
+}
+
+}  // namespace treeout_bench

@@ -38,27 +38,39 @@ NSplitRule::NSplitRule(int predictor, int codes)
     : SplitRuleImp(predictor),
       branchMap_(codes > 0 ? static_cast<std::size_t>(codes) : 0, -1) {}
 
-NSplitRule::NSplitRule(const NSplitRule& other) = default;
+NSplitRule::NSplitRule(const NSplitRule& other)
+    : SplitRuleImp(other),
+      branchMap_(other.branchMap_),
+      highestEntry_(other.highestEntry_) {}
 
 NSplitRule::~NSplitRule() = default;
 
 int NSplitRule::GetBranchCount() const {
-  int highest = std::max(-1, GetMissingBranch());
-  for (const int branch : branchMap_) highest = std::max(highest, branch);
-  return BranchCountAbove(highest);
+  return BranchCountAbove(std::max({-1, GetMissingBranch(), HighestEntry()}));
 }
 
 ValueSet* NSplitRule::GetValueSet(int branch) const {
   // Unmapped codes hold -1, so a negative branch must not collect them.
   if (branch < 0) return nullptr;
-  // Counted first, so that the set is sized once and never regrows.
-  const auto count = std::count(branchMap_.begin(), branchMap_.end(), branch);
-  if (count == 0) return nullptr;
-  auto* set = new NValueSet();
-  set->Reserve(static_cast<int>(count));
-  for (std::size_t code = 0; code < branchMap_.size(); ++code) {
-    if (branchMap_[code] == branch) set->Add(static_cast<int>(code));
+  if (!byBranchBuilt_) {
+    byBranch_.clear();
+    for (std::size_t code = 0; code < branchMap_.size(); ++code) {
+      if (branchMap_[code] >= 0) {
+        byBranch_.emplace_back(branchMap_[code], static_cast<int>(code));
+      }
+    }
+    std::sort(byBranch_.begin(), byBranch_.end());
+    byBranchBuilt_ = true;
   }
+  const auto [first, last] = std::equal_range(
+      byBranch_.begin(), byBranch_.end(), std::pair<int, int>(branch, 0),
+      [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+        return a.first < b.first;
+      });
+  if (first == last) return nullptr;
+  auto* set = new NValueSet();
+  set->Reserve(static_cast<int>(last - first));
+  for (auto it = first; it != last; ++it) set->Add(it->second);
   return set;
 }
 
@@ -72,6 +84,7 @@ bool NSplitRule::Assign(const SplitRuleImp& other) {
   const auto* nominal = dynamic_cast<const NSplitRule*>(&other);
   if (nominal == nullptr) return false;
   branchMap_ = nominal->branchMap_;
+  MapChanged();
   return SplitRuleImp::Assign(other);
 }
 
@@ -105,11 +118,8 @@ bool NSplitRule::IsOrdinal() const { return false; }
 
 void NSplitRule::RenumberBranches(const std::vector<int>& table) {
   SplitRuleImp::RenumberBranches(table);
-  for (int& branch : branchMap_) {
-    if (branch >= 0 && static_cast<std::size_t>(branch) < table.size()) {
-      branch = table[static_cast<std::size_t>(branch)];
-    }
-  }
+  for (int& branch : branchMap_) RenumberBranch(branch, table);
+  MapChanged();
 }
 
 bool NSplitRule::AddBranch(const ValueSet& set) {
@@ -123,18 +133,52 @@ bool NSplitRule::AddBranch(const ValueSet& set) {
     }
   }
   if (!GrowMap(branchMap_, length)) return false;
+  const int highest = HighestEntry();
   const int branch = GetBranchCount();
+  bool mapped = false;
   for (const int code : codes->GetCodes()) {
-    if (code >= 0) branchMap_[static_cast<std::size_t>(code)] = branch;
+    if (code >= 0) {
+      branchMap_[static_cast<std::size_t>(code)] = branch;
+      mapped = true;
+    }
   }
+  MapChanged();
+  // The new branch lies above every entry, so it is the highest now unless
+  // no code was mapped; kept, so that adding many branches stays linear.
+  highestEntry_ = mapped ? std::max(highest, branch) : highest;
   return true;
 }
 
 bool NSplitRule::SetBranchOfCode(int code, int branch) {
   if (code < 0) return false;
   if (!GrowMap(branchMap_, static_cast<std::size_t>(code) + 1)) return false;
-  branchMap_[static_cast<std::size_t>(code)] = branch;
+  int& entry = branchMap_[static_cast<std::size_t>(code)];
+  const std::optional<int> highest = highestEntry_;
+  const int previous = entry;
+  entry = branch;
+  MapChanged();
+  // The highest entry stays known unless the entry that held it went down.
+  if (highest && branch >= *highest) {
+    highestEntry_ = branch;
+  } else if (highest && previous != *highest) {
+    highestEntry_ = highest;
+  }
   return true;
+}
+
+int NSplitRule::HighestEntry() const {
+  if (!highestEntry_) {
+    int highest = -1;
+    for (const int branch : branchMap_) highest = std::max(highest, branch);
+    highestEntry_ = highest;
+  }
+  return *highestEntry_;
+}
+
+void NSplitRule::MapChanged() {
+  highestEntry_.reset();
+  byBranch_.clear();
+  byBranchBuilt_ = false;
 }
 
 }  // namespace tree_800

@@ -62,16 +62,30 @@ ValueSet* NSplitRule::GetValueSet(int branch) const {
     std::sort(byBranch_.begin(), byBranch_.end());
     byBranchBuilt_ = true;
   }
-  const auto [first, last] = std::equal_range(
-      byBranch_.begin(), byBranch_.end(), std::pair<int, int>(branch, 0),
-      [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-        return a.first < b.first;
-      });
+  const std::size_t first = FirstEntryOf(branch);
+  std::size_t last = first;
+  while (last < byBranch_.size() && byBranch_[last].first == branch) ++last;
+  cursor_ = last;
   if (first == last) return nullptr;
   auto* set = new NValueSet();
   set->Reserve(static_cast<int>(last - first));
-  for (auto it = first; it != last; ++it) set->Add(it->second);
+  for (std::size_t i = first; i < last; ++i) set->Add(byBranch_[i].second);
   return set;
+}
+
+std::size_t NSplitRule::FirstEntryOf(int branch) const {
+  // Writers ask for every branch in ascending order, so the answer is
+  // mostly where the last one ended: checked in constant time, since a
+  // rule may name millions of branches and hold few codes.
+  const std::size_t at = cursor_;
+  const bool fromCursor =
+      at <= byBranch_.size() && (at == 0 || byBranch_[at - 1].first < branch) &&
+      (at == byBranch_.size() || byBranch_[at].first >= branch);
+  if (fromCursor) return at;
+  const auto found = std::lower_bound(
+      byBranch_.begin(), byBranch_.end(), branch,
+      [](const std::pair<int, int>& entry, int b) { return entry.first < b; });
+  return static_cast<std::size_t>(found - byBranch_.begin());
 }
 
 SplitRuleImp* NSplitRule::Clone() const { return new NSplitRule(*this); }
@@ -179,6 +193,7 @@ void NSplitRule::MapChanged() {
   highestEntry_.reset();
   byBranch_.clear();
   byBranchBuilt_ = false;
+  cursor_ = 0;
 }
 
 }  // namespace tree_800

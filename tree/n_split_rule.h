@@ -3,6 +3,7 @@
 #ifndef TREEOUT_TREE_N_SPLIT_RULE_H_
 #define TREEOUT_TREE_N_SPLIT_RULE_H_
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -76,6 +77,8 @@ class NSplitRule : public SplitRuleImp {
   int HighestEntry() const;
   // Forgets what the caches know; called on every change of the map.
   void MapChanged();
+  // Position in byBranch_ of the first entry of `branch` or above.
+  std::size_t FirstEntryOf(int branch) const;
 
   std::vector<int> branchMap_;
   // Caches of the map, rebuilt on demand after it changes and never copied
@@ -85,6 +88,8 @@ class NSplitRule : public SplitRuleImp {
   // `byBranchBuilt_`.
   mutable std::vector<std::pair<int, int>> byBranch_;
   mutable bool byBranchBuilt_ = false;
+  // Where the entries above the branch last asked for begin in byBranch_.
+  mutable std::size_t cursor_ = 0;
 };
 
 }  // namespace tree_800

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "tree/predictor_description.h"
@@ -92,10 +94,26 @@ ValueSet* OSplitRule::GetValueSet(int branch) const {
     }
     return set;
   }
-  const auto found =
-      std::lower_bound(index.firstCut.begin(), index.firstCut.end(),
-                       std::pair<int, std::size_t>(branch, 0));
-  if (found == index.firstCut.end() || found->first != branch) return nullptr;
+  // Writers ask for every branch in ascending order, so the answer is
+  // mostly where the last one ended: checked in constant time, since a rule
+  // may name millions of branches and hold few cut points.
+  const auto& entries = index.firstCut;
+  auto found = entries.begin() + static_cast<std::ptrdiff_t>(index.cursor);
+  const bool fromCursor =
+      (found == entries.begin() || std::prev(found)->first < branch) &&
+      (found == entries.end() || found->first >= branch);
+  if (!fromCursor) {
+    found = std::lower_bound(entries.begin(), entries.end(),
+                             std::pair<int, std::size_t>(branch, 0));
+  }
+  if (found == entries.end() || found->first != branch) {
+    index.cursor = static_cast<std::size_t>(found - entries.begin());
+    return nullptr;
+  }
+  index.cursor = static_cast<std::size_t>(
+      std::upper_bound(found, entries.end(),
+                       std::pair<int, std::size_t>(branch, SIZE_MAX)) -
+      entries.begin());
   const std::size_t position = found->second;
   auto* set = new OValueSet();
   if (position != 0) {

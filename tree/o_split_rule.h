@@ -135,6 +135,8 @@ class OSplitRule : public SplitRuleImp {
     // (branch, position) of every cut point, ascending: the first entry of
     // a branch is its first cut point.
     std::vector<std::pair<int, std::size_t>> firstCut;
+    // Where the entries above the branch last asked for begin in firstCut.
+    mutable std::size_t cursor = 0;
   };
 
   // The cut points, rebuilt from the ordered map when intervals were added

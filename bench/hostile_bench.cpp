@@ -93,10 +93,10 @@ std::vector<Shape> Shapes() {
              R"({"predictor":1,"type":"nominal","branches":[[0],[)" +
              Number(n - 1) + R"(]],"missingBranch":)" + Number(n) + "}");
        }},
-      {"cuts, 1000 cut points, top branch n",
+      {"cuts, n / 10 cut points, top branch n",
        [](int n) {
          return SplitModel(R"({"predictor":0,"type":"ordinal","cuts":[)" +
-                           List(1000,
+                           List(n / 10,
                                 [](int i) {
                                   return R"({"value":)" + Number(i) +
                                          R"(,"branch":)" + Number(i % 2) + "}";

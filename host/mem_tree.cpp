@@ -188,10 +188,7 @@ MemNode* MemTree::AddChild(MemNode* parent, std::uint32_t id) {
 }
 
 void MemTree::AddRiskAnswer(const RiskAnswer& answer) {
-  for (const RiskAnswer& known : risk_) {
-    if (known.method == answer.method) return;
-  }
-  risk_.push_back(answer);
+  risk_.try_emplace(answer.method, answer);
 }
 
 void MemTree::SetImportanceResults(
@@ -211,14 +208,13 @@ tree_800::AlgSettings* MemTree::CloneAlgSettings() const {
 
 KnTree_800::KnStatus MemTree::ComputeRisk(
     int validationMethod, tree_800::TreeStatistics& statistics) const {
-  for (const RiskAnswer& answer : risk_) {
-    if (answer.method != validationMethod) continue;
-    statistics = MemRiskStatistics(answer.risk, answer.stdError);
-    return KnTree_800::KnStatus::WithSeverity(answer.severity == 0 ? 0 : 1,
-                                              answer.severity);
-  }
+  const auto found = risk_.find(validationMethod);
   // No risk for that validation method.
-  return KnTree_800::KnStatus(1, false);
+  if (found == risk_.end()) return KnTree_800::KnStatus(1, false);
+  const RiskAnswer& answer = found->second;
+  statistics = MemRiskStatistics(answer.risk, answer.stdError);
+  return KnTree_800::KnStatus::WithSeverity(answer.severity == 0 ? 0 : 1,
+                                            answer.severity);
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #define TREEOUT_HOST_MEM_TREE_H_
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -242,7 +243,7 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   KnTree_800::KnVersionImp version_;
   std::vector<std::unique_ptr<MemNode>> nodes_;  // every node, flat
   MemNode* root_ = nullptr;
-  std::vector<RiskAnswer> risk_;
+  std::map<int, RiskAnswer> risk_;  // by method
   std::optional<std::vector<std::optional<ImportanceResult>>> importance_;
 };
 

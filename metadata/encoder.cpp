@@ -1,21 +1,27 @@
 // Encoders over a list of decode entries.
 #include "metadata/encoder.h"
 
+#include <cmath>
 #include <utility>
 
 namespace mdt_800 {
 
 Encoder::Encoder(std::vector<DecodeEntry> entries,
                  std::optional<MissingValues> missing)
-    : entries_(std::move(entries)), missing_(std::move(missing)) {}
+    : entries_(std::move(entries)), missing_(std::move(missing)) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!std::isnan(entries_[i].code))
+      firstEntry_.try_emplace(entries_[i].code, i);
+  }
+}
 
 Encoder* Encoder::Clone() const { return new Encoder(*this); }
 
 EncodingSets Encoder::Decode(double code) const {
-  for (const DecodeEntry& entry : entries_) {
-    if (entry.code == code) return entry.sets;
-  }
-  return EncodingSets();
+  if (std::isnan(code)) return EncodingSets();
+  const auto found = firstEntry_.find(code);
+  if (found == firstEntry_.end()) return EncodingSets();
+  return entries_[found->second].sets;
 }
 
 const MissingValues* Encoder::GetMissingValues() const {

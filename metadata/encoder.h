@@ -2,6 +2,8 @@
 #ifndef TREEOUT_METADATA_ENCODER_H_
 #define TREEOUT_METADATA_ENCODER_H_
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -32,7 +34,8 @@ class TREEOUT_EXPORT Encoder {
   virtual Encoder* Clone() const;
 
   // The sets of the first entry whose code equals `code` exactly (so a NaN
-  // code matches nothing); no sets when no entry matches.
+  // code matches nothing); no sets when no entry matches. Logarithmic in
+  // the number of entries.
   EncodingSets Decode(double code) const;
   // The user-missing values, or null when the field has none. Owned by this
   // encoder.
@@ -40,6 +43,9 @@ class TREEOUT_EXPORT Encoder {
 
  private:
   std::vector<DecodeEntry> entries_;
+  // Position of the first entry of each code but NaN; 0 and -0 are one key,
+  // as they compare equal.
+  std::map<double, std::size_t> firstEntry_;
   std::optional<MissingValues> missing_;
 };
 

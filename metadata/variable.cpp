@@ -1,7 +1,32 @@
 // A field of a model, copied deeply.
 #include "metadata/variable.h"
 
+#include <cmath>
+
 namespace mdt_800 {
+
+namespace {
+
+// 2^63: doubles in [-2^63, 2^63) that are whole numbers equal a long.
+constexpr double kLongLimit = 9223372036854775808.0;
+
+// True, with the long in `integer`, when `value` is numeric and equals a
+// long (as Variant's equality compares longs with doubles).
+bool AsLong(const Variant& value, long& integer) {
+  if (value.GetType() == Variant::kLong) {
+    integer = value.ToLong();
+    return true;
+  }
+  const double number = value.ToDouble();
+  if (std::isnan(number) || number >= kLongLimit || number < -kLongLimit ||
+      std::trunc(number) != number) {
+    return false;
+  }
+  integer = static_cast<long>(number);
+  return true;
+}
+
+}  // namespace
 
 Variable::Variable(std::string name) : name_(std::move(name)) {}
 
@@ -11,6 +36,7 @@ Variable::Variable(const Variable& other)
       level_(other.level_),
       storage_(other.storage_),
       valueLabels_(other.valueLabels_),
+      valueLabelIndex_(other.valueLabelIndex_),
       values_(other.values_),
       isDate_(other.isDate_),
       isStandardDate_(other.isStandardDate_),
@@ -41,10 +67,30 @@ Variable& Variable::operator=(Variable&& other) noexcept {
 Variable::~Variable() { delete encoder_; }
 
 std::string Variable::GetValueLabel(const Variant& value) const {
-  for (const auto& [labelled, label] : valueLabels_) {
-    if (labelled == value) return label;
+  const long at = FindValueLabel(value);
+  if (at < 0) return std::string();
+  return valueLabels_[static_cast<std::size_t>(at)].second;
+}
+
+long Variable::FindValueLabel(const Variant& value) const {
+  const auto position = [](const auto& map, const auto& key) {
+    const auto it = map.find(key);
+    return it != map.end() ? static_cast<long>(it->second) : -1L;
+  };
+  switch (value.GetType()) {
+    case Variant::kEmpty:
+      return -1;
+    case Variant::kText:
+      return position(valueLabelIndex_.texts, value.ToString());
+    default:
+      break;
   }
-  return std::string();
+  long integer = 0;
+  if (AsLong(value, integer)) {
+    return position(valueLabelIndex_.integers, integer);
+  }
+  if (std::isnan(value.ToDouble())) return -1;
+  return position(valueLabelIndex_.fractions, value.ToDouble());
 }
 
 void Variable::SetEncoding(Encoder* encoder) {
@@ -55,6 +101,32 @@ void Variable::SetEncoding(Encoder* encoder) {
 
 void Variable::AddValueLabel(Variant value, std::string label) {
   valueLabels_.emplace_back(std::move(value), std::move(label));
+  try {
+    IndexValueLabel(valueLabels_.size() - 1);
+  } catch (...) {
+    valueLabels_.pop_back();  // every pair stays findable through the index
+    throw;
+  }
+}
+
+void Variable::IndexValueLabel(std::size_t at) {
+  const Variant& value = valueLabels_[at].first;
+  // Earlier pairs win, so an entry is never replaced.
+  switch (value.GetType()) {
+    case Variant::kEmpty:
+      return;
+    case Variant::kText:
+      valueLabelIndex_.texts.try_emplace(value.ToString(), at);
+      return;
+    default:
+      break;
+  }
+  long integer = 0;
+  if (AsLong(value, integer)) {
+    valueLabelIndex_.integers.try_emplace(integer, at);
+  } else if (!std::isnan(value.ToDouble())) {
+    valueLabelIndex_.fractions.try_emplace(value.ToDouble(), at);
+  }
 }
 
 void Variable::Swap(Variable& other) noexcept {
@@ -65,6 +137,7 @@ void Variable::Swap(Variable& other) noexcept {
   swap(storage_, other.storage_);
   swap(encoder_, other.encoder_);
   swap(valueLabels_, other.valueLabels_);
+  swap(valueLabelIndex_, other.valueLabelIndex_);
   swap(values_, other.values_);
   swap(isDate_, other.isDate_);
   swap(isStandardDate_, other.isStandardDate_);

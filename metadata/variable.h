@@ -3,7 +3,10 @@
 #ifndef TREEOUT_METADATA_VARIABLE_H_
 #define TREEOUT_METADATA_VARIABLE_H_
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,7 +37,8 @@ class TREEOUT_EXPORT Variable {
   // Null means that the field's codes are its values. Owned by this object.
   const Encoder* GetEncoding() const { return encoder_; }
   // The label of the first value label pair whose value equals `value`, or
-  // "" when there is none (always for an empty value).
+  // "" when there is none (always for an empty value). Logarithmic in the
+  // number of pairs.
   std::string GetValueLabel(const Variant& value) const;
   // The field's values in the order given; empty when there are none.
   const std::vector<Value>& ListValues() const { return values_; }
@@ -70,6 +74,22 @@ class TREEOUT_EXPORT Variable {
 
  private:
   void Swap(Variable& other) noexcept;
+  // Position in valueLabels_ of the first pair whose value equals `value`,
+  // or -1.
+  long FindValueLabel(const Variant& value) const;
+  // Enters pair `at` of valueLabels_ into the index.
+  void IndexValueLabel(std::size_t at);
+
+  // Where the first pair of each value sits in valueLabels_, by the classes
+  // of Variant's equality: texts by their bytes, numbers that equal a long
+  // by that long, other numbers (fractions and numbers beyond the range of
+  // long) by their value. Empty values and NaN equal nothing and are left
+  // out.
+  struct ValueLabelIndex {
+    std::unordered_map<std::string, std::size_t> texts;
+    std::map<long, std::size_t> integers;
+    std::map<double, std::size_t> fractions;
+  };
 
   std::string name_;
   std::string label_;
@@ -77,6 +97,7 @@ class TREEOUT_EXPORT Variable {
   global_800::StorageType storage_ = global_800::kNumeric;
   Encoder* encoder_ = nullptr;  // owned, may be null
   std::vector<std::pair<Variant, std::string>> valueLabels_;
+  ValueLabelIndex valueLabelIndex_;
   std::vector<Value> values_;
   bool isDate_ = false;
   bool isStandardDate_ = false;

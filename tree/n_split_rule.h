@@ -3,6 +3,9 @@
 #ifndef TREEOUT_TREE_N_SPLIT_RULE_H_
 #define TREEOUT_TREE_N_SPLIT_RULE_H_
 
+#include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/export.h"
@@ -13,6 +16,12 @@ namespace tree_800 {
 // Branch map indexed by category code; entry i is the branch of code i, -1
 // when code i is not mapped. The map is one longer than the highest code
 // ever mapped or reserved.
+//
+// The rule remembers what one pass over the map tells (its highest branch,
+// the codes of every branch), so that asking for the branch count and for
+// the value set of every branch in turn costs one sort of the map, not one
+// scan of it per branch. These caches are filled by const calls: like every
+// rule, an NSplitRule is used by one thread at a time, reads included.
 class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
  public:
   // A rule for `predictor` whose map reserves `codes` entries, all -1
@@ -27,6 +36,8 @@ class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
   // A new NValueSet of the codes mapped to `branch`, ascending; null when
   // no code maps to it (so always for a negative branch, and for a branch
   // that only receives missing values). The caller deletes the result.
+  // The first call after a change sorts the mapped codes by branch; later
+  // calls take logarithmic time and time linear in the set's size.
   ValueSet* GetValueSet(int branch) const override;
   // The caller deletes the result.
   SplitRuleImp* Clone() const override;
@@ -63,7 +74,23 @@ class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
   const std::vector<int>& GetBranchMap() const { return branchMap_; }
 
  private:
+  // The largest map entry, -1 when nothing is mapped; cached.
+  int HighestEntry() const;
+  // Forgets what the caches know; called on every change of the map.
+  void MapChanged();
+  // Position in byBranch_ of the first entry of `branch` or above.
+  std::size_t FirstEntryOf(int branch) const;
+
   std::vector<int> branchMap_;
+  // Caches of the map, rebuilt on demand after it changes and never copied
+  // with the rule except the highest entry.
+  mutable std::optional<int> highestEntry_;
+  // (branch, code) of every mapped code, ascending; valid when
+  // `byBranchBuilt_`.
+  mutable std::vector<std::pair<int, int>> byBranch_;
+  mutable bool byBranchBuilt_ = false;
+  // Where the entries above the branch last asked for begin in byBranch_.
+  mutable std::size_t cursor_ = 0;
 };
 
 }  // namespace tree_800

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "tree/predictor_description.h"
@@ -18,13 +20,42 @@ constexpr double kCutTolerance = 1e-12;
 
 bool IsAssigned(int branch) { return branch >= 0; }
 
-void Renumber(int& branch, const std::vector<int>& table) {
-  if (IsAssigned(branch) && static_cast<std::size_t>(branch) < table.size()) {
-    branch = table[static_cast<std::size_t>(branch)];
-  }
+// The tests of OValueSet::Contains, one end at a time. Over ascending
+// values `OutsideLower` holds on a prefix and `OutsideUpper` on a suffix
+// (the differences to the end move one way), which lets an ordered map
+// find where the interval's values begin.
+bool OutsideLower(const OValueSet& set, double value) {
+  const double eps = OValueSet::kEpsilon;
+  const double lower = set.GetLower();
+  return lower - value > eps ||
+         (std::fabs(value - lower) <= eps && set.IsLowerOpen());
 }
 
+bool OutsideUpper(const OValueSet& set, double value) {
+  const double eps = OValueSet::kEpsilon;
+  const double upper = set.GetUpper();
+  return value - upper > eps ||
+         (std::fabs(value - upper) <= eps && set.IsUpperOpen());
+}
+
+// A search key for CutMap::lower_bound: the cut values outside the lower
+// end of `set` lie before it.
+struct BelowLower {
+  const OValueSet& set;
+};
+
 }  // namespace
+
+struct OSplitRule::CutOrder {
+  using is_transparent = void;
+  bool operator()(double a, double b) const { return a < b; }
+  bool operator()(double value, const BelowLower& key) const {
+    return OutsideLower(key.set, value);
+  }
+  bool operator()(const BelowLower& key, double value) const {
+    return !OutsideLower(key.set, value);
+  }
+};
 
 OSplitRule::OSplitRule(const PredictorDescription& description, int predictor)
     : OSplitRule(description.GetMissingCode(), predictor) {}
@@ -32,41 +63,66 @@ OSplitRule::OSplitRule(const PredictorDescription& description, int predictor)
 OSplitRule::OSplitRule(double missingCode, int predictor)
     : SplitRuleImp(predictor), missingCode_(missingCode) {}
 
-OSplitRule::OSplitRule(const OSplitRule& other) = default;
+// The copy reads the other rule without filling its caches, so that rules
+// a tree keeps can be copied from several threads at once.
+OSplitRule::OSplitRule(const OSplitRule& other)
+    : SplitRuleImp(other),
+      cutPoints_(other.cutsStale_ ? Flatten(*other.ordered_)
+                                  : other.cutPoints_),
+      topBranch_(other.topBranch_),
+      missingCode_(other.missingCode_),
+      highestCut_(other.highestCut_) {}
 
 OSplitRule::~OSplitRule() = default;
 
 int OSplitRule::GetBranchCount() const {
-  int highest = std::max({-1, topBranch_, GetMissingBranch()});
-  for (const CutPoint& cut : cutPoints_) {
-    highest = std::max(highest, cut.branch);
-  }
-  return BranchCountAbove(highest);
+  return BranchCountAbove(
+      std::max({-1, topBranch_, GetMissingBranch(), HighestCut()}));
 }
 
 ValueSet* OSplitRule::GetValueSet(int branch) const {
-  if (!IsAssigned(branch) || !IsComplete()) return nullptr;
+  if (!IsAssigned(branch)) return nullptr;
+  const BranchIndex& index = Index();
+  if (!index.complete) return nullptr;
+  const std::vector<CutPoint>& cuts = Cuts();
   if (branch == topBranch_) {
     auto* set = new OValueSet();
-    if (!cutPoints_.empty()) {
-      const CutPoint& last = cutPoints_.back();
+    if (!cuts.empty()) {
+      const CutPoint& last = cuts.back();
       set->SetLower(last.value);
       set->SetLowerOpen(!last.upperOpen);
     }
     return set;
   }
-  const auto it = std::find_if(
-      cutPoints_.begin(), cutPoints_.end(),
-      [branch](const CutPoint& cut) { return cut.branch == branch; });
-  if (it == cutPoints_.end()) return nullptr;
+  // Writers ask for every branch in ascending order, so the answer is
+  // mostly where the last one ended: checked in constant time, since a rule
+  // may name millions of branches and hold few cut points.
+  const auto& entries = index.firstCut;
+  auto found = entries.begin() + static_cast<std::ptrdiff_t>(index.cursor);
+  const bool fromCursor =
+      (found == entries.begin() || std::prev(found)->first < branch) &&
+      (found == entries.end() || found->first >= branch);
+  if (!fromCursor) {
+    found = std::lower_bound(entries.begin(), entries.end(),
+                             std::pair<int, std::size_t>(branch, 0));
+  }
+  if (found == entries.end() || found->first != branch) {
+    index.cursor = static_cast<std::size_t>(found - entries.begin());
+    return nullptr;
+  }
+  index.cursor = static_cast<std::size_t>(
+      std::upper_bound(found, entries.end(),
+                       std::pair<int, std::size_t>(branch, SIZE_MAX)) -
+      entries.begin());
+  const std::size_t position = found->second;
   auto* set = new OValueSet();
-  if (it != cutPoints_.begin()) {
-    const CutPoint& previous = *(it - 1);
+  if (position != 0) {
+    const CutPoint& previous = cuts[position - 1];
     set->SetLower(previous.value);
     set->SetLowerOpen(!previous.upperOpen);
   }
-  set->SetUpper(it->value);
-  set->SetUpperOpen(it->upperOpen);
+  set->SetUpper(cuts[position].value);
+  set->SetUpperOpen(cuts[position].upperOpen);
   return set;
 }
 
@@ -79,14 +135,17 @@ SplitRuleImp* OSplitRule::CreateEmpty() const {
 bool OSplitRule::Assign(const SplitRuleImp& other) {
   const auto* ordinal = dynamic_cast<const OSplitRule*>(&other);
   if (ordinal == nullptr) return false;
-  cutPoints_ = ordinal->cutPoints_;
-  topBranch_ = ordinal->topBranch_;
+  if (ordinal != this) {
+    EditCuts() =
+        ordinal->cutsStale_ ? Flatten(*ordinal->ordered_) : ordinal->cutPoints_;
+    topBranch_ = ordinal->topBranch_;
+  }
   return SplitRuleImp::Assign(other);
 }
 
 int OSplitRule::GetBranch(double value) const {
   if (value == missingCode_) return GetMissingBranch();
-  for (const CutPoint& cut : cutPoints_) {
+  for (const CutPoint& cut : Cuts()) {
     if (value <= cut.value) {
       return IsAssigned(cut.branch) ? cut.branch : topBranch_;
     }
@@ -99,15 +158,16 @@ int OSplitRule::Compare(const SplitRuleImp& other) const {
   if (base == 2) return base;
   const auto* ordinal = dynamic_cast<const OSplitRule*>(&other);
   if (ordinal == nullptr || ordinal->missingCode_ != missingCode_) return 3;
-  const std::vector<CutPoint>& theirs = ordinal->cutPoints_;
+  const std::vector<CutPoint>& mine = Cuts();
+  const std::vector<CutPoint>& theirs = ordinal->Cuts();
   std::size_t matched = 0;
-  while (matched < cutPoints_.size() && matched < theirs.size() &&
-         cutPoints_[matched].branch == theirs[matched].branch &&
-         std::fabs(cutPoints_[matched].value - theirs[matched].value) <=
+  while (matched < mine.size() && matched < theirs.size() &&
+         mine[matched].branch == theirs[matched].branch &&
+         std::fabs(mine[matched].value - theirs[matched].value) <=
              kCutTolerance) {
     ++matched;
   }
-  const bool leftOver = matched < cutPoints_.size() || matched < theirs.size();
+  const bool leftOver = matched < mine.size() || matched < theirs.size();
   if (leftOver || topBranch_ != ordinal->topBranch_) return 1;
   return base;
 }
@@ -116,13 +176,25 @@ bool OSplitRule::IsOrdinal() const { return true; }
 
 void OSplitRule::RenumberBranches(const std::vector<int>& table) {
   SplitRuleImp::RenumberBranches(table);
-  for (CutPoint& cut : cutPoints_) Renumber(cut.branch, table);
-  Renumber(topBranch_, table);
+  for (CutPoint& cut : EditCuts()) RenumberBranch(cut.branch, table);
+  RenumberBranch(topBranch_, table);
 }
 
 bool OSplitRule::AddBranch(const ValueSet& set) {
   const auto* interval = dynamic_cast<const OValueSet*>(&set);
-  if (interval == nullptr || !CanAddBranch(*interval)) return false;
+  if (interval == nullptr) return false;
+  const bool nanEnd =
+      (interval->HasLower() && std::isnan(interval->GetLower())) ||
+      (interval->HasUpper() && std::isnan(interval->GetUpper()));
+  // A NaN end has no place in the ordered map; such a rule goes on one cut
+  // point after another.
+  if (nanEnd) {
+    EditCuts();
+  } else if (ordered_ == nullptr) {
+    StartOrderedCuts();
+  }
+  if (!CanAddBranch(*interval)) return false;
+  index_.reset();
   // The lower end leaves an unassigned cut point that the interval below
   // claims later through its upper end.
   if (interval->HasLower()) {
@@ -137,6 +209,57 @@ bool OSplitRule::AddBranch(const ValueSet& set) {
 }
 
 bool OSplitRule::CanAddBranch(const OValueSet& set) const {
+  const bool nanEnd = (set.HasLower() && std::isnan(set.GetLower())) ||
+                      (set.HasUpper() && std::isnan(set.GetUpper()));
+  if (ordered_ != nullptr && !nanEnd) return CanAddOrdered(set);
+  return CanAddScanning(set);
+}
+
+// The same refusals as CanAddScanning. The cut points ascend strictly, so
+// each refusal can only come from a cut point next to an end of the new
+// interval, and each is found with a search.
+bool OSplitRule::CanAddOrdered(const OValueSet& set) const {
+  const CutMap& cuts = *ordered_;
+  const bool hasLower = set.HasLower();
+  const bool hasUpper = set.HasUpper();
+  const double lo = hasLower ? set.GetLower() : 0.0;
+  const double hi = hasUpper ? set.GetUpper() : 0.0;
+  const bool topAssigned = IsAssigned(topBranch_);
+
+  if (hasLower && hasUpper && lo == hi) return false;
+  if (topAssigned && !hasUpper) return false;
+  if (cuts.empty()) return true;
+  if (IsAssigned(cuts.begin()->second.branch) && hasUpper &&
+      cuts.begin()->first > hi) {
+    return false;
+  }
+  if (topAssigned && hasLower && lo > cuts.rbegin()->first) return false;
+  if (hasLower && hasUpper) {
+    // The cut values inside the interval form one run, which begins at the
+    // first value not outside the lower end; besides lo and hi themselves
+    // any value there refuses, so the walk takes three steps at most.
+    for (auto it = cuts.lower_bound(BelowLower{set});
+         it != cuts.end() && !OutsideUpper(set, it->first); ++it) {
+      if (it->first != lo && it->first != hi && set.Contains(it->first)) {
+        return false;
+      }
+    }
+  }
+  if (hasUpper) {
+    // Only the first cut point above hi can have its predecessor below hi.
+    const auto above = cuts.upper_bound(hi);
+    if (above != cuts.end() && above != cuts.begin() &&
+        hi > std::prev(above)->first && IsAssigned(above->second.branch)) {
+      return false;
+    }
+    const auto at = cuts.find(hi);
+    if (at != cuts.end() && IsAssigned(at->second.branch)) return false;
+  }
+  return true;
+}
+
+bool OSplitRule::CanAddScanning(const OValueSet& set) const {
+  const std::vector<CutPoint>& cuts = Cuts();
   const bool hasLower = set.HasLower();
   const bool hasUpper = set.HasUpper();
   const double lo = hasLower ? set.GetLower() : 0.0;
@@ -146,18 +269,17 @@ bool OSplitRule::CanAddBranch(const OValueSet& set) const {
   if (hasLower && hasUpper && lo == hi) return false;
   // Only one interval may reach up to plus infinity.
   if (topAssigned && !hasUpper) return false;
-  if (!cutPoints_.empty() && IsAssigned(cutPoints_.front().branch) &&
-      hasUpper && cutPoints_.front().value > hi) {
+  if (!cuts.empty() && IsAssigned(cuts.front().branch) && hasUpper &&
+      cuts.front().value > hi) {
     return false;
   }
-  if (topAssigned && hasLower && !cutPoints_.empty() &&
-      lo > cutPoints_.back().value) {
+  if (topAssigned && hasLower && !cuts.empty() && lo > cuts.back().value) {
     return false;
   }
-  for (std::size_t i = 0; i < cutPoints_.size(); ++i) {
-    const CutPoint& cut = cutPoints_[i];
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const CutPoint& cut = cuts[i];
     const double v = cut.value;
-    const double previous = i == 0 ? v : cutPoints_[i - 1].value;
+    const double previous = i == 0 ? v : cuts[i - 1].value;
     const bool assigned = IsAssigned(cut.branch);
     // An existing cut point strictly inside the new interval.
     if (hasLower && hasUpper && v != lo && v != hi && set.Contains(v)) {
@@ -172,22 +294,27 @@ bool OSplitRule::CanAddBranch(const OValueSet& set) const {
 }
 
 const CutPoint* OSplitRule::FindCut(double value) const {
+  const std::vector<CutPoint>& cuts = Cuts();
   const auto it =
-      std::find_if(cutPoints_.begin(), cutPoints_.end(),
+      std::find_if(cuts.begin(), cuts.end(),
                    [value](const CutPoint& cut) { return cut.value == value; });
-  return it != cutPoints_.end() ? &*it : nullptr;
+  return it != cuts.end() ? &*it : nullptr;
 }
 
 CutPoint* OSplitRule::FindCut(double value) {
+  // The caller may change what it finds, so the caches go first.
+  EditCuts();
   return const_cast<CutPoint*>(std::as_const(*this).FindCut(value));
 }
 
 double OSplitRule::GetFirstCutValue() const {
-  return cutPoints_.empty() ? SystemMissingValue() : cutPoints_.front().value;
+  const std::vector<CutPoint>& cuts = Cuts();
+  return cuts.empty() ? SystemMissingValue() : cuts.front().value;
 }
 
 bool OSplitRule::IsCompleteTwoBranch() const {
-  return cutPoints_.size() == 1 && IsAssigned(cutPoints_.front().branch) &&
+  const std::vector<CutPoint>& cuts = Cuts();
+  return cuts.size() == 1 && IsAssigned(cuts.front().branch) &&
          IsAssigned(topBranch_);
 }
 
@@ -196,27 +323,50 @@ bool OSplitRule::IsLowFirst() const {
 }
 
 void OSplitRule::SetSingleCut(double value) {
-  if (!cutPoints_.empty()) {
-    cutPoints_.front().value = value;
+  std::vector<CutPoint>& cuts = EditCuts();
+  if (!cuts.empty()) {
+    cuts.front().value = value;
     return;
   }
-  cutPoints_.push_back(CutPoint{value, 0, false});
+  cuts.push_back(CutPoint{value, 0, false});
   topBranch_ = 1;
 }
 
 void OSplitRule::SetLowFirst() {
   if (!IsCompleteTwoBranch()) return;
-  cutPoints_.front().branch = 0;
+  EditCuts().front().branch = 0;
   topBranch_ = 1;
 }
 
 void OSplitRule::SetLowSecond() {
   if (!IsCompleteTwoBranch()) return;
-  cutPoints_.front().branch = 1;
+  EditCuts().front().branch = 1;
   topBranch_ = 0;
 }
 
+void OSplitRule::AppendCutPoint(const CutPoint& cut) {
+  EditCuts().push_back(cut);
+}
+
+void OSplitRule::SetTopBranch(int branch) {
+  topBranch_ = branch;
+  index_.reset();
+}
+
 void OSplitRule::AddCut(double value, bool open, int branch) {
+  if (ordered_ != nullptr) {
+    // A new cut point goes where the map orders it, which is where the
+    // sequence would put it: before the first greater value.
+    const auto [at, added] =
+        ordered_->try_emplace(value, CutRest{branch, open});
+    if (!added && !IsAssigned(at->second.branch)) at->second = {branch, open};
+    if (added || at->second.branch == branch) {
+      highestCut_ = std::max(HighestCut(), branch);
+    }
+    cutsStale_ = true;
+    return;
+  }
+  std::vector<CutPoint>& cuts = EditCuts();
   CutPoint* existing = FindCut(value);
   if (existing != nullptr) {
     if (!IsAssigned(existing->branch)) {
@@ -226,16 +376,78 @@ void OSplitRule::AddCut(double value, bool open, int branch) {
     return;
   }
   const auto position =
-      std::find_if(cutPoints_.begin(), cutPoints_.end(),
+      std::find_if(cuts.begin(), cuts.end(),
                    [value](const CutPoint& cut) { return cut.value > value; });
-  cutPoints_.insert(position, CutPoint{value, branch, open});
+  cuts.insert(position, CutPoint{value, branch, open});
 }
 
-bool OSplitRule::IsComplete() const {
-  if (!IsAssigned(topBranch_)) return false;
-  return std::all_of(
-      cutPoints_.begin(), cutPoints_.end(),
-      [](const CutPoint& cut) { return IsAssigned(cut.branch); });
+const std::vector<CutPoint>& OSplitRule::Cuts() const {
+  if (cutsStale_) {
+    cutPoints_ = Flatten(*ordered_);
+    cutsStale_ = false;
+  }
+  return cutPoints_;
+}
+
+std::vector<CutPoint>& OSplitRule::EditCuts() {
+  Cuts();
+  ordered_.reset();
+  highestCut_.reset();
+  index_.reset();
+  return cutPoints_;
+}
+
+std::vector<CutPoint> OSplitRule::Flatten(const CutMap& cuts) {
+  std::vector<CutPoint> sequence;
+  sequence.reserve(cuts.size());
+  for (const auto& [value, rest] : cuts) {
+    sequence.push_back(CutPoint{value, rest.branch, rest.upperOpen});
+  }
+  return sequence;
+}
+
+bool OSplitRule::StartOrderedCuts() {
+  const std::vector<CutPoint>& cuts = Cuts();
+  for (std::size_t i = 1; i < cuts.size(); ++i) {
+    // Also false for NaN, which no ordered map can hold.
+    if (!(cuts[i - 1].value < cuts[i].value)) return false;
+  }
+  if (!cuts.empty() && std::isnan(cuts.front().value)) return false;
+  auto ordered = std::make_unique<CutMap>();
+  for (const CutPoint& cut : cuts) {
+    ordered->emplace_hint(ordered->end(), cut.value,
+                          CutRest{cut.branch, cut.upperOpen});
+  }
+  ordered_ = std::move(ordered);
+  return true;
+}
+
+int OSplitRule::HighestCut() const {
+  if (!highestCut_) {
+    int highest = -1;
+    for (const CutPoint& cut : Cuts()) highest = std::max(highest, cut.branch);
+    highestCut_ = highest;
+  }
+  return *highestCut_;
+}
+
+const OSplitRule::BranchIndex& OSplitRule::Index() const {
+  if (index_) return *index_;
+  const std::vector<CutPoint>& cuts = Cuts();
+  BranchIndex index;
+  index.complete =
+      IsAssigned(topBranch_) &&
+      std::all_of(cuts.begin(), cuts.end(),
+                  [](const CutPoint& cut) { return IsAssigned(cut.branch); });
+  if (index.complete) {
+    index.firstCut.reserve(cuts.size());
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      index.firstCut.emplace_back(cuts[i].branch, i);
+    }
+    std::sort(index.firstCut.begin(), index.firstCut.end());
+  }
+  index_ = std::move(index);
+  return *index_;
 }
 
 }  // namespace tree_800

@@ -4,6 +4,11 @@
 #ifndef TREEOUT_TREE_O_SPLIT_RULE_H_
 #define TREEOUT_TREE_O_SPLIT_RULE_H_
 
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/export.h"
@@ -28,6 +33,14 @@ struct CutPoint {
 // from c(k-1) to ck (branch of ck), and above cn (the top branch). A rule
 // is complete when the top branch and every cut point are assigned; only a
 // complete rule yields value sets.
+//
+// Costs grow with the number of cut points n as n log n, however a rule is
+// read or built: the value sets of all branches in turn cost one sort of
+// the cut points, and intervals added one by one (in any order) cost log n
+// each, since while they are added the cut points are kept in an ordered
+// map and the sequence is rebuilt from it on the next read. These caches
+// are filled by const calls: like every rule, an OSplitRule is used by one
+// thread at a time, reads included.
 class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
  public:
   // A rule for `predictor` with the description's missing code.
@@ -79,7 +92,9 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   // The predictor value that goes to the missing-value branch.
   double GetMissingCode() const { return missingCode_; }
   // The first cut point whose value equals `value` exactly, or null. Owned
-  // by the rule; valid until its cut points change.
+  // by the rule; valid until its cut points change. A cut point changed
+  // through the non-const form must be changed before the rule is read
+  // again.
   const CutPoint* FindCut(double value) const;
   CutPoint* FindCut(double value);
   // The first cut point's value; SystemMissingValue() when there is none.
@@ -99,23 +114,64 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   void SetLowSecond();
 
   // Appends `cut` as given, neither sorted nor checked.
-  void AppendCutPoint(const CutPoint& cut) { cutPoints_.push_back(cut); }
+  void AppendCutPoint(const CutPoint& cut);
   // Sets the top branch as given (-1: not assigned), without checks.
-  void SetTopBranch(int branch) { topBranch_ = branch; }
+  void SetTopBranch(int branch);
   // The cut points in their order; valid while the rule is unchanged.
-  const std::vector<CutPoint>& GetCutPoints() const { return cutPoints_; }
+  const std::vector<CutPoint>& GetCutPoints() const { return Cuts(); }
   // The branch above the last cut point; -1 when not assigned.
   int GetTopBranch() const { return topBranch_; }
 
  private:
+  // The branch and open flag of a cut point kept in the ordered map.
+  struct CutRest {
+    int branch;
+    bool upperOpen;
+  };
+  struct CutOrder;
+  using CutMap = std::map<double, CutRest, CutOrder>;
+  // What GetValueSet needs, from one pass over the cut points.
+  struct BranchIndex {
+    bool complete = false;
+    // (branch, position) of every cut point, ascending: the first entry of
+    // a branch is its first cut point.
+    std::vector<std::pair<int, std::size_t>> firstCut;
+    // Where the entries above the branch last asked for begin in firstCut.
+    mutable std::size_t cursor = 0;
+  };
+
+  // The cut points, rebuilt from the ordered map when intervals were added
+  // since the last read.
+  const std::vector<CutPoint>& Cuts() const;
+  // The cut points, for a change other than adding an interval: the
+  // ordered map and every cache are dropped.
+  std::vector<CutPoint>& EditCuts();
+  // The sequence the ordered map stands for.
+  static std::vector<CutPoint> Flatten(const CutMap& cuts);
+  // Keeps the cut points in the ordered map from now on, when they ascend
+  // strictly (so without NaN); false, changing nothing, otherwise.
+  bool StartOrderedCuts();
+  // CanAddBranch over the ordered map. REQUIRES: ordered_ and no bounded end
+  // of `set` is NaN.
+  bool CanAddOrdered(const OValueSet& set) const;
+  // CanAddBranch over the sequence, one cut point after another.
+  bool CanAddScanning(const OValueSet& set) const;
   // Adds one end of an interval as a cut point; see AddBranch.
   void AddCut(double value, bool open, int branch);
-  // False when the top branch or some cut point is unassigned.
-  bool IsComplete() const;
+  // The largest branch of a cut point, -1 when none is assigned; cached.
+  int HighestCut() const;
+  // Built on the first GetValueSet after a change.
+  const BranchIndex& Index() const;
 
-  std::vector<CutPoint> cutPoints_;  // ascending by value
+  // Ascending by value when built by AddBranch. Stale while `cutsStale_`:
+  // `ordered_` then holds the cut points.
+  mutable std::vector<CutPoint> cutPoints_;
+  mutable bool cutsStale_ = false;
+  std::unique_ptr<CutMap> ordered_;  // null unless intervals are being added
   int topBranch_ = -1;
   double missingCode_;
+  mutable std::optional<int> highestCut_;
+  mutable std::optional<BranchIndex> index_;
 };
 
 }  // namespace tree_800

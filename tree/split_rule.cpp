@@ -53,14 +53,16 @@ int SplitRuleImp::Compare(const SplitRuleImp& other) const {
   return missingBranch_ != other.missingBranch_ ? 1 : 0;
 }
 
+void SplitRuleImp::RenumberBranch(std::int32_t& branch,
+                                  const std::vector<int>& table) {
+  if (branch >= 0 && static_cast<std::size_t>(branch) < table.size()) {
+    branch = table[static_cast<std::size_t>(branch)];
+  }
+}
+
 void SplitRuleImp::RenumberBranches(const std::vector<int>& table) {
-  const auto renumber = [&table](std::int32_t& branch) {
-    if (branch >= 0 && static_cast<std::size_t>(branch) < table.size()) {
-      branch = table[static_cast<std::size_t>(branch)];
-    }
-  };
-  renumber(missingBranch_);
-  renumber(auxiliaryBranch_);
+  RenumberBranch(missingBranch_, table);
+  RenumberBranch(auxiliaryBranch_, table);
   splitFlags_ |= kSplitFlagRenumbered;
 }
 

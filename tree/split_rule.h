@@ -121,6 +121,11 @@ class TREEOUT_EXPORT SplitRuleImp {
   // (-1 when none): highest + 1, held at INT_MAX when the highest branch is
   // INT_MAX, since the count cannot go beyond an int.
   static int BranchCountAbove(int highest);
+  // Replaces `branch` with table[branch] when it is assigned (>= 0) and
+  // inside the table; leaves it alone otherwise. Every renumbering of a
+  // rule's branches goes through here.
+  static void RenumberBranch(std::int32_t& branch,
+                             const std::vector<int>& table);
   SplitRuleImp(const SplitRuleImp& other) = default;
   SplitRuleImp& operator=(const SplitRuleImp&) = delete;
 

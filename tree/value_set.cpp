@@ -34,7 +34,7 @@ bool NValueSet::Contains(double value) const {
   }
   const int code = static_cast<int>(value);
   if (static_cast<double>(code) != value) return false;
-  return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+  return Has(code);
 }
 
 bool NValueSet::IsNominal() const { return true; }
@@ -46,11 +46,30 @@ NValueSetIter* NValueSet::CreateIterator() const {
 int NValueSet::GetCodeCount() const { return static_cast<int>(codes_.size()); }
 
 bool NValueSet::Add(int code) {
-  if (std::find(codes_.begin(), codes_.end(), code) != codes_.end()) {
-    return false;
+  if (ascending_) {
+    if (codes_.empty() || code > codes_.back()) {
+      codes_.push_back(code);
+      return true;
+    }
+    if (Has(code)) return false;
+    // The order breaks here: from now on the index answers.
+    index_.insert(codes_.begin(), codes_.end());
+    ascending_ = false;
   }
-  codes_.push_back(code);
+  const auto [place, added] = index_.insert(code);
+  if (!added) return false;
+  try {
+    codes_.push_back(code);
+  } catch (...) {
+    index_.erase(place);  // the list and its index hold the same codes
+    throw;
+  }
   return true;
+}
+
+bool NValueSet::Has(int code) const {
+  if (ascending_) return std::binary_search(codes_.begin(), codes_.end(), code);
+  return index_.count(code) != 0;
 }
 
 void NValueSet::Reserve(int count) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "common/export.h"
@@ -30,7 +31,10 @@ class TREEOUT_EXPORT ValueSet {
   ValueSet& operator=(const ValueSet&) = default;
 };
 
-// A list of category codes in insertion order, without duplicates.
+// A list of category codes in insertion order, without duplicates. Adding
+// a code and testing one take logarithmic time at most: while the codes come
+// in ascending order the list itself is searched, after that an ordered
+// index of the codes beside it.
 class TREEOUT_EXPORT NValueSet : public ValueSet {
  public:
   // An empty list.
@@ -62,7 +66,14 @@ class TREEOUT_EXPORT NValueSet : public ValueSet {
   const std::vector<int>& GetCodes() const { return codes_; }
 
  private:
+  // True when `code` is in the list.
+  bool Has(int code) const;
+
   std::vector<int> codes_;  // insertion order, no duplicates
+  // True while every code is above the one before, so that the list is its
+  // own sorted index; once false, `index_` holds every code.
+  bool ascending_ = true;
+  std::set<int> index_;
 };
 
 // Walks the codes of an NValueSet.

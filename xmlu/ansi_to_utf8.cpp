@@ -5,7 +5,9 @@
 // not part of a well-formed sequence (stray continuation bytes, overlong
 // forms, encoded surrogates, code points above U+10FFFF, truncated sequences)
 // becomes U+FFFD on its own, so the output is always well-formed. Other code
-// sets go through iconv with a bounded output buffer.
+// sets go through iconv with a bounded output buffer. Either way a character
+// that no XML 1.0 document can hold (a C0 control other than TAB, LF and CR,
+// U+FFFE, U+FFFF) becomes U+FFFD too, so that every document stays readable.
 #include "xmlu/ansi_to_utf8.h"
 
 #include <iconv.h>
@@ -54,35 +56,67 @@ std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
   return 0;
 }
 
-bool AllAscii(const unsigned char* p) {
+// True when the eight bytes at `p` are ASCII and none is a C0 control, so
+// that all of them pass unchanged.
+bool AllPlainAscii(const unsigned char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
-  return (word & 0x8080808080808080ULL) == 0;
+  // Among ASCII bytes, one below 0x20 sets its high bit when 0x20 is taken
+  // away. A borrow spills into the bytes above only after such a byte, so
+  // whether one exists is answered exactly.
+  const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word & kHigh;
+  return ((word & kHigh) | belowSpace) == 0;
 }
 
-// Hands on the valid runs of `text` as they are, U+FFFD for each other byte.
+// An ASCII character an XML document can hold: TAB, LF, CR and every byte
+// from the blank up.
+bool IsXmlAscii(unsigned char byte) {
+  return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// True for the three-byte forms of U+FFFE and U+FFFF, which XML excludes.
+// REQUIRES: a well-formed three-byte sequence at `p`.
+bool IsFffeOrFfff(const unsigned char* p) {
+  return p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
+}
+
+// Hands on the valid runs of `text` as they are, and U+FFFD for each byte
+// outside a well-formed sequence and for each character XML cannot hold.
 void RepairUtf8(std::string_view text, Utf8Sink& sink) {
   const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t runStart = 0;
   std::size_t i = 0;
+  // Ends the run before `i` and puts one U+FFFD for the `length` bytes there.
+  const auto replace = [&](std::size_t length) {
+    if (i > runStart) sink.Append(text.data() + runStart, i - runStart);
+    sink.Append(kReplacement, kReplacementSize);
+    i += length;
+    runStart = i;
+  };
   while (i < size) {
-    if (size - i >= 8 && AllAscii(data + i)) {
+    if (size - i >= 8 && AllPlainAscii(data + i)) {
       i += 8;
       continue;
     }
     if (data[i] < 0x80) {
-      ++i;
+      if (IsXmlAscii(data[i])) {
+        ++i;
+      } else {
+        replace(1);
+      }
       continue;
     }
     const std::size_t length = SequenceLength(data + i, size - i);
-    if (length != 0) {
+    if (length == 0) {
+      replace(1);
+    } else if (length == 3 && IsFffeOrFfff(data + i)) {
+      replace(3);
+    } else {
       i += length;
-      continue;
     }
-    if (i > runStart) sink.Append(text.data() + runStart, i - runStart);
-    sink.Append(kReplacement, kReplacementSize);
-    runStart = ++i;
   }
   if (size > runStart) sink.Append(text.data() + runStart, size - runStart);
 }
@@ -99,7 +133,13 @@ void ConvertWithIconv(iconv_t converter, std::string_view text,
     std::size_t outLeft = sizeof buffer;
     const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
     const bool wrote = out != buffer;
-    if (wrote) sink.Append(buffer, static_cast<std::size_t>(out - buffer));
+    // iconv writes whole characters, so each chunk is well-formed UTF-8 that
+    // only the characters XML cannot hold need repairing in.
+    if (wrote) {
+      RepairUtf8(
+          std::string_view(buffer, static_cast<std::size_t>(out - buffer)),
+          sink);
+    }
     if (result != static_cast<std::size_t>(-1)) continue;
     if (errno == E2BIG && wrote) continue;
     // EILSEQ or EINVAL: the byte at `in` cannot start a character here.

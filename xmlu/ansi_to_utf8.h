@@ -14,8 +14,10 @@ namespace xmlu_800 {
 // (the "C" locale) the text is read as UTF-8: valid sequences pass
 // unchanged and every byte outside a valid sequence becomes U+FFFD. Any
 // other code set is converted with iconv; an invalid or incomplete byte
-// becomes U+FFFD and conversion goes on after it. An empty text gives an
-// empty result.
+// becomes U+FFFD and conversion goes on after it. Either way each character
+// that XML 1.0 cannot hold (a C0 control other than TAB, LF and CR, U+FFFE,
+// U+FFFF) becomes U+FFFD as well, so the result can stand in any document.
+// An empty text gives an empty result.
 std::string AnsiToUtf8(const std::string& text);
 
 // Receives the UTF-8 output of ConvertAnsiToUtf8 piece by piece.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -60,6 +61,30 @@ TEST(VariableTest, ValueLabelIsThatOfTheFirstEqualValue) {
   EXPECT_EQ(variable.GetValueLabel(Variant("1")), "");
   EXPECT_EQ(variable.GetValueLabel(Variant("a")), "letter a");
   EXPECT_EQ(variable.GetValueLabel(Variant()), "");
+}
+
+// Values equal as Variant compares them share one label, the first one.
+TEST(VariableTest, ValueLabelsFollowVariantEquality) {
+  Variable variable("v");
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  variable.AddValueLabel(Variant(nan), "nan");
+  variable.AddValueLabel(Variant(-0.0), "zero");
+  variable.AddValueLabel(Variant(0L), "long zero");
+  variable.AddValueLabel(Variant(2.5), "fraction");
+  variable.AddValueLabel(Variant(1e19), "beyond long");
+  variable.AddValueLabel(Variant("2.5"), "text");
+  variable.AddValueLabel(Variant(-9223372036854775807L - 1), "lowest long");
+  EXPECT_EQ(variable.GetValueLabel(Variant(nan)), "");
+  EXPECT_EQ(variable.GetValueLabel(Variant(0.0)), "zero");
+  EXPECT_EQ(variable.GetValueLabel(Variant(0L)), "zero");
+  EXPECT_EQ(variable.GetValueLabel(Variant(2.5)), "fraction");
+  EXPECT_EQ(variable.GetValueLabel(Variant("2.5")), "text");
+  EXPECT_EQ(variable.GetValueLabel(Variant(1e19)), "beyond long");
+  EXPECT_EQ(variable.GetValueLabel(Variant(9223372036854775807L)), "");
+  EXPECT_EQ(variable.GetValueLabel(Variant(-9223372036854775808.0)),
+            "lowest long");
+  const Variable copy(variable);
+  EXPECT_EQ(copy.GetValueLabel(Variant(2.5)), "fraction");
 }
 
 TEST(VariableTest, CopyOutlivesOriginal) {

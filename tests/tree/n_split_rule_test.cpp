@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "tree/o_split_rule.h"
@@ -222,6 +224,68 @@ TEST(NSplitRuleTest, CloneAndCreateEmpty) {
   EXPECT_EQ(empty->GetVariable(), 4);
   EXPECT_EQ(empty->GetBranchCount(), 0);
   EXPECT_FALSE(empty->HasStatistic(kChiSquare));
+}
+
+// The codes of every branch and the branch count, worked out from the map
+// alone, against what the rule answers after each change; reads come
+// between the changes so that the rule's caches must follow them.
+TEST(NSplitRuleTest, ValueSetsAndCountFollowEveryChange) {
+  std::mt19937 random(5);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  NSplitRule rule(0);
+  for (int step = 0; step < 300; ++step) {
+    switch (pick(0, 4)) {
+      case 0:
+      case 1:
+        rule.SetBranchOfCode(pick(0, 20), pick(-2, 9));
+        break;
+      case 2: {
+        NValueSet set;
+        for (int i = pick(0, 4); i > 0; --i) set.Add(pick(-1, 25));
+        ASSERT_TRUE(rule.AddBranch(set));
+        break;
+      }
+      case 3: {
+        std::vector<int> table;
+        for (int i = 0; i < 40; ++i) table.push_back(pick(0, 12));
+        rule.RenumberBranches(table);
+        break;
+      }
+      default: {
+        NSplitRule other(0);
+        other.SetBranchOfCode(pick(0, 6), pick(0, 3));
+        rule.Assign(other);
+        break;
+      }
+    }
+    const std::vector<int>& map = rule.GetBranchMap();
+    int highest = rule.GetMissingBranch();
+    for (const int branch : map) highest = std::max(highest, branch);
+    ASSERT_EQ(rule.GetBranchCount(), highest + 1) << "step " << step;
+    for (int b = -1; b <= highest + 1; ++b) {
+      std::vector<int> codes;
+      for (int code = 0; code < static_cast<int>(map.size()); ++code) {
+        if (map[code] == b && b >= 0) codes.push_back(code);
+      }
+      if (codes.empty()) codes = {-1};
+      ASSERT_EQ(CodesOf(rule, b), codes) << "step " << step << ", branch " << b;
+    }
+  }
+}
+
+TEST(NSplitRuleTest, CopiesAnswerLikeTheOriginal) {
+  NSplitRule rule(0);
+  rule.AddBranch(Codes({4, 1}));
+  rule.AddBranch(Codes({0}));
+  EXPECT_EQ(CodesOf(rule, 0), (std::vector<int>{1, 4}));  // fills the cache
+  const NSplitRule copy(rule);
+  rule.SetBranchOfCode(1, 1);
+  EXPECT_EQ(CodesOf(copy, 0), (std::vector<int>{1, 4}));
+  EXPECT_EQ(CodesOf(rule, 0), (std::vector<int>{4}));
+  EXPECT_EQ(CodesOf(rule, 1), (std::vector<int>{0, 1}));
+  EXPECT_EQ(copy.GetBranchCount(), 2);
 }
 
 }  // namespace

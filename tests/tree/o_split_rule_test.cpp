@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -331,6 +335,172 @@ TEST(OSplitRuleTest, ConstructorsAndCopies) {
   EXPECT_EQ(emptyOrdinal->GetVariable(), 2);
   EXPECT_TRUE(emptyOrdinal->GetCutPoints().empty());
   EXPECT_EQ(emptyOrdinal->GetTopBranch(), -1);
+}
+
+// The cut points that adding `sets` one by one should give, and which
+// additions are refused, worked out by scanning a plain sequence of cut
+// points as rules did before they kept an ordered map.
+struct ScannedRule {
+  std::vector<CutPoint> cuts;
+  int top = -1;
+
+  int BranchCount() const {
+    int highest = top;
+    for (const CutPoint& cut : cuts) highest = std::max(highest, cut.branch);
+    return highest + 1;
+  }
+
+  bool CanAdd(const OValueSet& set) const {
+    const bool hasLower = set.HasLower();
+    const bool hasUpper = set.HasUpper();
+    const double lo = hasLower ? set.GetLower() : 0.0;
+    const double hi = hasUpper ? set.GetUpper() : 0.0;
+    if (hasLower && hasUpper && lo == hi) return false;
+    if (top >= 0 && !hasUpper) return false;
+    if (!cuts.empty() && cuts.front().branch >= 0 && hasUpper &&
+        cuts.front().value > hi) {
+      return false;
+    }
+    if (top >= 0 && hasLower && !cuts.empty() && lo > cuts.back().value) {
+      return false;
+    }
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const double v = cuts[i].value;
+      const double previous = i == 0 ? v : cuts[i - 1].value;
+      const bool assigned = cuts[i].branch >= 0;
+      if (hasLower && hasUpper && v != lo && v != hi && set.Contains(v)) {
+        return false;
+      }
+      if (hasUpper && v > hi && hi > previous && assigned) return false;
+      if (hasUpper && hi == v && assigned) return false;
+    }
+    return true;
+  }
+
+  void AddCut(double value, bool open, int branch) {
+    for (CutPoint& cut : cuts) {
+      if (cut.value != value) continue;
+      if (cut.branch < 0) {
+        cut.branch = branch;
+        cut.upperOpen = open;
+      }
+      return;
+    }
+    auto position = cuts.begin();
+    while (position != cuts.end() && !(position->value > value)) ++position;
+    cuts.insert(position, CutPoint{value, branch, open});
+  }
+
+  bool Add(const OValueSet& set) {
+    if (!CanAdd(set)) return false;
+    if (set.HasLower()) AddCut(set.GetLower(), set.IsLowerOpen(), -1);
+    if (set.HasUpper()) {
+      AddCut(set.GetUpper(), set.IsUpperOpen(), BranchCount());
+    } else if (top < 0) {
+      top = BranchCount();
+    }
+    return true;
+  }
+};
+
+// Many random intervals on a coarse grid (so that ends meet, touch within
+// the tolerance and collide), with reads in between: the rule refuses what
+// a scan refuses and ends with the same cut points and value sets.
+TEST(OSplitRuleTest, AddingIntervalsMatchesAScanOfTheCutPoints) {
+  std::mt19937 random(11);
+  const std::vector<double> grid = {-kInf,
+                                    -3.0,
+                                    -1.0,
+                                    -1e-13,
+                                    -0.0,
+                                    0.0,
+                                    1e-13,
+                                    2.0,
+                                    2.5,
+                                    7.0,
+                                    1e300,
+                                    kInf,
+                                    std::numeric_limits<double>::quiet_NaN()};
+  const auto pick = [&](std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+  };
+  for (int round = 0; round < 400; ++round) {
+    OSplitRule rule(-99.0, 0);
+    ScannedRule scanned;
+    // NaN ends only now and then: they send the rule back to scanning.
+    const std::size_t ends = round % 5 == 0 ? grid.size() : grid.size() - 1;
+    const int count = 1 + static_cast<int>(pick(12));
+    for (int i = 0; i < count; ++i) {
+      OValueSet set;
+      if (pick(6) != 0) set.SetLower(grid[pick(ends)]);
+      if (pick(6) != 0) set.SetUpper(grid[pick(ends)]);
+      set.SetLowerOpen(pick(2) == 0);
+      set.SetUpperOpen(pick(2) == 0);
+      ASSERT_EQ(rule.AddBranch(set), scanned.Add(set))
+          << "round " << round << ", interval " << i;
+      if (pick(4) == 0) {
+        ASSERT_EQ(rule.GetCutPoints().size(), scanned.cuts.size());
+      }
+    }
+    const std::vector<CutPoint>& cuts = rule.GetCutPoints();
+    ASSERT_EQ(cuts.size(), scanned.cuts.size()) << "round " << round;
+    for (std::size_t k = 0; k < cuts.size(); ++k) {
+      const CutPoint& want = scanned.cuts[k];
+      EXPECT_TRUE(cuts[k].value == want.value ||
+                  (std::isnan(cuts[k].value) && std::isnan(want.value)))
+          << "round " << round << ", cut " << k;
+      EXPECT_EQ(cuts[k].branch, want.branch) << "round " << round;
+      EXPECT_EQ(cuts[k].upperOpen, want.upperOpen) << "round " << round;
+    }
+    EXPECT_EQ(rule.GetTopBranch(), scanned.top) << "round " << round;
+    ASSERT_EQ(rule.GetBranchCount(), scanned.BranchCount());
+    OSplitRule reference(-99.0, 0);
+    for (const CutPoint& cut : scanned.cuts) reference.AppendCutPoint(cut);
+    reference.SetTopBranch(scanned.top);
+    for (int b = -1; b <= rule.GetBranchCount(); ++b) {
+      EXPECT_EQ(IntervalOf(rule, b), IntervalOf(reference, b))
+          << "round " << round << ", branch " << b;
+    }
+  }
+}
+
+// The index behind GetValueSet and the cached branch count follow every
+// change of the rule.
+TEST(OSplitRuleTest, ValueSetsFollowChangesAfterReads) {
+  OSplitRule rule = RuleOf({{5.0, 0, false}, {8.0, 1, false}}, 2);
+  EXPECT_EQ(IntervalOf(rule, 1), "(5.000000,8.000000]");
+  EXPECT_EQ(rule.GetBranchCount(), 3);
+
+  rule.AppendCutPoint({9.0, 5, true});
+  EXPECT_EQ(rule.GetBranchCount(), 6);
+  EXPECT_EQ(IntervalOf(rule, 5), "(8.000000,9.000000)");
+
+  rule.SetTopBranch(-1);
+  EXPECT_EQ(IntervalOf(rule, 0), "null");  // incomplete now
+  rule.SetTopBranch(3);
+  EXPECT_EQ(IntervalOf(rule, 3), "[9.000000,inf)");
+
+  rule.RenumberBranches({4, 0, 2, 3, 1, 1});
+  EXPECT_EQ(IntervalOf(rule, 4), "(-inf,5.000000]");
+  EXPECT_EQ(IntervalOf(rule, 0), "(5.000000,8.000000]");
+  EXPECT_EQ(rule.GetBranchCount(), 5);
+
+  rule.FindCut(8.0)->branch = 7;
+  EXPECT_EQ(rule.GetBranchCount(), 8);
+  EXPECT_EQ(IntervalOf(rule, 7), "(5.000000,8.000000]");
+  EXPECT_EQ(IntervalOf(rule, 0), "null");
+
+  // Intervals added after reads: the sequence is rebuilt for the next one.
+  OSplitRule added(-99.0, 0);
+  ASSERT_TRUE(added.AddBranch(Interval(2.0, true, 4.0, false)));
+  EXPECT_EQ(added.GetCutPoints().size(), 2u);
+  ASSERT_TRUE(added.AddBranch(Interval(-kInf, true, 2.0, false)));
+  ASSERT_TRUE(added.AddBranch(Interval(4.0, true, kInf, true)));
+  EXPECT_EQ(IntervalOf(added, 1), "(-inf,2.000000]");
+  const OSplitRule copy(added);
+  EXPECT_EQ(IntervalOf(copy, 2), "(4.000000,inf)");
+  ASSERT_TRUE(added.Assign(copy));
+  EXPECT_EQ(IntervalOf(added, 0), "(2.000000,4.000000]");
 }
 
 }  // namespace

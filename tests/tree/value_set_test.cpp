@@ -79,6 +79,27 @@ TEST(NValueSetTest, ReserveKeepsCodesAndTheDuplicateRule) {
   EXPECT_EQ(Walk(set), std::vector<int>({4, 1}));
 }
 
+// Codes out of order keep their insertion order and the duplicate rule,
+// also in copies, before and after the order first breaks.
+TEST(NValueSetTest, CodesInAnyOrderKeepInsertionOrder) {
+  NValueSet set;
+  for (const int code : {2, 5, 9}) EXPECT_TRUE(set.Add(code));
+  EXPECT_FALSE(set.Add(5));  // refused while the codes still ascend
+  EXPECT_TRUE(set.Contains(9.0));
+  EXPECT_TRUE(set.Add(-3));
+  EXPECT_TRUE(set.Add(7));
+  const NValueSet copy(set);
+  for (const int code : {2, 5, 9, -3, 7}) {
+    EXPECT_FALSE(set.Add(code)) << code;
+    EXPECT_TRUE(copy.Contains(code)) << code;
+  }
+  EXPECT_FALSE(set.Contains(4.0));
+  EXPECT_TRUE(set.Add(4));
+  EXPECT_FALSE(copy.Contains(4.0));
+  EXPECT_EQ(set.GetCodes(), (std::vector<int>{2, 5, 9, -3, 7, 4}));
+  EXPECT_EQ(copy.GetCodes(), (std::vector<int>{2, 5, 9, -3, 7}));
+}
+
 TEST(OValueSetTest, DefaultHoldsEveryValueAndSetEmptyHoldsNone) {
   OValueSet set;
   EXPECT_FALSE(set.IsNominal());

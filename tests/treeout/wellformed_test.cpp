@@ -1,8 +1,9 @@
 // Tree XML documents stay well-formed whatever texts the fields carry: field
 // names, labels, value labels and encoded category texts are random strings
 // (escapable characters, blanks at the ends and in runs, 2-, 3- and 4-byte
-// characters, invalid bytes), every document is parsed with libxml2, and
-// every text comes back as given, with each invalid byte as U+FFFD.
+// characters, invalid bytes, C0 controls, U+FFFE and U+FFFF), every document
+// is parsed with libxml2, and every text comes back as given, with each
+// invalid byte and each character XML cannot hold as U+FFFD.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -35,8 +36,10 @@ constexpr std::uint32_t kSeed = 20240611;
 
 // ---------------------------------------------------------------------------
 // The expected text: valid UTF-8 sequences as they are, every other byte as
-// U+FFFD. Written from the code point rules (shortest form, no surrogates, at
-// most U+10FFFF), not from the writer's lead-byte tables.
+// U+FFFD, and each character XML 1.0 cannot hold (a C0 control but TAB, LF
+// and CR; U+FFFE; U+FFFF) as U+FFFD. Written from the code point rules
+// (shortest form, no surrogates, at most U+10FFFF), not from the writer's
+// lead-byte tables.
 
 std::string ExpectedUtf8(std::string_view in) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -45,7 +48,14 @@ std::string ExpectedUtf8(std::string_view in) {
   while (i < in.size()) {
     const auto lead = static_cast<unsigned char>(in[i]);
     if (lead < 0x80) {
-      out += in[i++];
+      const bool xml =
+          lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r';
+      if (xml) {
+        out += in[i];
+      } else {
+        out += kReplacement;
+      }
+      ++i;
       continue;
     }
     std::size_t length = 0;
@@ -66,7 +76,10 @@ std::string ExpectedUtf8(std::string_view in) {
     }
     valid = valid && point >= smallest && point <= 0x10FFFF &&
             !(point >= 0xD800 && point <= 0xDFFF);
-    if (valid) {
+    if (valid && (point == 0xFFFE || point == 0xFFFF)) {
+      out += kReplacement;
+      i += length;
+    } else if (valid) {
       out.append(in.substr(i, length));
       i += length;
     } else {
@@ -91,6 +104,12 @@ TEST(WellFormedTest, ExpectedUtf8ReplacesEachInvalidByte) {
       {"\xF0\x9F\x98", r + r + r},          // truncated at the end
       {"\xE2\x82x", r + r + "x"},           // truncated before ASCII
       {"\xFF\xFE", r + r},
+      {"a\x01"
+       "b",
+       "a" + r + "b"},                      // C0 control
+      {std::string("\0", 1), r},            // NUL
+      {"\t\n\r\x7F", "\t\n\r\x7F"},         // allowed in XML
+      {"\xEF\xBF\xBE\xEF\xBF\xBF", r + r},  // U+FFFE, U+FFFF
   };
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(expected, ExpectedUtf8(input));
@@ -104,8 +123,8 @@ class TextSource {
  public:
   explicit TextSource(std::uint32_t seed) : engine_(seed) {}
 
-  // A text of up to 14 pieces; about one in four has invalid bytes, about
-  // one in six blanks at an end.
+  // A text of up to 14 pieces; about one in four has invalid bytes or
+  // characters XML excludes, about one in six blanks at an end.
   std::string Next() {
     const bool invalid = Below(4) == 0;
     std::string text;
@@ -172,10 +191,12 @@ class TextSource {
     static const std::vector<std::string> kSpecial = {
         "&", "<", ">", "\"", "'", "]]>", "&amp;", "&#32;", "<!--", "?>", "]"};
     static const std::vector<std::string> kInvalid = {
-        "\x80",         "\xBF",         "\xC0\xAF",         "\xC1",
-        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF8",
-        "\xFF",         "\xE2\x82",     "\xF0\x9F\x98",     "\xC3",
-        "\xFE\xFE"};
+        "\x80", "\xBF", "\xC0\xAF", "\xC1", "\xE0\x80\x80", "\xED\xA0\x80",
+        "\xF4\x90\x80\x80", "\xF8", "\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3",
+        "\xFE\xFE",
+        // Well-formed UTF-8 that no XML document can hold.
+        std::string("\0", 1), "\x01", "\x08", "\x0B", "\x1F", "\xEF\xBF\xBE",
+        "\xEF\xBF\xBF"};
     switch (Below(invalid ? 9 : 8)) {
       case 0:
       case 1:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,8 +49,17 @@ std::vector<Case> Utf8Cases() {
       {"two-byte", "caf\xC3\xA9", "caf\xC3\xA9"},
       {"three-byte", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"},
       {"four-byte", "a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80z"},
-      {"highest code points", "\xED\x9F\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
-       "\xED\x9F\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+      {"highest code points", "\xED\x9F\xBF\xEF\xBF\xBD\xF4\x8F\xBF\xBF",
+       "\xED\x9F\xBF\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
+      // Characters no XML document can hold, one U+FFFD each.
+      {"C0 controls", "a\x01" "b\x1F\x7F", "a" + kFFFD + "b" + kFFFD + "\x7F"},
+      {"NUL", std::string("a\0b", 3), "a" + kFFFD + "b"},
+      {"TAB LF CR stay", "\t\n\r", "\t\n\r"},
+      {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", Repeat(kFFFD, 2)},
+      {"control inside long ascii",
+       "0123456789\x0B"
+       "0123456789",
+       "0123456789" + kFFFD + "0123456789"},
       {"stray continuation", "a\x80z", "a" + kFFFD + "z"},
       {"invalid lead bytes", "\xFF\xFE\xF5", Repeat(kFFFD, 3)},
       {"overlong two-byte", "\xC0\xAF", Repeat(kFFFD, 2)},
@@ -86,6 +96,23 @@ TEST(AnsiToUtf8Test, ReadsTextAsUtf8UnderAUtf8Locale) {
   ExpectCases(Utf8Cases(), treeout_test::kCommaLocale);
 }
 
+// True when `text` holds no C0 control but TAB, LF and CR, and neither
+// U+FFFE nor U+FFFF.
+bool HoldsOnlyXmlCharacters(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      return false;
+    }
+    if (byte == 0xEF && text.compare(i, 2, "\xEF\xBF") == 0 &&
+        i + 2 < text.size() &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Valid input passes unchanged, so a repaired text must come back as it is.
 TEST(AnsiToUtf8Test, OutputOfRandomBytesIsWellFormed) {
   std::mt19937 random(7);
@@ -93,8 +120,12 @@ TEST(AnsiToUtf8Test, OutputOfRandomBytesIsWellFormed) {
   for (int round = 0; round < 200; ++round) {
     std::string input(64, '\0');
     for (char& c : input) c = static_cast<char>(byte(random));
+    // Now and then the characters XML excludes, which random bytes seldom
+    // form.
+    if (round % 4 == 0) input.replace(round % 60, 3, "\xEF\xBF\xBE");
     const std::string once = AnsiToUtf8(input);
     EXPECT_EQ(once, AnsiToUtf8(once)) << "round " << round;
+    EXPECT_TRUE(HoldsOnlyXmlCharacters(once)) << "round " << round;
   }
 }
 
@@ -106,6 +137,8 @@ TEST(AnsiToUtf8Test, ConvertsLatin1) {
           {"empty", "", ""},
           {"e acute", "caf\xE9", "caf\xC3\xA9"},
           {"range ends", "\x7F\x80\xFF", "\x7F\xC2\x80\xC3\xBF"},
+          // Controls XML cannot hold come out of iconv as they went in.
+          {"controls", "a\x01\t\x1B", "a" + kFFFD + "\t" + kFFFD},
           // Latin-1 bytes that happen to look like UTF-8 are still Latin-1.
           {"utf-8 lookalike", "\xC3\xA9", "\xC3\x83\xC2\xA9"},
           // Longer than one conversion chunk of output.

@@ -1,9 +1,10 @@
-// Tree XML documents stay well-formed whatever texts the fields carry: field
+// Documents stay well-formed whatever texts the fields carry: field
 // names, labels, value labels and encoded category texts are random strings
 // (escapable characters, blanks at the ends and in runs, 2-, 3- and 4-byte
-// characters, invalid bytes, C0 controls, U+FFFE and U+FFFF), every document
-// is parsed with libxml2, and every text comes back as given, with each
-// invalid byte and each character XML cannot hold as U+FFFD.
+// characters, invalid bytes, C0 controls, U+FFFE and U+FFFF), every Tree
+// XML, PMML and StatXML document is parsed with libxml2, and every text comes
+// back as given, with each invalid byte and each character XML cannot hold
+// as U+FFFD.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -22,6 +23,7 @@
 #include "tests/support/synthetic_trees.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
@@ -501,6 +503,161 @@ TEST(WellFormedTest, RandomFieldTextsGiveWellFormedDocumentsThatKeepEveryText) {
     ++parsed;
   }
   EXPECT_EQ(kDocuments, parsed);
+}
+
+// The texts a PMML document may show for a field's values: its decoded
+// category texts (or, for the age band, its codes) with their labels.
+std::map<std::string, std::string> ValueTexts(const FieldTexts& field,
+                                              int index) {
+  std::map<std::string, std::string> texts;
+  if (index == treeout_synthetic::kAgeBand) {
+    for (int code = 1; code <= treeout_synthetic::kAgeBandCount; ++code) {
+      texts[std::to_string(code)] = ExpectedUtf8(field.valueLabels[code - 1]);
+    }
+    return texts;
+  }
+  for (std::size_t i = 0; i < field.categories.size(); ++i) {
+    texts[ExpectedUtf8(field.categories[i])] =
+        i < field.valueLabels.size() ? ExpectedUtf8(field.valueLabels[i]) : "";
+  }
+  return texts;
+}
+
+// Every element below `parent` named `name`, in any order.
+void Descendants(const xmlNode* parent, const std::string& name,
+                 std::vector<const xmlNode*>& found) {
+  std::vector<const xmlNode*> pending = Elements(parent);
+  while (!pending.empty()) {
+    const xmlNode* node = pending.back();
+    pending.pop_back();
+    if (Name(node) == name) found.push_back(node);
+    const std::vector<const xmlNode*> children = Elements(node);
+    pending.insert(pending.end(), children.begin(), children.end());
+  }
+}
+
+// The PMML document names every field and value as the texts give them.
+void CheckPMML(const xmlNode* pmml, const ModelTexts& texts,
+               bool classification) {
+  ASSERT_EQ("PMML", Name(pmml));
+  std::map<std::string, int> fieldIndex;
+  for (int i = 0; i < treeout_synthetic::kPredictorCount; ++i) {
+    fieldIndex[ExpectedUtf8(texts.predictors[i].name)] = i;
+  }
+  fieldIndex[ExpectedUtf8(texts.target.name)] = -1;
+  const auto fieldOf = [&](int index) -> const FieldTexts& {
+    return index < 0 ? texts.target : texts.predictors[index];
+  };
+
+  const std::vector<const xmlNode*> dictionary =
+      Elements(pmml, "DataDictionary");
+  ASSERT_EQ(1u, dictionary.size());
+  const std::vector<const xmlNode*> dataFields =
+      Elements(dictionary[0], "DataField");
+  // The predictors and the target come first, then the weight fields.
+  ASSERT_LE(treeout_synthetic::kPredictorCount + 1,
+            static_cast<int>(dataFields.size()));
+  for (int i = 0; i <= treeout_synthetic::kPredictorCount; ++i) {
+    const xmlNode* dataField = dataFields[i];
+    const int index = i == treeout_synthetic::kPredictorCount ? -1 : i;
+    const FieldTexts& field = fieldOf(index);
+    EXPECT_EQ(ExpectedUtf8(field.name), Attribute(dataField, "name"));
+    EXPECT_EQ(ExpectedUtf8(field.label), Attribute(dataField, "displayName"));
+    const std::map<std::string, std::string> values = ValueTexts(field, index);
+    for (const xmlNode* value : Elements(dataField, "Value")) {
+      // Missing values are numbers of the synthetic metadata, not texts.
+      if (Attribute(value, "property") != "valid") continue;
+      const auto it = values.find(Attribute(value, "value"));
+      ASSERT_NE(values.end(), it) << Attribute(value, "value");
+      // An empty label is left out.
+      EXPECT_EQ(it->second.empty() ? "<none>" : it->second,
+                Attribute(value, "displayValue"));
+    }
+  }
+  std::vector<const xmlNode*> predicates;
+  Descendants(pmml, "SimplePredicate", predicates);
+  for (const xmlNode* predicate : predicates) {
+    const auto known = fieldIndex.find(Attribute(predicate, "field"));
+    ASSERT_NE(fieldIndex.end(), known) << Attribute(predicate, "field");
+    if (Attribute(predicate, "operator") == "isMissing" ||
+        (known->second != treeout_synthetic::kRegion &&
+         known->second != treeout_synthetic::kChannel)) {
+      continue;
+    }
+    const std::map<std::string, std::string> values =
+        ValueTexts(fieldOf(known->second), known->second);
+    EXPECT_TRUE(values.count(Attribute(predicate, "value")) == 1)
+        << Attribute(predicate, "value");
+  }
+  if (!classification) return;
+  const std::map<std::string, std::string> targetValues =
+      ValueTexts(texts.target, -1);
+  std::vector<const xmlNode*> scores;
+  Descendants(pmml, "ScoreDistribution", scores);
+  ASSERT_FALSE(scores.empty());
+  for (const xmlNode* score : scores) {
+    EXPECT_TRUE(targetValues.count(Attribute(score, "value")) == 1)
+        << Attribute(score, "value");
+  }
+}
+
+// Random texts in every field and in the build parameters; every fifth
+// document is a regression tree.
+TEST(WellFormedTest, RandomTextsGiveWellFormedPMMLAndStatXML) {
+  TextSource source(kSeed + 1);
+  TreeOut_800::PMMLOutputAdapter adapter;
+  for (int document = 0; document < kDocuments / 3; ++document) {
+    SCOPED_TRACE("document " + std::to_string(document));
+    SyntheticOptions options;
+    options.classification = document % 5 != 4;
+    options.size = 7 + 2 * source.Below(12);
+    options.seed = static_cast<std::uint64_t>(document) + 1;
+    options.texts = RandomTexts(source, options.classification);
+    const SyntheticModel model =
+        treeout_synthetic::BuildSyntheticModel(options);
+    std::map<std::string, std::string> parameters;
+    for (const std::string& key : source.Distinct(3)) {
+      parameters[key] = source.Next();
+    }
+    adapter.SetAlgorithmName(source.Next());
+
+    std::ostringstream pmmlOut;
+    adapter.GeneratePMML(pmmlOut, *model.tree, model.metadata.get(),
+                         tree_800::kLearningSample);
+    const std::string pmml = pmmlOut.str();
+    ASSERT_EQ(ExpectedUtf8(pmml), pmml) << "the PMML is not valid UTF-8";
+    const ParsedDocument parsedPMML(pmml);
+    ASSERT_NE(nullptr, parsedPMML.root()) << parsedPMML.errors() << "\n"
+                                          << pmml;
+    CheckPMML(parsedPMML.root(), options.texts, options.classification);
+    if (HasFatalFailure()) return;
+
+    std::ostringstream statOut;
+    adapter.GenerateStatXML(statOut, *model.tree, model.metadata.get(),
+                            parameters);
+    const std::string stat = statOut.str();
+    ASSERT_EQ(ExpectedUtf8(stat), stat) << "the StatXML is not valid UTF-8";
+    const ParsedDocument parsedStat(stat);
+    ASSERT_NE(nullptr, parsedStat.root()) << parsedStat.errors() << "\n"
+                                          << stat;
+    std::vector<const xmlNode*> found;
+    Descendants(parsedStat.root(), "Parameter", found);
+    ASSERT_EQ(parameters.size(), found.size());
+    std::map<std::string, std::string> written;
+    for (const xmlNode* parameter : found) {
+      written[Attribute(parameter, "name")] = Attribute(parameter, "value");
+    }
+    std::map<std::string, std::string> expected;
+    for (const auto& [key, value] : parameters) {
+      expected[ExpectedUtf8(key)] = ExpectedUtf8(value);
+    }
+    EXPECT_EQ(expected, written);
+    found.clear();
+    Descendants(parsedStat.root(), "PredictiveSummary", found);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(ExpectedUtf8(options.texts.target.name),
+              Attribute(found[0], "targetField"));
+  }
 }
 
 }  // namespace

@@ -168,14 +168,18 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // Adds the number of nodes below `node` to `count`.
   void IncreaseCountOfNodes(int& count, const tree_800::Node& node) const;
 
-  // Predicates.
+  // Predicates. `children` is the parent's number of children: a rule's
+  // missing-value branch routes records only when it names one of them.
   void AddCompoundPredicate(const tree_800::SplitRule& parentSplit, int branch,
                             std::vector<tree_800::SplitRule*> surrogates,
-                            bool isDefault, XMLElement& element);
+                            bool isDefault, int children, XMLElement& element);
   // The condition of `branch` of `rule`, or null when the rule names no
-  // predictor of the metadata. The caller deletes the result.
-  XMLElement* BuildBranchCondition(const tree_800::SplitRule& rule,
-                                   int branch);
+  // predictor of the metadata. When the rule sends missing values to
+  // another of the `children`, the condition is false for them, so that no
+  // later surrogate or default takes them from that branch. The caller
+  // deletes the result.
+  XMLElement* BuildBranchCondition(const tree_800::SplitRule& rule, int branch,
+                                   int children);
   // The caller deletes the result. `set` is borrowed and may be null.
   XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
                                      std::string fieldName, bool ordered,

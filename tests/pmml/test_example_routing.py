@@ -24,14 +24,6 @@ from model_router import ModelRouter  # noqa: E402
 
 RECORDS_PER_MODEL = 400
 
-# A split's missing-value branch k sends a record there; but the document's
-# children are tried in order, and an earlier child whose predicate chain
-# cannot decide either ends in True when it is the default child. Such a
-# record goes to that earlier child.
-PROPERTY_EARLIER_DEFAULT = ("a missing value that a split sends to its missing-value branch "
-                            "is taken by an earlier default child")
-
-
 def decoded(field, code):
     encoder = field.get("encoder")
     if not encoder or encoder.get("kind") == "identity":
@@ -71,28 +63,6 @@ def value_pools(model):
     return {name: sorted(pool, key=lambda v: (v is None, str(v))) for name, pool in pools.items()}
 
 
-def earlier_default(router, record, got_id):
-    """True when the record's path takes a missing-value branch at a node
-    whose default child comes earlier and holds the PMML node."""
-    for step in router.path(record)[:-1]:
-        if step.how != "missing":
-            continue
-        default = ModelRouter.biggest_child(step.node)
-        if default < step.branch and contains(step.node["children"][default], got_id):
-            return True
-    return False
-
-
-def contains(node, node_id):
-    stack = [node]
-    while stack:
-        n = stack.pop()
-        if str(n["id"]) == node_id:
-            return True
-        stack += n.get("children", [])
-    return False
-
-
 def check(treeout, model_path, folder):
     with open(model_path, encoding="utf-8") as f:
         model = json.load(f)
@@ -102,22 +72,17 @@ def check(treeout, model_path, folder):
     router = ModelRouter(model)
     pools = value_pools(model)
     rng = random.Random(1)
-    agree, apart, failures = 0, 0, []
+    agree, failures = 0, []
     for _ in range(RECORDS_PER_MODEL):
         record = {name: rng.choice(pool) for name, pool in pools.items()}
         got = pmml.score(record)
         want = router.node_id(record)
         if got.node_id == want:
             agree += 1
-        elif got.node_id is not None and earlier_default(router, record, got.node_id):
-            apart += 1
         else:
             failures.append(f"{os.path.basename(model_path)}: {record} reaches node "
                             f"{got.node_id} in the document, node {want} in the model")
-    line = f"{os.path.basename(model_path)}: {RECORDS_PER_MODEL} records, {agree} agree"
-    if apart:
-        line += f", {apart} set apart ({PROPERTY_EARLIER_DEFAULT})"
-    print(line)
+    print(f"{os.path.basename(model_path)}: {RECORDS_PER_MODEL} records, {agree} agree")
     return failures
 
 

@@ -579,7 +579,7 @@ void CheckPMML(const xmlNode* pmml, const ModelTexts& texts,
   for (const xmlNode* predicate : predicates) {
     const auto known = fieldIndex.find(Attribute(predicate, "field"));
     ASSERT_NE(fieldIndex.end(), known) << Attribute(predicate, "field");
-    if (Attribute(predicate, "operator") == "isMissing" ||
+    if (Attribute(predicate, "value") == "<none>" ||
         (known->second != treeout_synthetic::kRegion &&
          known->second != treeout_synthetic::kChannel)) {
       continue;

@@ -100,8 +100,11 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     bool isDefault, DataSample sample) {
   auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
   AddNodeExtension(node, *element, sample);
+  const tree_800::Node* parent = node.GetParent();
   AddCompoundPredicate(parentSplit, branch, std::move(parentSurrogates),
-                       isDefault, *element);
+                       isDefault,
+                       parent != nullptr ? parent->GetChildCount() : 0,
+                       *element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
   AddNodeAttributes(node, *element, sample);
   return element.release();

@@ -37,13 +37,13 @@ namespace T = pmml_texts;
 
 void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
-    std::vector<tree_800::SplitRule*> surrogates, bool isDefault,
+    std::vector<tree_800::SplitRule*> surrogates, bool isDefault, int children,
     XMLElement& element) {
   XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
-  predicate->AddChild(BuildBranchCondition(parentSplit, branch));
+  predicate->AddChild(BuildBranchCondition(parentSplit, branch, children));
   for (const tree_800::SplitRule* surrogate : surrogates) {
     if (surrogate != nullptr) {
-      predicate->AddChild(BuildBranchCondition(*surrogate, branch));
+      predicate->AddChild(BuildBranchCondition(*surrogate, branch, children));
     }
   }
   if (isDefault) {
@@ -56,7 +56,7 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
-    const tree_800::SplitRule& rule, int branch) {
+    const tree_800::SplitRule& rule, int branch, int children) {
   // A rule must name a predictor of the metadata to be written at all.
   const int predictor = rule.GetVariable();
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
@@ -66,10 +66,24 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
   }
   const mdt_800::Variable& field = predictors[predictor];
   const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
-  return buildCompoundPredicate(
+  const int missingBranch = rule.GetMissingBranch();
+  XMLElement* condition = buildCompoundPredicate(
       set.get(), field.GetName(),
       SplitChoice(settings_, predictor) != kNominalChoice, field,
-      rule.GetMissingBranch() == branch);
+      missingBranch == branch);
+  if (missingBranch < 0 || missingBranch >= children ||
+      missingBranch == branch) {
+    return condition;
+  }
+  // A missing value would leave the condition unknown, and the next
+  // surrogate or the closing True of a default child listed before the
+  // missing-value branch would take the record.
+  auto* present = pmml::NewElement(T::kCompoundPredicate);
+  pmml::SetAttribute(*present, T::kBooleanOperator, std::string(T::kAnd));
+  AddPredicate(field.GetName(), S::kIsNotMissing.c_str(), std::string(),
+               *present);
+  present->AddChild(condition);
+  return present;
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
@@ -163,7 +177,9 @@ void PMMLOutputAdapterImp::AddPredicate(std::string fieldName, const char* op,
   XMLElement* predicate = pmml::AppendElement(parent, T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, std::move(fieldName));
   pmml::SetAttribute(*predicate, T::kOperator, std::string(op));
-  if (std::string_view(op) != T::kIsMissing) {
+  // The missing tests compare nothing.
+  if (std::string_view(op) != T::kIsMissing &&
+      std::string_view(op) != S::kIsNotMissing) {
     pmml::SetAttribute(*predicate, S::kValue, std::move(value));
   }
 }

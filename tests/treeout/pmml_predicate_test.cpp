@@ -22,39 +22,13 @@ namespace {
 
 using mdt_800::Variable;
 using treeout_pmml_test::Field;
+using treeout_pmml_test::FixedSetRule;
 using treeout_pmml_test::GeneratePmml;
 using treeout_pmml_test::GenerateUncheckedPmml;
 using treeout_test::CutPointRule;
 using treeout_test::NominalRule;
 using treeout_test::SetClsStatistics;
 using treeout_test::SettingsWithChoices;
-
-// A rule whose every branch gets a new set from `make`: for sets the
-// ordinary rules do not give (an empty category set, or a set of the kind
-// the predictor's treatment does not expect).
-class FixedSetRule : public tree_800::SplitRuleImp {
- public:
-  FixedSetRule(int predictor, int branches,
-               std::function<tree_800::ValueSet*()> make)
-      : SplitRuleImp(predictor), branches_(branches), make_(std::move(make)) {}
-  int GetBranchCount() const override { return branches_; }
-  tree_800::ValueSet* GetValueSet(int /*branch*/) const override {
-    return make_();
-  }
-  SplitRuleImp* Clone() const override { return new FixedSetRule(*this); }
-  SplitRuleImp* CreateEmpty() const override {
-    return new FixedSetRule(GetVariable(), 0, make_);
-  }
-  int GetBranch(double /*value*/) const override { return 0; }
-  bool IsOrdinal() const override { return false; }
-  bool AddBranch(const tree_800::ValueSet& /*set*/) override { return false; }
-
- private:
-  FixedSetRule(const FixedSetRule& other) = default;
-
-  int branches_;
-  std::function<tree_800::ValueSet*()> make_;
-};
 
 // Predictor 0 "x" is split as `choice`; predictor 1 "z" as categories.
 std::unique_ptr<mdt_800::ModelMetadata> Metadata() {

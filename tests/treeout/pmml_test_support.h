@@ -5,15 +5,19 @@
 #define TREEOUT_TESTS_TREEOUT_PMML_TEST_SUPPORT_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
+#include "tree/split_rule.h"
 #include "tree/tree_model.h"
+#include "tree/value_set.h"
 #include "treeout/pmml_output_adapter.h"
 
 namespace treeout_pmml_test {
@@ -66,6 +70,33 @@ std::vector<std::string> Excerpts(const std::string& text,
                                   const std::string& close);
 
 std::size_t Occurrences(const std::string& text, const std::string& part);
+
+// A rule whose every branch gets a new set from `make`: for sets the
+// ordinary rules do not give (an empty category set, or a set of the kind
+// the predictor's treatment does not expect).
+class FixedSetRule : public tree_800::SplitRuleImp {
+ public:
+  FixedSetRule(int predictor, int branches,
+               std::function<tree_800::ValueSet*()> make)
+      : SplitRuleImp(predictor), branches_(branches), make_(std::move(make)) {}
+  int GetBranchCount() const override { return branches_; }
+  tree_800::ValueSet* GetValueSet(int /*branch*/) const override {
+    return make_();
+  }
+  SplitRuleImp* Clone() const override { return new FixedSetRule(*this); }
+  SplitRuleImp* CreateEmpty() const override {
+    return new FixedSetRule(GetVariable(), 0, make_);
+  }
+  int GetBranch(double /*value*/) const override { return 0; }
+  bool IsOrdinal() const override { return false; }
+  bool AddBranch(const tree_800::ValueSet& /*set*/) override { return false; }
+
+ private:
+  FixedSetRule(const FixedSetRule& other) = default;
+
+  int branches_;
+  std::function<tree_800::ValueSet*()> make_;
+};
 
 // A field named `name` with `label` at `level`.
 mdt_800::Variable Field(const std::string& name, const std::string& label,

@@ -94,21 +94,24 @@ TEST(PmmlExtensionTest, TreeModelExtensionByAlgorithmCode) {
     int code;
     std::string content;  // of X-TreeModel; empty: an empty element
   } kCases[] = {
-      {0, list},       {1, list + "<X-Priors/>\n"},
-      {2, ""},         {3, "<X-Priors/>\n"},
+      {0, list},
+      {1, list + "<X-Priors/>\n"},
+      {2, ""},
+      {3, "<X-Priors/>\n"},
       {4, "<X-Priors/>\n"},
-      {7, ""},         {-1, ""},
+      {7, ""},
+      {-1, ""},
   };
   const auto metadata = Metadata();
   for (const bool classification : {true, false}) {
     for (const auto& c : kCases) {
       const auto tree = Tree(classification, *Settings(c.code));
       EXPECT_EQ(XTreeModel(GeneratePmml(*tree, metadata.get())),
-                c.content.empty() ? "<X-TreeModel/>"
-                                  : "<X-TreeModel>\n" + c.content +
-                                        "</X-TreeModel>")
-          << "code " << c.code << (classification ? " classification"
-                                                  : " regression");
+                c.content.empty()
+                    ? "<X-TreeModel/>"
+                    : "<X-TreeModel>\n" + c.content + "</X-TreeModel>")
+          << "code " << c.code
+          << (classification ? " classification" : " regression");
     }
   }
 }
@@ -123,10 +126,9 @@ TEST(PmmlExtensionTest, ImportanceListFollowsOrderOfUse) {
   auto tree = Tree(true, *settings);
   // Predictor b has a result but no split; the later of two results for
   // predictor 2 wins; the result's own index is the key.
-  tree->SetImportanceResults({host::ImportanceResult{0, 0.9},
-                              host::ImportanceResult{2, 0.1},
-                              host::ImportanceResult{2, 0.75},
-                              host::ImportanceResult{1, 0.3}});
+  tree->SetImportanceResults(
+      {host::ImportanceResult{0, 0.9}, host::ImportanceResult{2, 0.1},
+       host::ImportanceResult{2, 0.75}, host::ImportanceResult{1, 0.3}});
   EXPECT_EQ(ImportanceList(*tree),
             "<X-PredictorImportanceList>\n"
             "<X-PredictorImportance predictorName=\"c\" importance=\"0.75\"/>\n"

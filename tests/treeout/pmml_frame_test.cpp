@@ -70,16 +70,16 @@ mdt_800::EncodingSets NumberSets(double value) {
 // A model with a field of every kind the dictionary distinguishes.
 
 enum DictionaryPredictor {
-  kRegion,   // nominal text categories with a MapEncoder, one with a blank
-  kGrade,    // ordinal with a MapEncoder: every category, in encoder order
-  kLevel,    // ordinal with a plain encoder: no categories; missing ranges
-  kUnused,   // nominal, no split uses it
-  kIncome,   // continuous with a missing value
-  kOpened,   // standard date
-  kClock,    // standard time
-  kStamp,    // standard time stamp
-  kDay,      // date
-  kCount,    // integer nominal without encoder
+  kRegion,  // nominal text categories with a MapEncoder, one with a blank
+  kGrade,   // ordinal with a MapEncoder: every category, in encoder order
+  kLevel,   // ordinal with a plain encoder: no categories; missing ranges
+  kUnused,  // nominal, no split uses it
+  kIncome,  // continuous with a missing value
+  kOpened,  // standard date
+  kClock,   // standard time
+  kStamp,   // standard time stamp
+  kDay,     // date
+  kCount,   // integer nominal without encoder
 };
 
 std::unique_ptr<mdt_800::ModelMetadata> DictionaryMetadata() {
@@ -135,16 +135,16 @@ std::unique_ptr<mdt_800::ModelMetadata> DictionaryMetadata() {
   Variable target = Field("bought", "Bought", global_800::kNominal);
   target.SetIsIntegerVariable(true);
   target.SetIsFlag(true);
-  target.SetValues({mdt_800::Value(Variant(0.0)), mdt_800::Value(Variant(1.0))});
+  target.SetValues(
+      {mdt_800::Value(Variant(0.0)), mdt_800::Value(Variant(1.0))});
   target.SetFlagTrueValueIndex(1);
 
   Variable frequency("freq_w");
   frequency.SetEncoding(treeout_test::TextEncoder(
-      {{0, "zero "}}, Missing({new mdt_800::Interval(
-                                   EncodingItem(Variant(-9.0)),
-                                   EncodingItem(Variant(-1.0))),
-                               new mdt_800::DiscreteValues(
-                                   {EncodingItem(Variant(-99.0))})})));
+      {{0, "zero "}},
+      Missing({new mdt_800::Interval(EncodingItem(Variant(-9.0)),
+                                     EncodingItem(Variant(-1.0))),
+               new mdt_800::DiscreteValues({EncodingItem(Variant(-99.0))})})));
   frequency.SetStorageType(global_800::kString);
   frequency.SetMeasurementLevel(global_800::kNominal);
   Variable caseWeight("case_w");
@@ -246,9 +246,10 @@ TEST(PmmlFrameTest, WritesDictionaryOfEveryFieldKind) {
       "</DataDictionary>\n";
   EXPECT_EQ(document.substr(0, expected.size()), expected);
   // The split predicates show the decoded values.
-  EXPECT_NE(document.find("<SimplePredicate field=\"region\" operator=\"equal\" "
-                          "value=\"south&#32;\"/>"),
-            std::string::npos);
+  EXPECT_NE(
+      document.find("<SimplePredicate field=\"region\" operator=\"equal\" "
+                    "value=\"south&#32;\"/>"),
+      std::string::npos);
   EXPECT_NE(document.find("<SimplePredicate field=\"level\" "
                           "operator=\"lessOrEqual\" value=\"five\"/>"),
             std::string::npos);
@@ -259,7 +260,9 @@ TEST(PmmlFrameTest, CountsFieldsWithEachWeight) {
     bool frequency;
     bool caseWeight;
     const char* count;
-  } kCases[] = {{false, false, "4"}, {true, false, "5"}, {false, true, "5"},
+  } kCases[] = {{false, false, "4"},
+                {true, false, "5"},
+                {false, true, "5"},
                 {true, true, "6"}};
   for (const auto& c : kCases) {
     const auto metadata = std::make_unique<mdt_800::ModelMetadata>(
@@ -314,7 +317,9 @@ TEST(PmmlFrameTest, WritesFlagExtensionOnlyForValidTrueValue) {
     bool flag;
     const char* text;  // null: no extension
   } kCases[] = {
-      {{mdt_800::Value(Variant(0.0)), mdt_800::Value(Variant(1.0))}, 1, true,
+      {{mdt_800::Value(Variant(0.0)), mdt_800::Value(Variant(1.0))},
+       1,
+       true,
        "1"},
       {{mdt_800::Value(Variant(2.5))}, 0, true, "2.5"},
       {{mdt_800::Value(Variant(1234567.0))}, 0, true, "1.23457e+06"},
@@ -389,10 +394,11 @@ TEST(PmmlFrameTest, SpaceTrimExtensionOnlyForTrailingBlank) {
 
 TEST(PmmlFrameTest, UnknownLevelIsUnknownOptype) {
   // A schema exception form (see pmml_schema_test.cpp).
-  const SmallModel model =
-      RootOnlyModel(Field("y", "", static_cast<global_800::MeasurementLevel>(5)));
-  const std::string field = TargetField(
-      GenerateUncheckedPmml(*model.tree, model.metadata.get()) + "</DataField>");
+  const SmallModel model = RootOnlyModel(
+      Field("y", "", static_cast<global_800::MeasurementLevel>(5)));
+  const std::string field =
+      TargetField(GenerateUncheckedPmml(*model.tree, model.metadata.get()) +
+                  "</DataField>");
   EXPECT_EQ(field.substr(0, field.find('>') + 1),
             "<DataField name=\"y\" displayName=\"\" optype=\"UNKNOWN\" "
             "isCyclic=\"0\" dataType=\"double\"/>");
@@ -405,9 +411,8 @@ TEST(PmmlFrameTest, DataTypeByStorage) {
     bool integer;
     const char* type;
   } kCases[] = {
-      {1, 0, true, "string"},   {7, 0, true, "double"},
-      {-1, 2, false, "double"}, {0, 1, true, "integer"},
-      {0, 2, true, "double"},   {0, 0, false, "double"},
+      {1, 0, true, "string"},  {7, 0, true, "double"}, {-1, 2, false, "double"},
+      {0, 1, true, "integer"}, {0, 2, true, "double"}, {0, 0, false, "double"},
   };
   for (const auto& c : kCases) {
     Variable target =
@@ -416,7 +421,8 @@ TEST(PmmlFrameTest, DataTypeByStorage) {
     target.SetIsIntegerVariable(c.integer);
     target.SetIsDate(c.storage != 0);  // only numeric storage tests dates
     const SmallModel model = RootOnlyModel(target);
-    const std::string document = GeneratePmml(*model.tree, model.metadata.get());
+    const std::string document =
+        GeneratePmml(*model.tree, model.metadata.get());
     EXPECT_NE(TargetField(document + "</DataField>")
                   .find(std::string("dataType=\"") + c.type + "\""),
               std::string::npos)
@@ -646,7 +652,8 @@ TEST(PmmlFrameTest, CopiesHoldTheirOwnSettings) {
   configured.SetCopyRight("");
   configured.SetRandomNumber(-3);
   std::ostringstream expectedOut;
-  configured.GeneratePMML(expectedOut, *tree, metadata.get(), tree_800::kLearningSample);
+  configured.GeneratePMML(expectedOut, *tree, metadata.get(),
+                          tree_800::kLearningSample);
   const std::string expected = expectedOut.str();
 
   const auto write = [&](TreeOut_800::PMMLOutputAdapterImp& adapter) {
@@ -654,8 +661,8 @@ TEST(PmmlFrameTest, CopiesHoldTheirOwnSettings) {
     adapter.GeneratePMML(out, *tree, metadata.get(), tree_800::kLearningSample);
     return out.str();
   };
-  auto original = std::make_unique<TreeOut_800::PMMLOutputAdapterImp>(
-      configured);
+  auto original =
+      std::make_unique<TreeOut_800::PMMLOutputAdapterImp>(configured);
   write(*original);
   TreeOut_800::PMMLOutputAdapterImp copy(*original);
   TreeOut_800::PMMLOutputAdapterImp assigned;

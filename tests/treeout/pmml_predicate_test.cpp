@@ -43,8 +43,8 @@ std::unique_ptr<mdt_800::ModelMetadata> Metadata() {
 std::unique_ptr<host::MemTree> SplitTree(
     int choice, const tree_800::SplitRule& primary, int children,
     const std::vector<tree_800::SplitRule>& surrogates = {}) {
-  auto tree =
-      std::make_unique<host::MemTree>(true, *SettingsWithChoices(3, {choice, 0}));
+  auto tree = std::make_unique<host::MemTree>(
+      true, *SettingsWithChoices(3, {choice, 0}));
   host::MemNode* root = tree->CreateRoot(1);
   SetClsStatistics(*root, 2, 0, {2});
   root->AddSplitRule(primary);
@@ -61,7 +61,8 @@ std::unique_ptr<host::MemTree> SplitTree(
 // The surrogate predicate of the node with `id`.
 std::string SurrogateOf(const std::string& document, int id) {
   const std::size_t node = document.find("id=\"" + std::to_string(id) + "\"");
-  const std::string open = "<CompoundPredicate booleanOperator=\"surrogate\">\n";
+  const std::string open =
+      "<CompoundPredicate booleanOperator=\"surrogate\">\n";
   const std::size_t begin = document.find(open, node);
   const std::size_t end = document.find("\n<ScoreDistribution", begin);
   if (node == std::string::npos || begin == std::string::npos ||
@@ -75,9 +76,10 @@ std::string SurrogateOf(const std::string& document, int id) {
 // the closing True or False.
 std::string ConditionsOf(const std::string& document, int id) {
   std::string predicate = SurrogateOf(document, id);
-  const std::string open = "<CompoundPredicate booleanOperator=\"surrogate\">\n";
-  for (const char* closing : {"<True/>\n</CompoundPredicate>",
-                              "<False/>\n</CompoundPredicate>"}) {
+  const std::string open =
+      "<CompoundPredicate booleanOperator=\"surrogate\">\n";
+  for (const char* closing :
+       {"<True/>\n</CompoundPredicate>", "<False/>\n</CompoundPredicate>"}) {
     const std::string tail = closing;
     if (predicate.size() >= open.size() + tail.size() &&
         predicate.compare(predicate.size() - tail.size(), tail.size(), tail) ==
@@ -106,8 +108,7 @@ constexpr char kFalse[] = "<False/>\n";
 
 TEST(PmmlPredicateTest, WritesEveryIntervalRow) {
   // Cut points: (..2) to branch 0, [2..7) to branch 1, [7..) to branch 2.
-  const std::vector<tree_800::CutPoint> cuts = {{2.0, 0, true},
-                                                {7.0, 1, true}};
+  const std::vector<tree_800::CutPoint> cuts = {{2.0, 0, true}, {7.0, 1, true}};
   const std::string lower2 = Simple("x", "greaterOrEqual", "2");
   const std::string upper7 = Simple("x", "lessThan", "7");
   const std::string lower7 = Simple("x", "greaterOrEqual", "7");
@@ -208,9 +209,8 @@ TEST(PmmlPredicateTest, WritesDegenerateConditions) {
       // Sets of the other kind: no operator, only the missing test.
       {"categories where intervals belong", 1, fixed(0, -1, categories), 0,
        "<CompoundPredicate/>\n"},
-      {"categories where intervals belong, missing", 1,
-       fixed(0, 1, categories), 1,
-       "<CompoundPredicate>\n" + Missing("x") + "</CompoundPredicate>\n"},
+      {"categories where intervals belong, missing", 1, fixed(0, 1, categories),
+       1, "<CompoundPredicate>\n" + Missing("x") + "</CompoundPredicate>\n"},
       {"an interval where categories belong", 0, fixed(0, 0, interval), 0,
        "<CompoundPredicate>\n" + Missing("x") + "</CompoundPredicate>\n"},
   };
@@ -231,13 +231,13 @@ TEST(PmmlPredicateTest, JoinsPrimaryAndSurrogatesOfTheBranch) {
       {NominalRule(1, {{1}, {2, 3}}, 0), tree_800::SplitRule(),
        NominalRule(9, {{1}, {2}}), CutPointRule(0, {{4.0, 1, true}}, 0)});
   const std::string document = GeneratePmml(*tree, Metadata().get());
-  EXPECT_EQ(SurrogateOf(document, 2),
-            "<CompoundPredicate booleanOperator=\"surrogate\">\n" +
-                Compound("and", kTrue + Simple("x", "lessOrEqual", "5")) +
-                Compound("or", Missing("z") + Simple("z", "equal", "1") +
-                                   kFalse) +
-                Compound("and", Simple("x", "greaterOrEqual", "4") + kTrue) +
-                kFalse + "</CompoundPredicate>");
+  EXPECT_EQ(
+      SurrogateOf(document, 2),
+      "<CompoundPredicate booleanOperator=\"surrogate\">\n" +
+          Compound("and", kTrue + Simple("x", "lessOrEqual", "5")) +
+          Compound("or", Missing("z") + Simple("z", "equal", "1") + kFalse) +
+          Compound("and", Simple("x", "greaterOrEqual", "4") + kTrue) + kFalse +
+          "</CompoundPredicate>");
   EXPECT_EQ(SurrogateOf(document, 3),
             "<CompoundPredicate booleanOperator=\"surrogate\">\n" +
                 Compound("or", Missing("x") + Simple("x", "greaterThan", "5")) +
@@ -261,11 +261,10 @@ TEST(PmmlPredicateTest, DecodesValuesOfEncodedFields) {
       SplitTree(1, CutPointRule(0, {{1.0, 0, false}, {2.0, 1, true}}, 2), 3,
                 {NominalRule(1, {{0}, {1}}, 2)});
   const std::string document = GeneratePmml(*tree, metadata.get());
-  EXPECT_EQ(
-      ConditionsOf(document, 3),
-      Compound("and", Simple("grade", "greaterThan", "low") +
-                          Simple("grade", "lessThan", "mid")) +
-          Compound("or", Simple("colour", "equal", "&quot;") + kFalse));
+  EXPECT_EQ(ConditionsOf(document, 3),
+            Compound("and", Simple("grade", "greaterThan", "low") +
+                                Simple("grade", "lessThan", "mid")) +
+                Compound("or", Simple("colour", "equal", "&quot;") + kFalse));
   EXPECT_NE(document.find(Simple("colour", "equal", "red &amp; &lt;b&gt;")),
             std::string::npos);
 }

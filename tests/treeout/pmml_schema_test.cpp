@@ -86,17 +86,27 @@ std::vector<ExceptionForm> ExceptionForms() {
       // A CompoundPredicate needs two predicates at least.
       {"a branch without values or missing values: \"and\" holding only "
        "\"False\"",
-       [] { return Document(NominalRule(1, {{}, {0}})); }, kFewChildren},
+       [] {
+         return Document(NominalRule(1, {{}, {0}}));
+       },
+       kFewChildren},
       {"an empty category set: \"or\" without children",
-       [] { return Document(Fixed(1, -1, [] { return new tree_800::NValueSet; })); },
+       [] {
+         return Document(Fixed(1, -1, [] { return new tree_800::NValueSet; }));
+       },
        kFewChildren},
       {"an empty category set that takes missing values: \"or\" holding "
        "only \"isMissing\"",
-       [] { return Document(Fixed(1, 1, [] { return new tree_800::NValueSet; })); },
+       [] {
+         return Document(Fixed(1, 1, [] { return new tree_800::NValueSet; }));
+       },
        kFewChildren},
       {"a primary split naming no predictor, without surrogates: the "
        "surrogate predicate holds only \"True\" or \"False\"",
-       [] { return Document(NominalRule(7, {{0}, {1}})); }, kFewChildren},
+       [] {
+         return Document(NominalRule(7, {{0}, {1}}));
+       },
+       kFewChildren},
       // A set of the other kind than the treatment expects gives no
       // operator (and fewer than two children).
       {"categories where intervals belong: no \"booleanOperator\"",
@@ -119,7 +129,8 @@ std::vector<ExceptionForm> ExceptionForms() {
          host::MemTree tree(true, *SettingsWithChoices(3, {1, 0}));
          SetClsStatistics(*tree.CreateRoot(1), 1, 0, {1});
          return GenerateUncheckedPmml(
-             tree, Metadata(static_cast<global_800::MeasurementLevel>(3)).get());
+             tree,
+             Metadata(static_cast<global_800::MeasurementLevel>(3)).get());
        },
        "'optype': [facet 'enumeration'] The value 'UNKNOWN'"},
       {"a tree without a root: the PMML element without Header and "
@@ -208,13 +219,15 @@ TEST(PmmlSchemaTest, CheckRejectsBrokenDocuments) {
   // The check itself: a document that does not parse, and one that parses
   // but breaks the schema, are both reported.
   EXPECT_FALSE(IsValidPmml("<PMML"));
-  EXPECT_FALSE(IsValidPmml("<PMML xmlns=\"http://www.dmg.org/PMML-4_3\" "
-                           "version=\"4.3\"><Header/><Nonsense/></PMML>"));
-  EXPECT_TRUE(IsValidPmml("<PMML xmlns=\"http://www.dmg.org/PMML-4_3\" "
-                          "version=\"4.3\"><Header/>"
-                          "<DataDictionary><DataField name=\"a\" "
-                          "optype=\"continuous\" dataType=\"double\"/>"
-                          "</DataDictionary></PMML>"));
+  EXPECT_FALSE(
+      IsValidPmml("<PMML xmlns=\"http://www.dmg.org/PMML-4_3\" "
+                  "version=\"4.3\"><Header/><Nonsense/></PMML>"));
+  EXPECT_TRUE(
+      IsValidPmml("<PMML xmlns=\"http://www.dmg.org/PMML-4_3\" "
+                  "version=\"4.3\"><Header/>"
+                  "<DataDictionary><DataField name=\"a\" "
+                  "optype=\"continuous\" dataType=\"double\"/>"
+                  "</DataDictionary></PMML>"));
 }
 
 }  // namespace

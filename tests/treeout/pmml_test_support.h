@@ -36,22 +36,26 @@ std::vector<std::string> SchemaErrors(const std::string& document);
 // failure. The forms the writer defines that the schema does not allow are
 // listed in pmml_schema_test.cpp; tests of those forms write with
 // GenerateUncheckedPmml.
-std::string GeneratePmml(TreeOut_800::PMMLOutputAdapter& adapter,
-                         const tree_800::TreeAlgorithmBase& tree,
-                         const mdt_800::ModelMetadata* metadata,
-                         tree_800::DataSample sample = tree_800::kLearningSample);
+std::string GeneratePmml(
+    TreeOut_800::PMMLOutputAdapter& adapter,
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata* metadata,
+    tree_800::DataSample sample = tree_800::kLearningSample);
 // Same with a fresh adapter.
-std::string GeneratePmml(const tree_800::TreeAlgorithmBase& tree,
-                         const mdt_800::ModelMetadata* metadata,
-                         tree_800::DataSample sample = tree_800::kLearningSample);
+std::string GeneratePmml(
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata* metadata,
+    tree_800::DataSample sample = tree_800::kLearningSample);
 // Without the schema check.
-std::string GenerateUncheckedPmml(TreeOut_800::PMMLOutputAdapter& adapter,
-                                  const tree_800::TreeAlgorithmBase& tree,
-                                  const mdt_800::ModelMetadata* metadata,
-                                  tree_800::DataSample sample = tree_800::kLearningSample);
-std::string GenerateUncheckedPmml(const tree_800::TreeAlgorithmBase& tree,
-                                  const mdt_800::ModelMetadata* metadata,
-                                  tree_800::DataSample sample = tree_800::kLearningSample);
+std::string GenerateUncheckedPmml(
+    TreeOut_800::PMMLOutputAdapter& adapter,
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata* metadata,
+    tree_800::DataSample sample = tree_800::kLearningSample);
+std::string GenerateUncheckedPmml(
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata* metadata,
+    tree_800::DataSample sample = tree_800::kLearningSample);
 
 // The StatXML document of `tree` written by `adapter`.
 std::string GenerateStatXml(

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/kn_status.h"
+#include "common/kn_version.h"
 #include "gtest/gtest.h"
 #include "host/mem_tree.h"
 #include "metadata/encoder.h"
@@ -24,9 +26,11 @@
 #include "tests/treeout/pmml_test_support.h"
 #include "tree/alg_settings.h"
 #include "tree/chaid_settings.h"
-#include "tree/priors.h"
 #include "tree/o_split_rule.h"
+#include "tree/priors.h"
 #include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "tree/tree_statistics.h"
 #include "tree/validation_spec.h"
 #include "treeout/pmml_output_adapter.h"
 
@@ -301,9 +305,8 @@ std::unique_ptr<host::MemTree> CartTree() {
   root->AddMinMax({kRooms, 1, 9});
   root->AddMinMax({kDistance, 0.5, 42.25});
   std::vector<std::unique_ptr<host::MemRegInfo>> infos;
-  infos.push_back(
-      std::make_unique<host::MemRegInfo>(212.5, 48.25, 212.5,
-                                         std::vector<double>{3, 1.5}));
+  infos.push_back(std::make_unique<host::MemRegInfo>(
+      212.5, 48.25, 212.5, std::vector<double>{3, 1.5}));
   root->SetRegInfo(std::move(infos));
   tree_800::SplitRule primary = CutPointRule(kRooms, {{4.0, 0, false}}, 1, 2);
   primary.GetImp()->SetStatistic(tree_800::kImprovement, 0.25);
@@ -326,8 +329,8 @@ std::unique_ptr<host::MemTree> CartTree() {
 }
 
 std::string RegInfo(const char* mean, const char* deviation) {
-  return std::string("<X-RegInfo mean=\"") + mean + "\" stdDev=\"" +
-         deviation + "\"/>\n";
+  return std::string("<X-RegInfo mean=\"") + mean + "\" stdDev=\"" + deviation +
+         "\"/>\n";
 }
 
 TEST(PmmlTreeModelTest, WritesCartRegressionDocument) {
@@ -491,6 +494,97 @@ TEST(PmmlTreeModelTest, WritesCartRegressionDocument) {
   EXPECT_EQ(GeneratePmml(*tree, metadata.get()), expected);
 }
 
+// A view of a tree whose terminal nodes report a child count of -1.
+class NegativeLeafNode : public tree_800::Node {
+ public:
+  NegativeLeafNode(const tree_800::Node& node, const NegativeLeafNode* parent)
+      : node_(node), parent_(parent) {
+    for (int i = 0; i < node.GetChildCount(); ++i) {
+      children_.push_back(
+          std::make_unique<NegativeLeafNode>(*node.GetChild(i), this));
+    }
+  }
+  const tree_800::Node* GetParent() const override { return parent_; }
+  int GetChildCount() const override {
+    return children_.empty() ? -1 : static_cast<int>(children_.size());
+  }
+  const tree_800::Node* GetChild(int i) const override {
+    return children_[static_cast<std::size_t>(i)].get();
+  }
+  int GetSplitRuleCount() const override { return node_.GetSplitRuleCount(); }
+  int GetBiggestChild() const override { return node_.GetBiggestChild(); }
+  tree_800::SplitRule* GetSplitRule(int i) const override {
+    return node_.GetSplitRule(i);
+  }
+  int GetSurrogateCount() const override { return node_.GetSurrogateCount(); }
+  tree_800::SplitRule* GetSurrogate(int i) const override {
+    return node_.GetSurrogate(i);
+  }
+  std::uint32_t GetNodeId() const override { return node_.GetNodeId(); }
+  double GetCount(tree_800::DataSample sample) const override {
+    return node_.GetCount(sample);
+  }
+  double GetTotalFrequency(tree_800::DataSample sample) const override {
+    return node_.GetTotalFrequency(sample);
+  }
+  void GetMinMax(int predictor, double& minimum,
+                 double& maximum) const override {
+    node_.GetMinMax(predictor, minimum, maximum);
+  }
+  const tree_800::ClsInfo* GetClsInfo(
+      tree_800::DataSample sample) const override {
+    return node_.GetClsInfo(sample);
+  }
+  const tree_800::RegInfo* GetRegInfo(
+      tree_800::DataSample sample) const override {
+    return node_.GetRegInfo(sample);
+  }
+
+ private:
+  const tree_800::Node& node_;
+  const NegativeLeafNode* parent_;
+  std::vector<std::unique_ptr<NegativeLeafNode>> children_;
+};
+
+class NegativeLeafTree : public tree_800::TreeAlgorithmBase {
+ public:
+  explicit NegativeLeafTree(const host::MemTree& tree)
+      : tree_(tree), root_(*tree.GetRoot(), nullptr) {}
+  const tree_800::Node* GetRoot() const override { return &root_; }
+  bool IsClassification() const override { return tree_.IsClassification(); }
+  tree_800::AlgSettings* CloneAlgSettings() const override {
+    return tree_.CloneAlgSettings();
+  }
+  KnTree_800::KnStatus ComputeRisk(
+      int method, tree_800::TreeStatistics& statistics) const override {
+    return tree_.ComputeRisk(method, statistics);
+  }
+  const KnTree_800::KnVersion& GetVersion() const override {
+    return tree_.GetVersion();
+  }
+
+ private:
+  const host::MemTree& tree_;
+  NegativeLeafNode root_;
+};
+
+TEST(PmmlTreeModelTest, ChildCountBelowOneIsTerminal) {
+  const auto metadata = ChaidMetadata();
+  auto tree = ChaidTree();
+  // A leaf that keeps a rule on a predictor no split uses.
+  tree->root()->children()[1]->AddSplitRule(
+      CutPointRule(kIncome, {{1.0, 0, false}}, 1));
+  const NegativeLeafTree negative(*tree);
+  TreeOut_800::PMMLOutputAdapter adapter;
+  const std::string document = GeneratePmml(adapter, negative, metadata.get());
+  EXPECT_EQ(document, GeneratePmml(*tree, metadata.get()));
+  EXPECT_EQ(document.find("<MiningField name=\"income\""), std::string::npos);
+  EXPECT_NE(GenerateStatXml(adapter, negative, metadata.get())
+                .find("<Statistic name=\"predictors\" value=\"2\"/>\n"
+                      "<Statistic name=\"modelSize\" value=\"5\"/>"),
+            std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Risk.
 
@@ -502,8 +596,8 @@ std::string RiskOf(const host::MemTree& tree) {
 }
 
 std::string RiskText(const char* risk, const char* error) {
-  return std::string("<X-risk value=\"") + risk +
-         "\"/>\n<X-seOfRisk value=\"" + error + "\"/>\n</Extension>";
+  return std::string("<X-risk value=\"") + risk + "\"/>\n<X-seOfRisk value=\"" +
+         error + "\"/>\n</Extension>";
 }
 
 TEST(PmmlTreeModelTest, RiskRetriesWithMethodZero) {
@@ -519,7 +613,9 @@ TEST(PmmlTreeModelTest, RiskRetriesWithMethodZero) {
       {"no method 1", {{0, 0.1, 0.01}}, "0.1", "0.01"},
       // The retry finds nothing: what the first call left stays.
       {"method 1 warns, no method 0", {{1, 0.5, 0.05, 2}}, "0.5", "0.05"},
-      {"no risk at all", {}, "-1.79769313486232e+308",
+      {"no risk at all",
+       {},
+       "-1.79769313486232e+308",
        "-1.79769313486232e+308"},
   };
   for (const auto& c : kCases) {
@@ -624,8 +720,8 @@ TEST(PmmlTreeModelTest, RootOnlyTreeReportsPredictorZero) {
   // C&RT settings: the importance list is written, and empty.
   host::MemTree tree(true, *SettingsWithChoices(1, {2, 0}));
   SetClsStatistics(*tree.CreateRoot(1), 7, 0, {7});
-  tree.SetImportanceResults({host::ImportanceResult{0, 0.5},
-                             host::ImportanceResult{1, 0.5}});
+  tree.SetImportanceResults(
+      {host::ImportanceResult{0, 0.5}, host::ImportanceResult{1, 0.5}});
   const std::string document = GeneratePmml(tree, metadata.get());
   EXPECT_EQ(Excerpt(document, "<MiningSchema>", "</MiningSchema>"),
             "<MiningSchema>\n"
@@ -666,8 +762,9 @@ std::string OutputOf(Variable target, int categories) {
   const auto metadata = std::make_unique<mdt_800::ModelMetadata>(
       std::vector<Variable>{}, std::move(target));
   host::MemTree tree(true, *SettingsWithChoices(3, {}));
-  SetClsStatistics(*tree.CreateRoot(1), 1, 0,
-                   std::vector<double>(static_cast<std::size_t>(categories), 1));
+  SetClsStatistics(
+      *tree.CreateRoot(1), 1, 0,
+      std::vector<double>(static_cast<std::size_t>(categories), 1));
   return Excerpt(GeneratePmml(tree, metadata.get()), "<Output>", "</Output>");
 }
 
@@ -702,11 +799,10 @@ TEST(PmmlTreeModelTest, OutputsFollowTargetCodes) {
   ordinal.SetMeasurementLevel(global_800::kOrdinal);
   ordinal.SetEncoding(
       treeout_test::TextEncoder({{0, "low"}, {1, "mid"}, {2, "high"}}));
-  auto* map = new mdt_800::MapEncoder(
-      {{0, treeout_test::TextSets("low")},
-       {1, treeout_test::TextSets("mid")},
-       {2, treeout_test::TextSets("high")}},
-      {2, 0, 1});
+  auto* map = new mdt_800::MapEncoder({{0, treeout_test::TextSets("low")},
+                                       {1, treeout_test::TextSets("mid")},
+                                       {2, treeout_test::TextSets("high")}},
+                                      {2, 0, 1});
   ordinal.SetEncoding(map);
   EXPECT_EQ(OutputOf(ordinal, 1), head + prediction + Probability("high") +
                                       Probability("low") + Probability("mid") +
@@ -821,9 +917,9 @@ TEST(PmmlTreeModelTest, DefaultChildFromBiggestChild) {
     if (c.defaultChild == nullptr) {
       EXPECT_EQ(root.find("defaultChild"), std::string::npos) << root;
     } else {
-      EXPECT_NE(root.find(std::string("defaultChild=\"") + c.defaultChild +
-                          "\""),
-                std::string::npos)
+      EXPECT_NE(
+          root.find(std::string("defaultChild=\"") + c.defaultChild + "\""),
+          std::string::npos)
           << root;
     }
     EXPECT_EQ(Closings(document), c.closings);
@@ -841,8 +937,8 @@ std::unique_ptr<host::MemTree> SampleTree(bool testSample) {
     infos.push_back(std::make_unique<host::MemClsInfo>(
         0, std::vector<double>{learning, 1}));
     if (testSample) {
-      infos.push_back(std::make_unique<host::MemClsInfo>(
-          1, std::vector<double>{test, 4}));
+      infos.push_back(
+          std::make_unique<host::MemClsInfo>(1, std::vector<double>{test, 4}));
       node.SetCount({learning + 1, test + 4});
     } else {
       node.SetCount({learning + 1});

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "common/kn_status.h"
 #include "common/transcoder.h"
 #include "gtest/gtest.h"
@@ -53,6 +57,22 @@ constexpr char kDefaultHeader[] =
     "<Application name=\"\" version=\"\"/>\n"
     "<Timestamp/>\n"
     "</Header>\n";
+
+// The comma locale (which also groups digits) as a C++ locale; false when
+// it cannot be made. glibc's newlocale keeps the LOCPATH search list it
+// builds allocated for good; that block is not ours, so the leak checker is
+// told to ignore it.
+bool MakeCommaLocale(std::locale& locale) {
+#if defined(__SANITIZE_ADDRESS__)
+  const __lsan::ScopedDisabler ignoreGlibcBlock;
+#endif
+  try {
+    locale = std::locale(treeout_test::kCommaLocale);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
 
 mdt_800::MissingValues Missing(std::vector<mdt_800::EncodingSet*> sets) {
   mdt_800::EncodingSets all;
@@ -355,10 +375,8 @@ TEST(PmmlFrameTest, WritesFlagExtensionOnlyForValidTrueValue) {
 
 TEST(PmmlFrameTest, FlagValueIgnoresGlobalLocale) {
   std::locale comma;
-  try {
-    comma = std::locale(treeout_test::kCommaLocale);
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "locale not available: " << treeout_test::kCommaLocale;
+  if (!MakeCommaLocale(comma)) {
+    FAIL() << "locale not available: " << treeout_test::kCommaLocale;
   }
   const std::locale previous = std::locale::global(comma);
   Variable target = Field("y", "", global_800::kNominal);
@@ -513,10 +531,8 @@ TEST(PmmlFrameTest, ModelIdText) {
 
 TEST(PmmlFrameTest, ModelIdIgnoresDigitGroupingOfGlobalLocale) {
   std::locale grouping;
-  try {
-    grouping = std::locale(treeout_test::kCommaLocale);
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "locale not available: " << treeout_test::kCommaLocale;
+  if (!MakeCommaLocale(grouping)) {
+    FAIL() << "locale not available: " << treeout_test::kCommaLocale;
   }
   // The locale really groups digits.
   std::ostringstream check;

@@ -215,6 +215,37 @@ TEST(PmmlSchemaTest, SyntheticTreesValidate) {
   }
 }
 
+TEST(PmmlSchemaTest, OddTextsStayWellFormed) {
+  // Markup, line ends, blanks at the ends and bytes that are not
+  // UTF-8, in every text a document shows.
+  const std::vector<std::string> texts = {
+      "a<b>&c",    "q\"u'o", " lead",       "trail ", "tab\there",
+      "line\nend", "cr\rx",  "bad\xFF\xC3", "]]>",    ""};
+  treeout_synthetic::SyntheticOptions options;
+  options.size = 15;
+  std::size_t next = 0;
+  const auto text = [&] { return texts[next++ % texts.size()] + "x"; };
+  for (treeout_synthetic::FieldTexts& field : options.texts.predictors) {
+    field.name = text();
+    field.label = text();
+    for (std::string& category : field.categories) category = text();
+    for (std::string& label : field.valueLabels) label = text();
+  }
+  options.texts.target.name = text();
+  for (std::string& category : options.texts.target.categories) {
+    category = texts[next++ % texts.size()];
+  }
+  const treeout_synthetic::SyntheticModel model =
+      treeout_synthetic::BuildSyntheticModel(options);
+  TreeOut_800::PMMLOutputAdapter adapter;
+  adapter.SetAlgorithmName(text());
+  adapter.SetApplicationName(text());
+  adapter.SetCopyRight(text());
+  const std::string document =
+      GeneratePmml(adapter, *model.tree, model.metadata.get());
+  EXPECT_NE(document.find("<Node "), std::string::npos);
+}
+
 TEST(PmmlSchemaTest, CheckRejectsBrokenDocuments) {
   // The check itself: a document that does not parse, and one that parses
   // but breaks the schema, are both reported.

@@ -103,6 +103,12 @@ std::string Compound(const char* op, const std::string& children) {
   return std::string("<CompoundPredicate booleanOperator=\"") + op + "\">\n" +
          children + "</CompoundPredicate>\n";
 }
+// `condition` of a rule whose missing values go to another child: false
+// for a missing value.
+std::string Present(const char* field, const std::string& condition) {
+  return Compound("and", std::string("<SimplePredicate field=\"") + field +
+                             "\" operator=\"isNotMissing\"/>\n" + condition);
+}
 constexpr char kTrue[] = "<True/>\n";
 constexpr char kFalse[] = "<False/>\n";
 
@@ -225,7 +231,8 @@ TEST(PmmlPredicateTest, WritesDegenerateConditions) {
 
 TEST(PmmlPredicateTest, JoinsPrimaryAndSurrogatesOfTheBranch) {
   // Primary on the ordered x, surrogates on z and on x again; a rule
-  // without body and one naming no predictor are left out.
+  // without body and one naming no predictor are left out. A rule that
+  // sends missing values to the other branch is false for them here.
   const auto tree = SplitTree(
       1, CutPointRule(0, {{5.0, 0, false}}, 1, 1), 2,
       {NominalRule(1, {{1}, {2, 3}}, 0), tree_800::SplitRule(),
@@ -234,15 +241,16 @@ TEST(PmmlPredicateTest, JoinsPrimaryAndSurrogatesOfTheBranch) {
   EXPECT_EQ(
       SurrogateOf(document, 2),
       "<CompoundPredicate booleanOperator=\"surrogate\">\n" +
-          Compound("and", kTrue + Simple("x", "lessOrEqual", "5")) +
+          Present("x",
+                  Compound("and", kTrue + Simple("x", "lessOrEqual", "5"))) +
           Compound("or", Missing("z") + Simple("z", "equal", "1") + kFalse) +
           Compound("and", Simple("x", "greaterOrEqual", "4") + kTrue) + kFalse +
           "</CompoundPredicate>");
   EXPECT_EQ(SurrogateOf(document, 3),
             "<CompoundPredicate booleanOperator=\"surrogate\">\n" +
                 Compound("or", Missing("x") + Simple("x", "greaterThan", "5")) +
-                Compound("or", Simple("z", "equal", "2") +
-                                   Simple("z", "equal", "3")) +
+                Present("z", Compound("or", Simple("z", "equal", "2") +
+                                                Simple("z", "equal", "3"))) +
                 Compound("and", kTrue + Simple("x", "lessThan", "4")) + kTrue +
                 "</CompoundPredicate>");
 }
@@ -264,7 +272,9 @@ TEST(PmmlPredicateTest, DecodesValuesOfEncodedFields) {
   EXPECT_EQ(ConditionsOf(document, 3),
             Compound("and", Simple("grade", "greaterThan", "low") +
                                 Simple("grade", "lessThan", "mid")) +
-                Compound("or", Simple("colour", "equal", "&quot;") + kFalse));
+                Present("colour", Compound("or", Simple("colour", "equal",
+                                                        "&quot;") +
+                                                     kFalse)));
   EXPECT_NE(document.find(Simple("colour", "equal", "red &amp; &lt;b&gt;")),
             std::string::npos);
 }

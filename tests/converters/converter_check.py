@@ -93,7 +93,7 @@ def check_case(case_path, args, folder):
     run(args.treeout, "--pmml", document, model_path)
     check = subprocess.run(
         [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
-         "--xmllint", args.xmllint, "--name", name + ".pmml", document],
+         "--xmllint", args.xmllint, document],
         capture_output=True, text=True)
     if check.returncode != 0:
         raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")

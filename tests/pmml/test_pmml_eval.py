@@ -211,31 +211,11 @@ class SchemaCheckTest(unittest.TestCase):
                              os.path.join(CASES, "predicate_frame.pmml"))
         self.assertEqual(run.returncode, 0, run.stderr)
 
-    def test_listed_forms_pass_only_for_listed_documents(self):
-        document = os.path.join(CASES, "non_conforming.pmml")
-        self.assertEqual(self.run_check(document).returncode, 0)
-        run = self.run_check("--name", "another.pmml", document)
+    def test_non_conforming_document_fails_with_its_errors(self):
+        run = self.run_check(os.path.join(CASES, "non_conforming.pmml"))
         self.assertEqual(run.returncode, 1)
         self.assertIn("UNKNOWN", run.stderr)
         self.assertIn("Missing child element", run.stderr)
-
-    def test_listed_document_that_validates_fails(self):
-        run = self.run_check("--name", "non_conforming.pmml",
-                             os.path.join(CASES, "surrogate_tree.pmml"))
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("remove the entry", run.stderr)
-
-    def test_a_form_not_listed_for_the_document_fails(self):
-        with tempfile.TemporaryDirectory() as folder:
-            exceptions = os.path.join(folder, "exceptions.txt")
-            with open(exceptions, "w") as f:
-                f.write("form unknown-optype The value 'UNKNOWN'\n"
-                        "document non_conforming.pmml unknown-optype\n")
-            run = self.run_check("--exceptions", exceptions,
-                                 os.path.join(CASES, "non_conforming.pmml"))
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("Missing child element", run.stderr)
-        self.assertNotIn("UNKNOWN", run.stderr)
 
     def test_not_xml_fails(self):
         with tempfile.NamedTemporaryFile("w", suffix=".pmml", delete=False) as f:

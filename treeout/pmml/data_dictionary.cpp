@@ -312,10 +312,7 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
 std::string PMMLOutputAdapterImp::DecodeFirstValue(
     const mdt_800::Variable& field, double code,
     const char* /*format*/) const {
-  const mdt_800::Encoder* encoder = field.GetEncoding();
-  if (encoder == nullptr) return KnTree_800::NumberToText(code);
-  if (decodeCache_ == nullptr) return DecodeFirstText(*encoder, code);
-  return decodeCache_->Get(field, *encoder, code, &DecodeFirstText);
+  return DecodeCodeText(field, code, decodeCache_, &DecodeFirstText);
 }
 
 }  // namespace TreeOut_800

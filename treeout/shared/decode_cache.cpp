@@ -4,6 +4,9 @@
 #include <bit>
 #include <functional>
 
+#include "common/number_text.h"
+#include "metadata/variable.h"
+
 namespace TreeOut_800 {
 
 std::size_t DecodeCache::KeyHash::operator()(const Key& key) const {
@@ -21,6 +24,14 @@ std::string DecodeCache::Get(const mdt_800::Variable& variable,
   std::string text = decode(encoder, code);
   if (texts_.size() < kMaxTexts) texts_.emplace(key, text);
   return text;
+}
+
+std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
+                           DecodeCache* cache, DecodeCache::DecodeRule decode) {
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  if (encoder == nullptr) return KnTree_800::NumberToText(code);
+  if (cache == nullptr) return decode(*encoder, code);
+  return cache->Get(variable, *encoder, code, decode);
 }
 
 }  // namespace TreeOut_800

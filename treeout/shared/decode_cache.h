@@ -51,6 +51,12 @@ class DecodeCache {
   std::unordered_map<Key, std::string, KeyHash> texts_;
 };
 
+// The text that stands for `code` of `variable` by a writer's `decode`
+// rule: the number text of the code for a field without an encoder, else
+// the rule's text, kept in `cache` (which may be null).
+std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
+                           DecodeCache* cache, DecodeCache::DecodeRule decode);
+
 // Points a writer's cache pointer at `cache` for the length of one call, and
 // back at null when the call ends, an exception included.
 class DecodeCacheScope {

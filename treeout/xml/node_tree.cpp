@@ -317,10 +317,7 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
 std::string XMLOutputAdapter::DecodeFirstValue(
     const mdt_800::Variable& variable, double code,
     const char* /*numberFormat*/) const {
-  const mdt_800::Encoder* encoder = variable.GetEncoding();
-  if (encoder == nullptr) return KnTree_800::NumberToText(code);
-  if (decodeCache_ == nullptr) return DecodeFirstText(*encoder, code);
-  return decodeCache_->Get(variable, *encoder, code, &DecodeFirstText);
+  return DecodeCodeText(variable, code, decodeCache_, &DecodeFirstText);
 }
 
 }  // namespace TreeOut_800

@@ -285,6 +285,14 @@ const std::string& ReadString(const Json& value, const Place& place) {
   return value.get_ref<const std::string&>();
 }
 
+// Fails at the first of `keys` that `object` holds (not null), for `why`.
+void RejectKeys(const Object& object, std::initializer_list<const char*> keys,
+                const char* why) {
+  for (const char* key : keys) {
+    if (object.Find(key) != nullptr) Fail(Place(object.place(), key), why);
+  }
+}
+
 // [major, minor, revision]; each an int32.
 struct Version {
   int major = 1;
@@ -400,14 +408,32 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(const Json& value,
   const Object object(value, place,
                       {"kind", "decode", "encodedValues", "missing"});
   bool isMap = true;
+  bool isIdentity = false;
   if (const Json* kind = object.Find("kind")) {
     const Place kindPlace(place, "kind");
     const std::string& text = ReadString(*kind, kindPlace);
     if (text == "plain") {
       isMap = false;
+    } else if (text == "identity") {
+      isMap = false;
+      isIdentity = true;
     } else if (text != "map") {
-      Fail(kindPlace, "expected \"map\" or \"plain\", found " + kind->dump());
+      Fail(kindPlace,
+           "expected \"map\", \"plain\" or \"identity\", found " +
+               kind->dump());
     }
+  }
+  if (isIdentity) {
+    // Every code decodes to itself, so there is no table to give.
+    RejectKeys(object, {"decode", "encodedValues"},
+               "an \"identity\" encoder decodes every code to itself and "
+               "takes no decode table");
+    std::optional<mdt_800::MissingValues> missing;
+    if (const Json* sets = object.Find("missing")) {
+      missing =
+          mdt_800::MissingValues(ReadSets(*sets, Place(place, "missing")));
+    }
+    return std::make_unique<mdt_800::IdentityEncoder>(std::move(missing));
   }
 
   std::vector<mdt_800::DecodeEntry> entries;
@@ -817,13 +843,6 @@ void ReadSplitCommon(const Object& object, BranchBudget& budget,
   }
   if (const Json* flags = object.Find("flags")) {
     rule.SetFlags(ReadInt(*flags, Place(place, "flags")));
-  }
-}
-
-void RejectKeys(const Object& object, std::initializer_list<const char*> keys,
-                const char* why) {
-  for (const char* key : keys) {
-    if (object.Find(key) != nullptr) Fail(Place(object.place(), key), why);
   }
 }
 

@@ -32,7 +32,7 @@ class Encoder {
 
   // The sets of the first entry whose code equals `code` exactly (so a NaN
   // code matches nothing); no sets when no entry matches.
-  EncodingSets Decode(double code) const;
+  virtual EncodingSets Decode(double code) const;
   // The user-missing values, or null when the field has none. Owned by this
   // encoder.
   const MissingValues* GetMissingValues() const;
@@ -58,6 +58,22 @@ class MapEncoder : public Encoder {
 
  private:
   std::vector<int> encodedValues_;
+};
+
+// An encoder for a field whose codes are its values, such as a continuous
+// field that needs only user-missing values: every code decodes to itself.
+// It is not a MapEncoder, since the codes of such a field cannot be listed.
+class IdentityEncoder : public Encoder {
+ public:
+  explicit IdentityEncoder(std::optional<MissingValues> missing = std::nullopt);
+  ~IdentityEncoder() override = default;
+
+  // The caller deletes the result.
+  IdentityEncoder* Clone() const override;
+
+  // One DiscreteValues set holding `code` as a double, whatever the code
+  // (NaN and infinities included).
+  EncodingSets Decode(double code) const override;
 };
 
 }  // namespace mdt_800

@@ -256,7 +256,8 @@ const BadPatch kBadPatches[] = {
      "metadata.predictors[1].encoder.encodedValues[0]: expected an integer"},
     {"encoder kind",
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "hash"}}])",
-     "metadata.predictors[1].encoder.kind: expected \"map\" or \"plain\""},
+     "metadata.predictors[1].encoder.kind: expected \"map\", \"plain\" or "
+     "\"identity\", found \"hash\""},
     {"refused interval",
      R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "intervals": [{"upper": 5}, {"upper": 3}]}}])",
      "tree.root.splits[0].intervals[1]: the interval (-inf, 3] does not fit"},

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "common/number_text.h"
+#include "host/message_text.h"
 #include "host/settings_factory.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
@@ -81,29 +82,47 @@ class Place {
   Place(const Place& parent, const char* key, std::size_t index)
       : parent_(&parent), key_(key), index_(index) {}
 
-  // The path from the top, e.g. "tree.root.children[1].splits[0]".
+  // The path from the top, e.g. "tree.root.children[1].splits[0]". Keys
+  // from the file are escaped and cut as quoted input is, and a path deeper
+  // than kMaxSpelledLevels shows its first and last levels only, so the
+  // path is always one short line.
   std::string Spell() const {
     std::vector<const Place*> chain;
     for (const Place* p = this; p != nullptr; p = p->parent_)
       chain.push_back(p);
+    if (chain.size() == 1) return "(top level)";
     std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      const Place& p = **it;
-      if (p.key_ != nullptr) {
-        if (!path.empty()) path += '.';
-        path += p.key_;
+    const std::size_t levels = chain.size();
+    const std::size_t shown = std::min(levels, kMaxSpelledLevels);
+    const std::size_t head = shown / 2;
+    for (std::size_t n = 0; n < levels; ++n) {
+      if (n == head && levels > shown) {
+        const std::size_t skipped = levels - shown;
+        path += ".(" + std::to_string(skipped) + " levels left out)";
+        n += skipped - 1;
+        continue;
       }
-      if (p.index_ != kNoIndex) {
-        path += '[';
-        path += std::to_string(p.index_);
-        path += ']';
-      }
+      chain[levels - 1 - n]->AppendTo(path);
     }
     return path.empty() ? "(top level)" : path;
   }
 
  private:
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  // Levels beyond it are left out of the middle of a spelled path.
+  static constexpr std::size_t kMaxSpelledLevels = 12;
+
+  void AppendTo(std::string& path) const {
+    if (key_ != nullptr) {
+      if (!path.empty()) path += '.';
+      path += EscapeInput(key_);
+    }
+    if (index_ != kNoIndex) {
+      path += '[';
+      path += std::to_string(index_);
+      path += ']';
+    }
+  }
 
   const Place* parent_ = nullptr;
   const char* key_ = nullptr;  // null for an index alone
@@ -142,6 +161,11 @@ std::string Describe(const Json& value) {
     default:
       return "an unexpected value";
   }
+}
+
+// A JSON string quoted for a message.
+std::string QuoteString(const Json& value) {
+  return QuoteJsonString(value.get_ref<const std::string&>());
 }
 
 [[noreturn]] void FailType(const Json& value, const Place& place,
@@ -248,7 +272,7 @@ double ReadNumber(const Json& value, const Place& place) {
     Fail(place,
          "expected a number, \"inf\", \"-inf\", \"nan\" or \"sysmis\", "
          "found the string " +
-             value.dump());
+             QuoteString(value));
   }
   FailType(value, place, "a number");
 }
@@ -391,7 +415,7 @@ std::unique_ptr<mdt_800::EncodingSet> ReadSet(const Json& value,
   Fail(typePlace,
        "expected \"discrete\", \"cutpoints\", \"interval\" or "
        "\"other\", found " +
-           object.Require("type").dump());
+           QuoteString(object.Require("type")));
 }
 
 mdt_800::EncodingSets ReadSets(const Json& value, const Place& place) {
@@ -420,7 +444,7 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(const Json& value,
     } else if (text != "map") {
       Fail(kindPlace,
            "expected \"map\", \"plain\" or \"identity\", found " +
-               kind->dump());
+               QuoteString(*kind));
     }
   }
   if (isIdentity) {
@@ -504,7 +528,7 @@ global_800::MeasurementLevel ReadLevel(const Json& value, const Place& place) {
     Fail(place,
          "expected \"nominal\", \"ordinal\", \"continuous\" or an "
          "integer, found " +
-             value.dump());
+             QuoteString(value));
   }
   if (!value.is_number_integer()) {
     FailType(value, place,
@@ -520,7 +544,7 @@ global_800::StorageType ReadStorage(const Json& value, const Place& place) {
     if (text == "numeric") return global_800::kNumeric;
     if (text == "string") return global_800::kString;
     Fail(place, "expected \"numeric\", \"string\" or an integer, found " +
-                    value.dump());
+                    QuoteString(value));
   }
   if (!value.is_number_integer()) {
     FailType(value, place, "\"numeric\", \"string\" or an integer");
@@ -817,7 +841,7 @@ int StatisticFlag(const Json& value, const Place& place) {
   for (const auto& [known, flag] : kNames) {
     if (name == known) return flag;
   }
-  Fail(place, "unknown statistic " + value.dump());
+  Fail(place, "unknown statistic " + QuoteString(value));
 }
 
 // The fields every split shares, stored after the branches.
@@ -998,7 +1022,7 @@ tree_800::SplitRule ReadSplit(const Json& value, const Place& place,
   if (type == "nominal") return ReadNominalSplit(object, predictor, walk);
   if (type == "ordinal") return ReadOrdinalSplit(object, predictor, walk);
   Fail(typePlace, "expected \"nominal\" or \"ordinal\", found " +
-                      object.Require("type").dump());
+                      QuoteString(object.Require("type")));
 }
 
 // ---------------------------------------------------------------------------
@@ -1247,6 +1271,53 @@ std::string WithoutTag(const std::string& what) {
   return what;
 }
 
+// A line and a column (in bytes, from 1) of the text.
+struct TextPosition {
+  std::size_t line;
+  std::size_t column;
+};
+
+// The position of the byte at `offset`.
+TextPosition PositionOf(std::string_view text, std::size_t offset) {
+  const std::size_t end = std::min(offset, text.size());
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return TextPosition{line, end - lineStart + 1};
+}
+
+// The parser quotes the token it read in its message ("last read: '...'",
+// "number overflow parsing '...'"), however long: an unterminated string
+// is the whole rest of the file. The quotation is cut in the middle and
+// escaped like any quoted input.
+std::string WithShortToken(const std::string& message,
+                           const std::string& token) {
+  const std::string quoted = "'" + token + "'";
+  const std::size_t at = message.find(quoted);
+  if (at == std::string::npos) return message;
+  return message.substr(0, at) + "'" + EscapeInput(token, Cut::kMiddle) +
+         "'" + message.substr(at + quoted.size());
+}
+
+// The first NUL byte of the file as a parse error, or "" when it has none.
+// The parser itself takes a NUL byte outside a string for the end of the
+// input, so a model followed by "\0" and anything at all would load.
+std::string NulByteError(std::string_view text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  if (nul == nullptr) return std::string();
+  const TextPosition at = PositionOf(
+      text, static_cast<std::size_t>(static_cast<const char*>(nul) -
+                                     text.data()));
+  return "parse error at line " + std::to_string(at.line) + ", column " +
+         std::to_string(at.column) +
+         ": a NUL byte, which a model file may not hold";
+}
+
 // nlohmann's DOM builder, keeping the first error as a message with its
 // line and column instead of throwing. The parser reports a number that
 // overflows a double as a range error without a position, so the position
@@ -1257,25 +1328,17 @@ class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
       : json_sax_dom_parser(result, false), text_(text) {}
 
   template <typename Exception>
-  bool parse_error(std::size_t offset, const std::string& /*token*/,
+  bool parse_error(std::size_t offset, const std::string& token,
                    const Exception& error) {
     if (!message_.empty()) return false;
+    const std::string what = WithShortToken(WithoutTag(error.what()), token);
     if constexpr (std::is_same_v<Exception, Json::parse_error>) {
       // Its text already reads "parse error at line L, column C: ...".
-      message_ = WithoutTag(error.what());
+      message_ = what;
     } else {
-      const std::size_t end = std::min(offset, text_.size());
-      std::size_t line = 1;
-      std::size_t lineStart = 0;
-      for (std::size_t i = 0; i < end; ++i) {
-        if (text_[i] == '\n') {
-          ++line;
-          lineStart = i + 1;
-        }
-      }
-      message_ = "parse error at line " + std::to_string(line) + ", column " +
-                 std::to_string(end - lineStart) + ": " +
-                 WithoutTag(error.what());
+      const TextPosition at = PositionOf(text_, offset);
+      message_ = "parse error at line " + std::to_string(at.line) +
+                 ", column " + std::to_string(at.column - 1) + ": " + what;
     }
     return false;
   }
@@ -1296,6 +1359,10 @@ std::string SourceName(std::string_view source) {
 bool LoadModel(std::string_view text, std::string_view source,
                LoadedModel* model, std::string* error) {
   const std::string name = SourceName(source);
+  if (const std::string nul = NulByteError(text); !nul.empty()) {
+    *error = name + ": " + nul;
+    return false;
+  }
   Json document;
   DomBuilder builder(document, text);
   if (!Json::sax_parse(text.begin(), text.end(), &builder)) {

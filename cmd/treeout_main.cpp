@@ -137,7 +137,12 @@ void PrintVersion() {
 
 bool LoadModel(const std::string& path, host::LoadedModel* model) {
   std::string error;
-  if (host::LoadModelFile(path, model, &error)) return true;
+  if (host::LoadModelFile(path, model, &error)) {
+    // Warnings leave the documents as they are.
+    for (const std::string& line : host::FormatWarnings(model->warnings, path))
+      std::fprintf(stderr, "treeout: %s\n", line.c_str());
+    return true;
+  }
   std::fprintf(stderr, "treeout: %s\n", error.c_str());
   return false;
 }

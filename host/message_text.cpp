@@ -157,4 +157,9 @@ std::string QuoteJsonString(std::string_view text) {
   return out;
 }
 
+std::string CountOf(std::size_t count, const char* singular,
+                    const char* plural) {
+  return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 }  // namespace host

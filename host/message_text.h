@@ -31,6 +31,10 @@ std::string EscapeInput(std::string_view text, Cut cut = Cut::kEnd);
 // their first kMaxQuotedChars characters and end in `"...`.
 std::string QuoteJsonString(std::string_view text);
 
+// "1 branch", "2 branches": `count` and the noun that fits it.
+std::string CountOf(std::size_t count, const char* singular,
+                    const char* plural);
+
 }  // namespace host
 
 #endif  // TREEOUT_HOST_MESSAGE_TEXT_H_

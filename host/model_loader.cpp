@@ -30,6 +30,7 @@
 
 #include "common/number_text.h"
 #include "host/message_text.h"
+#include "host/model_warnings.h"
 #include "host/settings_factory.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
@@ -224,8 +225,8 @@ const Json& ExpectTuple(const Json& value, const Place& place,
                         std::size_t size) {
   ExpectArray(value, place);
   if (value.size() != size) {
-    Fail(place, "expected an array of " + std::to_string(size) +
-                    " entries, found " + std::to_string(value.size()));
+    Fail(place, "expected an array of " + CountOf(size, "entry", "entries") +
+                    ", found " + std::to_string(value.size()));
   }
   return value;
 }
@@ -669,9 +670,10 @@ std::unique_ptr<tree_800::AlgSettings> ReadSettings(const Json& value,
     const Place choicesPlace(place, "choices");
     ExpectArray(*given, choicesPlace);
     if (given->size() != predictors) {
-      Fail(choicesPlace, "has " + std::to_string(given->size()) +
-                             " entries, but the model has " +
-                             std::to_string(predictors) + " predictors");
+      Fail(choicesPlace,
+           "has " + CountOf(given->size(), "entry", "entries") +
+               ", but the model has " +
+               CountOf(predictors, "predictor", "predictors"));
     }
     for (std::size_t i = 0; i < predictors; ++i) {
       choices[i] = ReadInt((*given)[i], Place(choicesPlace, i));
@@ -733,9 +735,8 @@ int ReadPredictor(const Json& value, const Place& place,
   const int index = ReadInt(value, place);
   if (index < 0 || static_cast<std::size_t>(index) >= predictors) {
     Fail(place, std::to_string(index) +
-                    " is not a predictor index (the model "
-                    "has " +
-                    std::to_string(predictors) + " predictors)");
+                    " is not a predictor index (the model has " +
+                    CountOf(predictors, "predictor", "predictors") + ")");
   }
   return index;
 }
@@ -773,7 +774,22 @@ struct Walk {
   std::unordered_set<std::uint32_t> ids;
   std::size_t sparseMapEntries = 0;
   std::int64_t unlistedBranches = 0;
+  const ModelChecks* checks = nullptr;
+  ModelWarnings* warnings = nullptr;
 };
+
+// Records the warnings in `texts` for `place`. Places are spelled for the
+// listed warnings only, so a model with many warnings stays cheap.
+void Warn(Walk& walk, const Place& place, std::vector<std::string>& texts) {
+  for (std::string& text : texts) {
+    ModelWarnings& warnings = *walk.warnings;
+    ++warnings.count;
+    if (warnings.listed.size() < ModelWarnings::kMaxListedWarnings) {
+      warnings.listed.push_back(ModelWarning{place.Spell(), std::move(text)});
+    }
+  }
+  texts.clear();
+}
 
 // The branch numbers given for one rule, held against the model's allowance
 // of branches beyond the entries that list them.
@@ -1034,7 +1050,8 @@ std::vector<double> ReadPerSample(const Json& value, const Place& place) {
   return {ReadNumber(value, place)};
 }
 
-std::unique_ptr<MemClsInfo> ReadCls(const Json& value, const Place& place) {
+std::unique_ptr<MemClsInfo> ReadCls(const Json& value, const Place& place,
+                                    Walk& walk) {
   const Object object(value, place,
                       {"predicted", "frequency", "proportion", "probability"});
   const int predicted =
@@ -1049,16 +1066,23 @@ std::unique_ptr<MemClsInfo> ReadCls(const Json& value, const Place& place) {
     const Place sharePlace(place, kShareKeys[k]);
     shares[k] = ReadNumbers(*given, sharePlace);
     if (shares[k].size() != frequency.size()) {
-      Fail(sharePlace, "has " + std::to_string(shares[k].size()) +
-                           " entries, but frequency has " +
+      Fail(sharePlace, "has " +
+                           CountOf(shares[k].size(), "entry", "entries") +
+                           ", but frequency has " +
                            std::to_string(frequency.size()));
     }
   }
   // An empty frequency with an empty share list reads as the default, which
   // is the same empty list.
-  return std::make_unique<MemClsInfo>(predicted, std::move(frequency),
-                                      std::move(shares[0]),
-                                      std::move(shares[1]));
+  auto info = std::make_unique<MemClsInfo>(predicted, std::move(frequency),
+                                           std::move(shares[0]),
+                                           std::move(shares[1]));
+  std::vector<std::string> predictedTexts;
+  std::vector<std::string> frequencyTexts;
+  walk.checks->CheckCls(*info, predictedTexts, frequencyTexts);
+  Warn(walk, Place(place, "predicted"), predictedTexts);
+  Warn(walk, Place(place, "frequency"), frequencyTexts);
+  return info;
 }
 
 std::unique_ptr<MemRegInfo> ReadReg(const Json& value, const Place& place) {
@@ -1103,9 +1127,12 @@ void ReadSplits(const Object& object, const char* key, Walk& walk,
   if (splits == nullptr) return;
   const Place splitsPlace(object.place(), key);
   ExpectArray(*splits, splitsPlace);
+  std::vector<std::string> texts;
   for (std::size_t i = 0; i < splits->size(); ++i) {
-    const tree_800::SplitRule rule =
-        ReadSplit((*splits)[i], Place(splitsPlace, i), walk);
+    const Place splitPlace(splitsPlace, i);
+    const tree_800::SplitRule rule = ReadSplit((*splits)[i], splitPlace, walk);
+    walk.checks->CheckSplit(rule, texts);
+    Warn(walk, splitPlace, texts);
     if (surrogates) {
       node.AddSurrogate(rule);
     } else {
@@ -1140,13 +1167,24 @@ void ReadNodeBody(const Object& object, Walk& walk, MemNode& node) {
     node.SetBiggestChild(ReadInt(*biggest, Place(place, "biggestChild")));
   }
   if (const Json* cls = object.Find("cls")) {
-    node.SetClsInfo(ReadInfos<MemClsInfo>(*cls, Place(place, "cls"), ReadCls));
+    node.SetClsInfo(ReadInfos<MemClsInfo>(
+        *cls, Place(place, "cls"),
+        [&walk](const Json& entry, const Place& entryPlace) {
+          return ReadCls(entry, entryPlace, walk);
+        }));
   }
   if (const Json* reg = object.Find("reg")) {
     node.SetRegInfo(ReadInfos<MemRegInfo>(*reg, Place(place, "reg"), ReadReg));
   }
   ReadSplits(object, "splits", walk, node, false);
   ReadSplits(object, "surrogates", walk, node, true);
+  std::vector<std::string> clsTexts;
+  std::vector<std::string> regTexts;
+  walk.checks->CheckIgnoredStatistics(object.Find("cls") != nullptr,
+                                      object.Find("reg") != nullptr, clsTexts,
+                                      regTexts);
+  Warn(walk, Place(place, "cls"), clsTexts);
+  Warn(walk, Place(place, "reg"), regTexts);
 
   if (walk.classification &&
       node.GetClsInfo(tree_800::kLearningSample) == nullptr) {
@@ -1202,6 +1240,10 @@ void ReadNodes(const Json& rootJson, const Place& treePlace, Walk& walk,
       Fail(Place(place, "splits"),
            "a node with children needs a primary split (splits[0])");
     }
+    std::vector<std::string> texts;
+    walk.checks->CheckPrimarySplit(node->splitRules().front(),
+                                   children->size(), texts);
+    Warn(walk, Place(place, "splits", std::size_t{0}), texts);
     // Pushed last to first, so that the first child is converted next and
     // children join their parent in branch order.
     for (std::size_t i = children->size(); i-- > 0;) {
@@ -1212,7 +1254,9 @@ void ReadNodes(const Json& rootJson, const Place& treePlace, Walk& walk,
 }
 
 std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
-                                  std::size_t predictors) {
+                                  const mdt_800::ModelMetadata& metadata,
+                                  ModelWarnings& warnings) {
+  const std::size_t predictors = metadata.GetPredictors().size();
   const Object object(
       value, place,
       {"version", "classification", "settings", "risk", "importance", "root"});
@@ -1235,9 +1279,12 @@ std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
          "required key is missing (null stands for a tree without a root)");
   }
   if (const Json* root = object.Find("root")) {
+    const ModelChecks checks(metadata, tree->settings(), classification);
     Walk walk;
     walk.predictors = predictors;
     walk.classification = classification;
+    walk.checks = &checks;
+    walk.warnings = &warnings;
     ReadNodes(*root, place, walk, *tree);
   }
   return tree;
@@ -1258,7 +1305,7 @@ LoadedModel ReadModel(const Json& document) {
   model.metadata =
       ReadMetadata(object.Require("metadata"), Place(top, "metadata"));
   model.tree = ReadTree(object.Require("tree"), Place(top, "tree"),
-                        model.metadata->GetPredictors().size());
+                        *model.metadata, model.warnings);
   return model;
 }
 

@@ -8,15 +8,18 @@
 #include <string_view>
 
 #include "host/mem_tree.h"
+#include "host/model_warnings.h"
 #include "metadata/model_metadata.h"
 
 namespace host {
 
-// A loaded model: the tree and the metadata of its fields. Both are owned
-// here and are null until a load succeeds.
+// A loaded model: the tree and the metadata of its fields, both owned here
+// and null until a load succeeds, and the warnings the model gave (see
+// host/model_warnings.h; FormatWarnings reports them).
 struct LoadedModel {
   std::unique_ptr<mdt_800::ModelMetadata> metadata;
   std::unique_ptr<MemTree> tree;
+  ModelWarnings warnings;
 };
 
 // Parses `text`, the bytes of a model file, into `model`. `source` names the

@@ -202,7 +202,7 @@ const BadPatch kBadPatches[] = {
      "tree.importance[1].predictor: 9 is not a predictor index"},
     {"choices length",
      R"([{"op": "add", "path": "/tree/settings/choices", "value": [0]}])",
-     "tree.settings.choices: has 1 entries, but the model has 2 predictors"},
+     "tree.settings.choices: has 1 entry, but the model has 2 predictors"},
     {"priors of code 2",
      R"([{"op": "replace", "path": "/tree/settings", "value": {"algorithm": 2, "priors": [0.5, 0.5]}}])",
      "tree.settings.priors: settings of algorithm 2 carry no priors"},
@@ -224,7 +224,7 @@ const BadPatch kBadPatches[] = {
      "tree.root.reg: every node of a regression tree needs reg"},
     {"proportion length",
      R"([{"op": "add", "path": "/tree/root/cls/proportion", "value": [1]}])",
-     "tree.root.cls.proportion: has 1 entries, but frequency has 2"},
+     "tree.root.cls.proportion: has 1 entry, but frequency has 2"},
     {"probability length",
      R"([{"op": "add", "path": "/tree/root/children/1/cls/probability", "value": [0, 0, 1]}])",
      "tree.root.children[1].cls.probability: has 3 entries"},
@@ -449,12 +449,39 @@ TEST_F(TreeoutCommandTest, DashReadsStandardInputAndWritesStandardOutput) {
 }
 
 TEST_F(TreeoutCommandTest, CheckLoadsAndWritesNothing) {
-  WriteFile(Path("good.json"), BaseModel().dump());
+  Json model = BaseModel();
+  // Splits on "b" as nominal, as its split is: no warning.
+  model["tree"]["settings"]["choices"] = {2, 0};
+  WriteFile(Path("good.json"), model.dump());
   const Result result = Run({"--check", Path("good.json").string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Listing(), std::vector<std::string>{"good.json"});
+}
+
+// The base model's nominal split on "b" is written as an empty scale split,
+// since its choice defaults to 2 (scale).
+TEST_F(TreeoutCommandTest, WarningsGoToStandardErrorAndChangeNothing) {
+  Json model = BaseModel();
+  model["tree"]["root"]["reg"] = {{"mean", 1}};
+  WriteFile(Path("warned.json"), model.dump());
+  const Result warned = Run({"--xml", "-", Path("warned.json").string()});
+  EXPECT_EQ(warned.status, 0);
+  const std::string name = Path("warned.json").string();
+  EXPECT_EQ(warned.err,
+            "treeout: " + name +
+                ": tree.root.splits[0]: warning: a nominal split on predictor "
+                "\"b\", whose choice in settings.choices is 2 (scale), so "
+                "the documents show an empty split\n"
+                "treeout: " +
+                name +
+                ": tree.root.reg: warning: a classification tree has no reg; "
+                "it is ignored\n");
+  model["tree"]["root"].erase("reg");
+  WriteFile(Path("warned.json"), model.dump());
+  EXPECT_EQ(Run({"--xml", "-", Path("warned.json").string()}).out,
+            warned.out);
 }
 
 TEST_F(TreeoutCommandTest, TreeWithoutRootChecksButHasNoTreeXML) {

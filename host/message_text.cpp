@@ -3,7 +3,6 @@
 // a cut never splits a character.
 #include "host/message_text.h"
 
-
 namespace host {
 
 namespace {
@@ -70,12 +69,23 @@ void AppendChar(std::string_view c, std::size_t length, bool jsonQuotes,
     return;
   }
   switch (lead) {
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
-    default: break;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    default:
+      break;
   }
   if (lead < 0x20 || lead == 0x7F) {
     AppendUnicodeEscape(lead, out);
@@ -140,8 +150,8 @@ std::string EscapeInput(std::string_view text, Cut cut) {
   const std::size_t half = (kMaxQuotedChars - 3) / 2;
   AppendEscaped(text.substr(0, SkipChars(text, half)), false, out);
   out += "...";
-  AppendEscaped(text.substr(LastChars(text, kMaxQuotedChars - 3 - half)),
-                false, out);
+  AppendEscaped(text.substr(LastChars(text, kMaxQuotedChars - 3 - half)), false,
+                out);
   return out;
 }
 

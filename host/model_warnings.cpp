@@ -46,8 +46,7 @@ std::vector<std::string> FormatWarnings(const ModelWarnings& warnings,
   std::vector<std::string> lines;
   const std::string name = SourceName(source);
   for (const ModelWarning& warning : warnings.listed) {
-    lines.push_back(name + ": " + warning.place + ": warning: " +
-                    warning.text);
+    lines.push_back(name + ": " + warning.place + ": warning: " + warning.text);
   }
   if (warnings.count > warnings.listed.size()) {
     const std::size_t more = warnings.count - warnings.listed.size();
@@ -111,7 +110,9 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
     std::size_t undecoded = 0;
     std::size_t firstCode = 0;
     for (std::size_t code = 0; code < map.size(); ++code) {
-      if (map[code] < 0 || !DecodesToNothing(*encoder, static_cast<double>(code))) continue;
+      if (map[code] < 0 ||
+          !DecodesToNothing(*encoder, static_cast<double>(code)))
+        continue;
       if (undecoded++ == 0) firstCode = code;
     }
     if (undecoded == 1) {
@@ -147,8 +148,7 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
       texts.push_back(std::to_string(undecoded) +
                       " cut values decode to nothing in the encoder of "
                       "predictor " +
-                      name + " (the first: " +
-                      KnTree_800::NumberToText(first) +
+                      name + " (the first: " + KnTree_800::NumberToText(first) +
                       "), so the documents show empty values where the "
                       "numbers belong; an \"identity\" encoder writes them "
                       "as numbers");

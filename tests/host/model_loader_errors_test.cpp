@@ -36,8 +36,9 @@ TEST(MessageTextTest, EscapesControlsAndStrayBytesAndCutsLongText) {
       {"plain \"text\" \\", Cut::kEnd, "plain \"text\" \\"},
       {"\x1b[31m\t\n\x7f", Cut::kEnd, "\\u001b[31m\\t\\n\\u007f"},
       // C1 controls are escaped, other characters pass whole.
-      {"\xC2\x9B" "2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", Cut::kEnd,
-       "\\u009b2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"\xC2\x9B"
+       "2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       Cut::kEnd, "\\u009b2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
       // Bytes that are not UTF-8: a stray continuation, a lead byte cut
       // short, an overlong form and a surrogate.
       {"\x80 \xE2\x82 \xC0\xAF \xED\xA0\x80", Cut::kEnd,
@@ -138,8 +139,9 @@ TEST(ModelLoaderErrorsTest, MessagesAreOneShortLine) {
        "\"continuous\" or an integer, found \"\\u001b[2J" +
            std::string(76, 'x') + "\"..."},
       {"deep place", DeepChainWithUnknownKey(3000),
-       "tree.root." + c3 + ".(2991 levels left out)." + c5 + ".colour: "
-       "unknown key"},
+       "tree.root." + c3 + ".(2991 levels left out)." + c5 +
+           ".colour: "
+           "unknown key"},
   };
   for (const Case& c : kCases) {
     const std::string error = ErrorOf(c.text);

@@ -93,29 +93,34 @@ TEST(ModelWarningsTest, OneWarningPerSurprise) {
        {"tree.root.surrogates[0]: an ordinal split on predictor \"b\", whose "
         "choice in settings.choices is 0 (nominal), so the documents show an "
         "empty split"}},
-      {"a code outside the decode table", Patch({kDecodeTableOnB}),
+      {"a code outside the decode table",
+       Patch({kDecodeTableOnB}),
        {s + "category code 1 in branch 1 decodes to nothing in the encoder "
             "of predictor \"b\", so the documents show an empty value for "
             "it"}},
       {"codes outside the decode table",
-       Patch({kDecodeTableOnB,
-              R"({"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[3, 0], [1]]})"}),
+       Patch(
+           {kDecodeTableOnB,
+            R"({"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[3, 0], [1]]})"}),
        {s + "2 category codes decode to nothing in the encoder of predictor "
             "\"b\" (the first: 1 in branch 1), so the documents show empty "
             "values for them"}},
       {"predicted outside the target's categories",
-       Patch({kTargetCodes,
-              R"({"op": "replace", "path": "/tree/root/children/1/cls/predicted", "value": 2})"}),
+       Patch(
+           {kTargetCodes,
+            R"({"op": "replace", "path": "/tree/root/children/1/cls/predicted", "value": 2})"}),
        {"tree.root.children[1].cls.predicted: category 2 is not one of the 2 "
         "categories of the target \"t\" (the codes its encoder lists)"}},
       {"frequency longer than the target's categories, in sample 1",
-       Patch({kTargetCodes,
-              R"({"op": "replace", "path": "/tree/root/cls", "value": [{"predicted": 0, "frequency": [6, 4]}, {"predicted": 1, "frequency": [1, 2, 3]}]})"}),
+       Patch(
+           {kTargetCodes,
+            R"({"op": "replace", "path": "/tree/root/cls", "value": [{"predicted": 0, "frequency": [6, 4]}, {"predicted": 1, "frequency": [1, 2, 3]}]})"}),
        {"tree.root.cls[1].frequency: has 3 entries, but the target \"t\" has "
         "2 categories (entry i is the frequency of category i)"}},
       {"frequency of one entry",
-       Patch({kTargetCodes,
-              R"({"op": "replace", "path": "/tree/root/children/0/cls/frequency", "value": [6]})"}),
+       Patch(
+           {kTargetCodes,
+            R"({"op": "replace", "path": "/tree/root/children/0/cls/frequency", "value": [6]})"}),
        {"tree.root.children[0].cls.frequency: has 1 entry, but the target "
         "\"t\" has 2 categories (entry i is the frequency of category i)"}},
       {"reg in a classification tree",
@@ -201,10 +206,11 @@ TEST(ModelWarningsTest, ReportListsTwentyThenCountsTheRest) {
     root["children"] = Json::array();
     root["splits"][0]["branches"] = Json::array();
     for (int i = 0; i < nodes; ++i) {
-      root["children"].push_back({{"id", 10 + i},
-                                  {"count", 1},
-                                  {"cls", {{"predicted", 0}, {"frequency", {1}}}},
-                                  {"reg", {{"mean", 0}}}});
+      root["children"].push_back(
+          {{"id", 10 + i},
+           {"count", 1},
+           {"cls", {{"predicted", 0}, {"frequency", {1}}}},
+           {"reg", {{"mean", 0}}}});
       root["splits"][0]["branches"].push_back({i});
     }
     LoadedModel model;

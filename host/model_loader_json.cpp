@@ -31,7 +31,7 @@ std::string Place::Spell() const {
 }
 
 void Place::AppendTo(std::string& path) const {
-  if (key_ != nullptr) {
+  if (key_.data() != nullptr) {
     if (!path.empty()) path += '.';
     path += EscapeInput(key_);
   }
@@ -88,7 +88,7 @@ Object::Object(const Json& value, const Place& place,
     for (const char* key : keys) known = known || member.key() == key;
     if (!known) {
       // The key lives in the DOM, which outlives the error text.
-      const Place where(place, member.key().c_str());
+      const Place where(place, std::string_view(member.key()));
       Fail(where, "unknown key");
     }
   }

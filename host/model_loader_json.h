@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host::loader {
@@ -32,10 +33,11 @@ class Place {
  public:
   // The document itself.
   Place() = default;
-  Place(const Place& parent, const char* key) : parent_(&parent), key_(key) {}
+  Place(const Place& parent, std::string_view key)
+      : parent_(&parent), key_(key) {}
   Place(const Place& parent, std::size_t index)
       : parent_(&parent), index_(index) {}
-  Place(const Place& parent, const char* key, std::size_t index)
+  Place(const Place& parent, std::string_view key, std::size_t index)
       : parent_(&parent), key_(key), index_(index) {}
 
   // The path from the top, e.g. "tree.root.children[1].splits[0]", or
@@ -52,7 +54,7 @@ class Place {
   void AppendTo(std::string& path) const;
 
   const Place* parent_ = nullptr;
-  const char* key_ = nullptr;  // null for an index alone
+  std::string_view key_;  // null data for an index alone
   std::size_t index_ = kNoIndex;
 };
 

@@ -396,6 +396,8 @@ TEST(ModelLoaderErrorsTest, MessagesAreOneShortLine) {
        "invalid string: ill-formed UTF-8 byte; last read: '\"\\xFF'"},
       {"escape sequence in a key", escapeKey.dump(),
        "metadata.predictors[0].\\u001b]0;owned\\u0007: unknown key"},
+      {"escaped NUL in a key", R"({"treeoutModel": 1, "a\u0000b": 1})",
+       "a\\u0000b: unknown key"},
       {"long key", longKey.dump(),
        "tree." + std::string(77, 'k') + "...: unknown key"},
       {"long string value", longValue.dump(),

@@ -24,11 +24,13 @@ struct LoadedModel {
 
 // Parses `text`, the bytes of a model file, into `model`. `source` names the
 // file in messages ("-" reads as "<stdin>"). On success returns true and
-// replaces the contents of `model`. On failure returns false, leaves `model`
-// unchanged and stores in `error` one line naming the source and the place
-// of the fault, e.g. "m.json: tree.root.children[1].splits[0].predictor:
-// ...". Never throws for bad input (only std::bad_alloc may escape), and
-// never recurses once per nesting level, so deep files are safe.
+// replaces the contents of `model`, its warnings included (a model with
+// warnings loads). On failure returns false, leaves `model` unchanged and
+// stores in `error` one line naming the source and the place of the fault,
+// e.g. "m.json: tree.root.children[1].splits[0].predictor: ...", quoting at
+// most about 80 characters of the input, with control characters escaped.
+// Never throws for bad input (only std::bad_alloc may escape), and never
+// recurses once per nesting level, so deep files are safe.
 // REQUIRES: `model` and `error` are not null.
 bool LoadModel(std::string_view text, std::string_view source,
                LoadedModel* model, std::string* error);

@@ -24,6 +24,7 @@
 #include "host/message_text.h"
 #include "host/model_loader_json.h"
 #include "host/model_loader_metadata.h"
+#include "host/model_loader_stream.h"
 #include "host/model_loader_tree.h"
 
 namespace host {
@@ -42,14 +43,7 @@ using loader::Place;
 LoadedModel ReadModel(const Json& document) {
   const Place top;
   const Object object(document, top, {"treeoutModel", "metadata", "tree"});
-  const Place formatPlace(top, "treeoutModel");
-  const Json& format = object.Require("treeoutModel");
-  if (!format.is_number_integer() ||
-      loader::ReadInteger(format, formatPlace, kInt32Min, kInt32Max) != 1) {
-    Fail(formatPlace,
-         "must be 1, found " +
-             (format.is_number() ? format.dump() : Describe(format)));
-  }
+  loader::CheckFormat(object);
   LoadedModel model;
   model.metadata =
       loader::ReadMetadata(object.Require("metadata"), Place(top, "metadata"));
@@ -220,6 +214,20 @@ std::string SourceName(std::string_view source) {
 
 bool LoadModel(std::string_view text, std::string_view source,
                LoadedModel* model, std::string* error) {
+  // The fast path reads a well-formed model without holding a document
+  // tree of the whole file; anything else is read (and its fault reported)
+  // through the document tree.
+  if (std::memchr(text.data(), '\0', text.size()) == nullptr &&
+      loader::LoadModelStreaming(text, model)) {
+    return true;
+  }
+  return loader::LoadModelThroughDocument(text, source, model, error);
+}
+
+namespace loader {
+
+bool LoadModelThroughDocument(std::string_view text, std::string_view source,
+                              LoadedModel* model, std::string* error) {
   const std::string name = SourceName(source);
   if (const std::string nul = NulByteError(text); !nul.empty()) {
     *error = name + ": " + nul;
@@ -245,6 +253,8 @@ bool LoadModel(std::string_view text, std::string_view source,
   }
   return true;
 }
+
+}  // namespace loader
 
 bool LoadModelFile(const std::string& path, LoadedModel* model,
                    std::string* error) {

@@ -11,22 +11,27 @@
 namespace host::loader {
 
 std::string Place::Spell() const {
-  std::vector<const Place*> chain;
-  for (const Place* p = this; p != nullptr; p = p->parent_) chain.push_back(p);
-  if (chain.size() == 1) return "(top level)";
-  std::string path;
-  const std::size_t levels = chain.size();
-  const std::size_t shown = std::min(levels, kMaxSpelledLevels);
-  const std::size_t head = shown / 2;
-  for (std::size_t n = 0; n < levels; ++n) {
-    if (n == head && levels > shown) {
-      const std::size_t skipped = levels - shown;
-      path += ".(" + std::to_string(skipped) + " levels left out)";
-      n += skipped - 1;
-      continue;
+  const std::size_t levels = depth_ + 1;
+  // The places to spell, last first: all of them, or the tail and then the
+  // head of a deep path.
+  std::vector<const Place*> tail;
+  std::vector<const Place*> head;
+  const Place* p = this;
+  if (levels > kMaxSpelledLevels) {
+    for (std::size_t n = kHeadLevels; n < kMaxSpelledLevels; ++n) {
+      tail.push_back(p);
+      p = p->parent_;
     }
-    chain[levels - 1 - n]->AppendTo(path);
+    p = headEnd_;
   }
+  for (; p != nullptr; p = p->parent_) head.push_back(p);
+  std::string path;
+  for (auto it = head.rbegin(); it != head.rend(); ++it) (*it)->AppendTo(path);
+  if (!tail.empty()) {
+    path +=
+        ".(" + std::to_string(levels - kMaxSpelledLevels) + " levels left out)";
+  }
+  for (auto it = tail.rbegin(); it != tail.rend(); ++it) (*it)->AppendTo(path);
   return path.empty() ? "(top level)" : path;
 }
 

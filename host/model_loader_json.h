@@ -34,11 +34,19 @@ class Place {
   // The document itself.
   Place() = default;
   Place(const Place& parent, std::string_view key)
-      : parent_(&parent), key_(key) {}
+      : Place(parent, key, kNoIndex) {}
   Place(const Place& parent, std::size_t index)
-      : parent_(&parent), index_(index) {}
+      : Place(parent, std::string_view(), index) {}
   Place(const Place& parent, std::string_view key, std::size_t index)
-      : parent_(&parent), key_(key), index_(index) {}
+      : parent_(&parent),
+        key_(key),
+        index_(index),
+        depth_(parent.depth_ + 1),
+        headEnd_(depth_ == kHeadLevels - 1 ? this : parent.headEnd_) {}
+  // A place is referred to by the places below it, so it stays where it
+  // was made.
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
 
   // The path from the top, e.g. "tree.root.children[1].splits[0]", or
   // "(top level)". Keys from the file are escaped and cut as quoted input
@@ -48,14 +56,22 @@ class Place {
 
  private:
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
-  // Levels beyond it are left out of the middle of a spelled path.
+  // Levels beyond it are left out of the middle of a spelled path, which
+  // shows the first kHeadLevels levels (the document itself included) and
+  // the last kMaxSpelledLevels - kHeadLevels.
   static constexpr std::size_t kMaxSpelledLevels = 12;
+  static constexpr std::size_t kHeadLevels = kMaxSpelledLevels / 2;
 
   void AppendTo(std::string& path) const;
 
   const Place* parent_ = nullptr;
   std::string_view key_;  // null data for an index alone
   std::size_t index_ = kNoIndex;
+  std::size_t depth_ = 0;  // levels above this one
+  // The last place of the head of a spelled path, once this place is that
+  // deep (null before), so that spelling a deep place costs no more than
+  // spelling a shallow one.
+  const Place* headEnd_ = nullptr;
 };
 
 // What the readers throw when the model is bad; caught by LoadModel only.

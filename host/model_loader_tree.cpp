@@ -309,36 +309,19 @@ void ReadNodes(const Json& rootJson, const Place& treePlace, Walk& walk,
   std::deque<Place> places;
   places.emplace_back(treePlace, "root");
   std::vector<PendingNode> pending{{&rootJson, nullptr, &places.back()}};
+  std::vector<std::string> texts;
   while (!pending.empty()) {
     const PendingNode item = pending.back();
     pending.pop_back();
     const Place& place = *item.place;
-    const Object object(
-        *item.json, place,
-        {"id", "count", "totalFrequency", "minMax", "biggestChild", "cls",
-         "reg", "splits", "surrogates", "children"});
-    const Place idPlace(place, "id");
-    const auto id = static_cast<std::uint32_t>(
-        ReadInteger(object.Require("id"), idPlace, 0,
-                    std::numeric_limits<std::uint32_t>::max()));
-    if (!walk.ids.insert(id).second) {
-      Fail(idPlace, "node id " + std::to_string(id) + " is used twice");
-    }
-    MemNode* node = item.parent == nullptr ? tree.CreateRoot(id)
-                                           : tree.AddChild(item.parent, id);
-    ReadNodeBody(object, walk, *node);
+    const Object object = NodeObject(*item.json, place);
+    MemNode* node = ReadNode(object, item.parent, walk, tree);
 
     const Json* children = object.Find("children");
     if (children == nullptr) continue;
     ExpectArray(*children, Place(place, "children"));
     if (children->empty()) continue;
-    if (node->GetSplitRuleCount() == 0) {
-      Fail(Place(place, "splits"),
-           "a node with children needs a primary split (splits[0])");
-    }
-    std::vector<std::string> texts;
-    walk.checks->CheckPrimarySplit(node->splitRules().front(), children->size(),
-                                   texts);
+    CheckChildren(*node, place, children->size(), walk, texts);
     Warn(walk, Place(place, "splits", std::size_t{0}), texts);
     // Pushed last to first, so that the first child is converted next and
     // children join their parent in branch order.
@@ -351,13 +334,39 @@ void ReadNodes(const Json& rootJson, const Place& treePlace, Walk& walk,
 
 }  // namespace
 
-std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
-                                  const mdt_800::ModelMetadata& metadata,
-                                  ModelWarnings& warnings) {
-  const std::size_t predictors = metadata.GetPredictors().size();
-  const Object object(
-      value, place,
-      {"version", "classification", "settings", "risk", "importance", "root"});
+Object NodeObject(const Json& value, const Place& place) {
+  return Object(value, place,
+                {"id", "count", "totalFrequency", "minMax", "biggestChild",
+                 "cls", "reg", "splits", "surrogates", "children"});
+}
+
+MemNode* ReadNode(const Object& object, MemNode* parent, Walk& walk,
+                  MemTree& tree) {
+  const Place idPlace(object.place(), "id");
+  const auto id = static_cast<std::uint32_t>(
+      ReadInteger(object.Require("id"), idPlace, 0,
+                  std::numeric_limits<std::uint32_t>::max()));
+  if (!walk.ids.insert(id).second) {
+    Fail(idPlace, "node id " + std::to_string(id) + " is used twice");
+  }
+  MemNode* node =
+      parent == nullptr ? tree.CreateRoot(id) : tree.AddChild(parent, id);
+  ReadNodeBody(object, walk, *node);
+  return node;
+}
+
+void CheckChildren(const MemNode& node, const Place& place,
+                   std::size_t children, Walk& walk,
+                   std::vector<std::string>& texts) {
+  if (node.GetSplitRuleCount() == 0) {
+    Fail(Place(place, "splits"),
+         "a node with children needs a primary split (splits[0])");
+  }
+  walk.checks->CheckPrimarySplit(node.splitRules().front(), children, texts);
+}
+
+std::unique_ptr<MemTree> NewTree(const Object& object, std::size_t predictors) {
+  const Place& place = object.place();
   const Version version = ReadVersionOr(object);
   const bool classification = ReadBool(object.Require("classification"),
                                        Place(place, "classification"));
@@ -365,22 +374,44 @@ std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
       object.Require("settings"), Place(place, "settings"), predictors);
   auto tree = std::make_unique<MemTree>(classification, *settings);
   tree->SetVersion(version.major, version.minor, version.revision);
+  return tree;
+}
+
+void ReadTreeResults(const Object& object, std::size_t predictors,
+                     MemTree& tree) {
+  const Place& place = object.place();
   if (const Json* risk = object.Find("risk")) {
-    ReadRisk(*risk, Place(place, "risk"), *tree);
+    ReadRisk(*risk, Place(place, "risk"), tree);
   }
   if (const Json* importance = object.Find("importance")) {
-    tree->SetImportanceResults(
+    tree.SetImportanceResults(
         ReadImportance(*importance, Place(place, "importance"), predictors));
   }
   if (!object.Has("root")) {
     Fail(Place(place, "root"),
          "required key is missing (null stands for a tree without a root)");
   }
+}
+
+Object TreeObject(const Json& value, const Place& place) {
+  return Object(
+      value, place,
+      {"version", "classification", "settings", "risk", "importance", "root"});
+}
+
+std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
+                                  const mdt_800::ModelMetadata& metadata,
+                                  ModelWarnings& warnings) {
+  const std::size_t predictors = metadata.GetPredictors().size();
+  const Object object = TreeObject(value, place);
+  std::unique_ptr<MemTree> tree = NewTree(object, predictors);
+  ReadTreeResults(object, predictors, *tree);
   if (const Json* root = object.Find("root")) {
-    const ModelChecks checks(metadata, tree->settings(), classification);
+    const ModelChecks checks(metadata, tree->settings(),
+                             tree->IsClassification());
     Walk walk;
     walk.predictors = predictors;
-    walk.classification = classification;
+    walk.classification = tree->IsClassification();
     walk.checks = &checks;
     walk.warnings = &warnings;
     ReadNodes(*root, place, walk, *tree);

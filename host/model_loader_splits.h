@@ -21,10 +21,13 @@ struct Walk {
   std::size_t predictors = 0;
   bool classification = true;
   std::unordered_set<std::uint32_t> ids;  // the node ids read so far
-  std::size_t sparseMapEntries = 0;       // map entries beyond listed codes
-  std::int64_t unlistedBranches = 0;      // branches beyond listed entries
-  const ModelChecks* checks = nullptr;    // borrowed; never null in a walk
-  ModelWarnings* warnings = nullptr;      // borrowed; never null in a walk
+  // When not null, ids are only collected here instead, for a reader that
+  // checks them all at the end. Borrowed.
+  std::vector<std::uint32_t>* idList = nullptr;
+  std::size_t sparseMapEntries = 0;     // map entries beyond listed codes
+  std::int64_t unlistedBranches = 0;    // branches beyond listed entries
+  const ModelChecks* checks = nullptr;  // borrowed; never null in a walk
+  ModelWarnings* warnings = nullptr;    // borrowed; never null in a walk
 };
 
 // Records the warnings in `texts` for `place` and empties `texts`. Places

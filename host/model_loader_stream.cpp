@@ -11,7 +11,9 @@
 // fault exactly as it always has.
 #include "host/model_loader_stream.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -238,6 +240,9 @@ class StreamBuilder {
     walk_.classification = model_.tree->IsClassification();
     walk_.checks = checks_.get();
     walk_.warnings = &model_.warnings;
+    // A set of the ids would rehash ever larger tables as the tree grows;
+    // sorted once at the end, a list finds a repeated id as well.
+    walk_.idList = &ids_;
   }
 
   // Converts the node of `frame` from the keys read so far.
@@ -264,6 +269,11 @@ class StreamBuilder {
         if (model_.tree == nullptr) return false;
         frame.doc["tree"] = Json::object();  // stands for the tree read
         const Object top(frame.doc, top_, {"treeoutModel", "metadata", "tree"});
+        // An id used twice is a fault; the document reader names the node.
+        std::sort(ids_.begin(), ids_.end());
+        if (std::adjacent_find(ids_.begin(), ids_.end()) != ids_.end()) {
+          return false;
+        }
         complete_ = true;
         break;
       }
@@ -310,6 +320,7 @@ class StreamBuilder {
   std::string key_;          // the last key of the innermost frame
   std::unique_ptr<ModelChecks> checks_;
   Walk walk_;
+  std::vector<std::uint32_t> ids_;  // every node id, in file order
   bool treeSeen_ = false;
   bool rootSeen_ = false;
   bool complete_ = false;

@@ -346,7 +346,9 @@ MemNode* ReadNode(const Object& object, MemNode* parent, Walk& walk,
   const auto id = static_cast<std::uint32_t>(
       ReadInteger(object.Require("id"), idPlace, 0,
                   std::numeric_limits<std::uint32_t>::max()));
-  if (!walk.ids.insert(id).second) {
+  if (walk.idList != nullptr) {
+    walk.idList->push_back(id);
+  } else if (!walk.ids.insert(id).second) {
     Fail(idPlace, "node id " + std::to_string(id) + " is used twice");
   }
   MemNode* node =

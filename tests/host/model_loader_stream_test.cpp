@@ -179,6 +179,8 @@ TEST(ModelLoaderStreamTest, FaultsFallBackToTheDocumentReader) {
       R"("splits": []}}, "extra": 1})",  // an unknown top-level key
       R"("splits": []}}} {})",           // text after the model
       R"("splits": []}, "risk": 5}})",   // a fault after the root
+      // A node id used twice.
+      R"("splits": [{"predictor": 0, "type": "nominal", "branches": [[0]]}], "children": [{"id": 1, "count": 1, "cls": {"predicted": 0, "frequency": [1]}}]}}})",
   };
   for (const char* tail : kTails) {
     LoadedModel model;
@@ -190,6 +192,7 @@ TEST(ModelLoaderStreamTest, FaultsFallBackToTheDocumentReader) {
     std::string error;
     EXPECT_FALSE(LoadModel(head + tail, "m.json", &model, &error));
     EXPECT_EQ(error, fromDocument) << tail;
+    EXPECT_NE(error, "");
   }
 }
 

@@ -41,12 +41,26 @@ void PrintVersion() {
               version.GetMinor(), version.GetRevision(), version.GetBuild());
 }
 
-// Loads `path`; false after printing why. Running out of memory is a
-// failure of the model too: one line, no abort.
-bool LoadModel(const std::string& path, host::LoadedModel* model) {
+// Loads `path` and prints its warnings; false after printing why it did
+// not load, or, with `strict`, when it has warnings. Running out of memory
+// is a failure of the model too: one line, no abort.
+bool LoadModel(const std::string& path, bool strict,
+               host::LoadedModel* model) {
   std::string error;
   try {
-    if (host::LoadModelFile(path, model, &error)) return true;
+    if (host::LoadModelFile(path, model, &error)) {
+      // Warnings leave the documents as they are.
+      for (const std::string& line :
+           host::FormatWarnings(model->warnings, path)) {
+        std::fprintf(stderr, "treeout: %s\n", line.c_str());
+      }
+      if (!strict || model->warnings.empty()) return true;
+      std::fprintf(stderr,
+                   "treeout: %s: --strict: the model has warnings, so "
+                   "nothing is written\n",
+                   host::SourceName(path).c_str());
+      return false;
+    }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "treeout: %s: memory ran out while loading the model\n",
                  host::SourceName(path).c_str());
@@ -132,7 +146,7 @@ std::vector<cmd::OutputDocument> Documents(const cmd::CommandOptions& options,
 
 int Run(const cmd::CommandOptions& options) {
   host::LoadedModel model;
-  if (!LoadModel(options.model, &model)) return kExitUsage;
+  if (!LoadModel(options.model, options.strict, &model)) return kExitUsage;
   if (options.check) return kExitSuccess;
 
   if (!options.xmlFile.empty() && model.tree->GetRoot() == nullptr) {

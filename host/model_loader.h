@@ -8,24 +8,29 @@
 #include <string_view>
 
 #include "host/mem_tree.h"
+#include "host/model_warnings.h"
 #include "metadata/model_metadata.h"
 
 namespace host {
 
-// A loaded model: the tree and the metadata of its fields. Both are owned
-// here and are null until a load succeeds.
+// A loaded model: the tree and the metadata of its fields, both owned here
+// and null until a load succeeds, and the warnings the model gave (see
+// host/model_warnings.h; FormatWarnings reports them).
 struct LoadedModel {
   std::unique_ptr<mdt_800::ModelMetadata> metadata;
   std::unique_ptr<MemTree> tree;
+  ModelWarnings warnings;
 };
 
 // Parses `text`, the bytes of a model file, into `model`. `source` names the
 // file in messages ("-" reads as "<stdin>"). On success returns true and
-// replaces the contents of `model`. On failure returns false, leaves `model`
-// unchanged and stores in `error` one line naming the source and the place
-// of the fault, e.g. "m.json: tree.root.children[1].splits[0].predictor:
-// ...". Never throws for bad input (only std::bad_alloc may escape), and
-// never recurses once per nesting level, so deep files are safe.
+// replaces the contents of `model`, its warnings included (a model with
+// warnings loads). On failure returns false, leaves `model` unchanged and
+// stores in `error` one line naming the source and the place of the fault,
+// e.g. "m.json: tree.root.children[1].splits[0].predictor: ...", quoting at
+// most about 80 characters of the input, with control characters escaped.
+// Never throws for bad input (only std::bad_alloc may escape), and never
+// recurses once per nesting level, so deep files are safe.
 // REQUIRES: `model` and `error` are not null.
 bool LoadModel(std::string_view text, std::string_view source,
                LoadedModel* model, std::string* error);

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <utility>
 
+#include "metadata/encoding_set.h"
+#include "metadata/value.h"
+#include "metadata/variant.h"
+
 namespace mdt_800 {
 
 Encoder::Encoder(std::vector<DecodeEntry> entries,
@@ -35,5 +39,18 @@ MapEncoder::MapEncoder(std::vector<DecodeEntry> entries,
       encodedValues_(std::move(encodedValues)) {}
 
 MapEncoder* MapEncoder::Clone() const { return new MapEncoder(*this); }
+
+IdentityEncoder::IdentityEncoder(std::optional<MissingValues> missing)
+    : Encoder({}, std::move(missing)) {}
+
+IdentityEncoder* IdentityEncoder::Clone() const {
+  return new IdentityEncoder(*this);
+}
+
+EncodingSets IdentityEncoder::Decode(double code) const {
+  EncodingSets sets;
+  sets.Add(new DiscreteValues({EncodingItem(Variant(code))}));
+  return sets;
+}
 
 }  // namespace mdt_800

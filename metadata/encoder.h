@@ -36,7 +36,7 @@ class TREEOUT_EXPORT Encoder {
   // The sets of the first entry whose code equals `code` exactly (so a NaN
   // code matches nothing); no sets when no entry matches. Logarithmic in
   // the number of entries.
-  EncodingSets Decode(double code) const;
+  virtual EncodingSets Decode(double code) const;
   // The user-missing values, or null when the field has none. Owned by this
   // encoder.
   const MissingValues* GetMissingValues() const;
@@ -65,6 +65,22 @@ class TREEOUT_EXPORT MapEncoder : public Encoder {
 
  private:
   std::vector<int> encodedValues_;
+};
+
+// An encoder for a field whose codes are its values, such as a continuous
+// field that needs only user-missing values: every code decodes to itself.
+// It is not a MapEncoder, since the codes of such a field cannot be listed.
+class TREEOUT_EXPORT IdentityEncoder : public Encoder {
+ public:
+  explicit IdentityEncoder(std::optional<MissingValues> missing = std::nullopt);
+  ~IdentityEncoder() override = default;
+
+  // The caller deletes the result.
+  IdentityEncoder* Clone() const override;
+
+  // One DiscreteValues set holding `code` as a double, whatever the code
+  // (NaN and infinities included).
+  EncodingSets Decode(double code) const override;
 };
 
 }  // namespace mdt_800

@@ -3,6 +3,8 @@
 // files are compared.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,196 +145,19 @@ struct BadPatch {
   const char* place;  // expected after "bad.json: "
 };
 
+// A few rows end to end; every message of the loader is tested over
+// LoadModel in tests/host/model_loader_errors_test.cpp.
 const BadPatch kBadPatches[] = {
     {"unknown key",
      R"([{"op": "add", "path": "/tree/root/children/1/colour", "value": 1}])",
      "tree.root.children[1].colour: unknown key"},
-    {"unknown top-level key",
-     R"([{"op": "add", "path": "/extra", "value": 1}])", "extra: unknown key"},
-    {"format number",
-     R"([{"op": "replace", "path": "/treeoutModel", "value": 2}])",
-     "treeoutModel: must be 1"},
-    {"format number given 1.0",
-     R"([{"op": "replace", "path": "/treeoutModel", "value": 1.0}])",
-     "treeoutModel: must be 1, found 1.0"},
-    {"required key",
-     R"([{"op": "remove", "path": "/tree/root/children/0/id"}])",
-     "tree.root.children[0].id: required key is missing"},
-    {"required root key", R"([{"op": "remove", "path": "/tree/root"}])",
-     "tree.root: required key is missing"},
-    {"required key given null",
-     R"([{"op": "replace", "path": "/metadata/target", "value": null}])",
-     "metadata.target: required key is missing"},
-    {"integer given 1.0",
-     R"([{"op": "replace", "path": "/tree/settings/algorithm", "value": 3.0}])",
-     "tree.settings.algorithm: expected an integer, found the number 3.0"},
-    {"integer given true",
-     R"([{"op": "replace", "path": "/tree/root/cls/predicted", "value": true}])",
-     "tree.root.cls.predicted: expected an integer, found true"},
-    {"int32 range",
-     R"([{"op": "replace", "path": "/tree/settings/algorithm", "value": 2147483648}])",
-     "tree.settings.algorithm: 2147483648 is outside the range"},
-    {"node id range",
-     R"([{"op": "replace", "path": "/tree/root/children/0/id", "value": 4294967296}])",
-     "tree.root.children[0].id: 4294967296 is outside the range 0 .. "
-     "4294967295"},
-    {"negative node id",
-     R"([{"op": "replace", "path": "/tree/root/id", "value": -1}])",
-     "tree.root.id: -1 is outside"},
-    {"severity range",
-     R"([{"op": "add", "path": "/tree/risk", "value": [{"method": 0, "risk": 1, "stdError": 1, "severity": 32768}]}])",
-     "tree.risk[0].severity: 32768 is outside the range -32768 .. 32767"},
-    {"long range",
-     R"([{"op": "add", "path": "/metadata/predictors/0/values", "value": [{"long": 9223372036854775808}]}])",
-     "metadata.predictors[0].values[0].long: 9223372036854775808 is outside"},
     {"split predictor",
      R"([{"op": "replace", "path": "/tree/root/splits/0/predictor", "value": 2}])",
-     "tree.root.splits[0].predictor: 2 is not a predictor index"},
-    {"surrogate predictor",
-     R"([{"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": -1, "type": "nominal"}]}])",
-     "tree.root.surrogates[0].predictor: -1 is not a predictor index"},
-    {"minMax predictor",
-     R"([{"op": "add", "path": "/tree/root/children/0/minMax", "value": [[5, 0, 1]]}])",
-     "tree.root.children[0].minMax[0][0]: 5 is not a predictor index"},
-    {"minMax entry",
-     R"([{"op": "add", "path": "/tree/root/minMax", "value": [[0, 1]]}])",
-     "tree.root.minMax[0]: expected an array of 3 entries"},
-    {"importance predictor",
-     R"([{"op": "add", "path": "/tree/importance", "value": [null, {"predictor": 9, "importance": 1}]}])",
-     "tree.importance[1].predictor: 9 is not a predictor index"},
-    {"choices length",
-     R"([{"op": "add", "path": "/tree/settings/choices", "value": [0]}])",
-     "tree.settings.choices: has 1 entries, but the model has 2 predictors"},
-    {"priors of code 2",
-     R"([{"op": "replace", "path": "/tree/settings", "value": {"algorithm": 2, "priors": [0.5, 0.5]}}])",
-     "tree.settings.priors: settings of algorithm 2 carry no priors"},
-    {"children without split",
-     R"([{"op": "remove", "path": "/tree/root/splits"}])",
-     "tree.root.splits: a node with children needs a primary split"},
+     "tree.root.splits[0].predictor: 2 is not a predictor index (the model "
+     "has 2 predictors)"},
     {"node id twice",
      R"([{"op": "replace", "path": "/tree/root/children/1/id", "value": 2}])",
      "tree.root.children[1].id: node id 2 is used twice"},
-    {"cls missing",
-     R"([{"op": "remove", "path": "/tree/root/children/0/cls"}])",
-     "tree.root.children[0].cls: every node of a classification tree needs "
-     "cls"},
-    {"cls of sample 0 null",
-     R"([{"op": "replace", "path": "/tree/root/cls", "value": [null, {"predicted": 0, "frequency": [1]}]}])",
-     "tree.root.cls: every node of a classification tree needs cls"},
-    {"reg missing",
-     R"([{"op": "replace", "path": "/tree/classification", "value": false}])",
-     "tree.root.reg: every node of a regression tree needs reg"},
-    {"proportion length",
-     R"([{"op": "add", "path": "/tree/root/cls/proportion", "value": [1]}])",
-     "tree.root.cls.proportion: has 1 entries, but frequency has 2"},
-    {"probability length",
-     R"([{"op": "add", "path": "/tree/root/children/1/cls/probability", "value": [0, 0, 1]}])",
-     "tree.root.children[1].cls.probability: has 3 entries"},
-    {"interval items",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[0, [{"type": "interval", "items": [1]}]]]}}])",
-     "metadata.predictors[1].encoder.decode[0][1][0].items: an interval has "
-     "exactly two items"},
-    {"set type",
-     R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"missing": [{"type": "range", "items": []}]}}])",
-     "metadata.target.encoder.missing[0].type: expected \"discrete\""},
-    {"item without value",
-     R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"missing": [{"type": "discrete", "items": [{"inclusive": false}]}]}}])",
-     "metadata.target.encoder.missing[0].items[0].value: required key is "
-     "missing"},
-    {"fractional code without encodedValues",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[0, []], [1.5, []]]}}])",
-     "metadata.predictors[1].encoder.decode[1][0]: code 1.5 is not a whole "
-     "int32 number"},
-    {"code beyond int32 without encodedValues",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[3000000000, []]]}}])",
-     "metadata.predictors[1].encoder.decode[0][0]: code 3000000000 is not a "
-     "whole int32 number"},
-    {"encodedValues with plain",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "plain", "encodedValues": [0]}}])",
-     "metadata.predictors[1].encoder.encodedValues: a \"plain\" encoder has no "
-     "encodedValues"},
-    {"encodedValues entry",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"encodedValues": [1.5]}}])",
-     "metadata.predictors[1].encoder.encodedValues[0]: expected an integer"},
-    {"encoder kind",
-     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "hash"}}])",
-     "metadata.predictors[1].encoder.kind: expected \"map\" or \"plain\""},
-    {"refused interval",
-     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "intervals": [{"upper": 5}, {"upper": 3}]}}])",
-     "tree.root.splits[0].intervals[1]: the interval (-inf, 3] does not fit"},
-    {"both nominal forms",
-     R"([{"op": "add", "path": "/tree/root/splits/0/map", "value": [0, 1]}])",
-     "tree.root.splits[0].map: give one of \"branches\" and \"map\""},
-    {"both ordinal forms",
-     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "intervals": [], "topBranch": 1}}])",
-     "tree.root.splits[0].topBranch: give one of"},
-    {"ordinal key in nominal split",
-     R"([{"op": "add", "path": "/tree/root/splits/0/missingCode", "value": 0}])",
-     "tree.root.splits[0].missingCode: a key of ordinal splits"},
-    {"nominal key in ordinal split",
-     R"([{"op": "replace", "path": "/tree/root/splits/0/type", "value": "ordinal"}])",
-     "tree.root.splits[0].branches: a key of nominal splits"},
-    {"split type",
-     R"([{"op": "replace", "path": "/tree/root/splits/0/type", "value": "scale"}])",
-     "tree.root.splits[0].type: expected \"nominal\" or \"ordinal\""},
-    {"statistic name",
-     R"([{"op": "add", "path": "/tree/root/splits/0/statistics", "value": [["gain", 1]]}])",
-     "tree.root.splits[0].statistics[0][0]: unknown statistic \"gain\""},
-    {"huge category code",
-     R"([{"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[0], [2000000000]]}])",
-     "tree.root.splits[0].branches[1][0]: category code 2000000000 makes the "
-     "branch maps"},
-    {"largest missing branch",
-     R"([{"op": "add", "path": "/tree/root/splits/0/missingBranch", "value": 2147483647}])",
-     "tree.root.splits[0].missingBranch: branch 2147483647 makes the split "
-     "rules of the model too large"},
-    {"huge branch in a map",
-     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 1, "type": "nominal", "map": [0, 2000000000]}}])",
-     "tree.root.splits[0].map[1]: branch 2000000000 makes the split rules"},
-    {"huge cut branch",
-     R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1, "branch": 0}, {"value": 2, "branch": 1073741823}]}}])",
-     "tree.root.splits[0].cuts[1].branch: branch 1073741823 makes the split "
-     "rules"},
-    {"huge top branch",
-     R"([{"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 0, "type": "ordinal", "topBranch": 2147483647}]}])",
-     "tree.root.surrogates[0].topBranch: branch 2147483647 makes the split "
-     "rules"},
-    {"branches beyond the allowance in all",
-     R"([{"op": "add", "path": "/tree/root/splits/0/missingBranch", "value": 10000000},
-         {"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 1, "type": "nominal", "missingBranch": 10000000}]}])",
-     "tree.root.surrogates[0].missingBranch: branch 10000000 makes the split "
-     "rules"},
-    {"number string",
-     R"([{"op": "replace", "path": "/tree/root/count", "value": "infinity"}])",
-     "tree.root.count: expected a number, \"inf\""},
-    {"number given a boolean",
-     R"([{"op": "replace", "path": "/tree/root/children/0/count", "value": [1, false]}])",
-     "tree.root.children[0].count[1]: expected a number"},
-    {"variant given a boolean",
-     R"([{"op": "add", "path": "/metadata/predictors/0/values", "value": [true]}])",
-     "metadata.predictors[0].values[0]: expected a value"},
-    {"variant with two forms",
-     R"([{"op": "add", "path": "/metadata/predictors/0/values", "value": [{"double": 1, "long": 1}]}])",
-     "metadata.predictors[0].values[0]: give one of \"double\" and \"long\""},
-    {"value label pair",
-     R"([{"op": "add", "path": "/metadata/target/valueLabels", "value": [[1]]}])",
-     "metadata.target.valueLabels[0]: expected an array of 2 entries"},
-    {"level",
-     R"([{"op": "replace", "path": "/metadata/target/level", "value": "interval"}])",
-     "metadata.target.level: expected \"nominal\", \"ordinal\", "
-     "\"continuous\""},
-    {"version length",
-     R"([{"op": "add", "path": "/metadata/version", "value": [1, 0]}])",
-     "metadata.version: expected an array of 3 entries"},
-    {"name not a string",
-     R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": 7}])",
-     "metadata.predictors[0].name: expected a string"},
-    {"node not an object",
-     R"([{"op": "replace", "path": "/tree/root/children/0", "value": 5}])",
-     "tree.root.children[0]: expected an object, found the number 5"},
-    {"boolean given a number",
-     R"([{"op": "replace", "path": "/tree/classification", "value": 1}])",
-     "tree.classification: expected true or false"},
 };
 
 struct BadText {
@@ -344,14 +169,8 @@ struct BadText {
 const BadText kBadTexts[] = {
     {"syntax", "{\n  \"treeoutModel\": 1,\n  x\n}",
      "parse error at line 3, column 3"},
-    {"not UTF-8", "{\"treeoutModel\": \"\xC3\x28\"}", "parse error at line 1"},
-    {"half a surrogate pair", "{\"treeoutModel\": \"\\ud800\"}",
-     "parse error at line 1, column 25: syntax error while parsing value - "
-     "invalid string: surrogate"},
-    {"empty file", "", "parse error at line 1, column 1"},
-    {"number overflow", "{\"treeoutModel\": 1,\n \"x\": 1e400}",
-     "parse error at line 2, column 11: number overflow parsing '1e400'"},
-    {"trailing text", "{} {}", "parse error"},
+    {"NUL byte", std::string("{}\0", 3),
+     "parse error at line 1, column 3: a NUL byte"},
     {"not an object", "[]", "(top level): expected an object, found an array"},
 };
 
@@ -412,6 +231,7 @@ TEST_F(TreeoutCommandTest, SuccessReplacesAFileAndKeepsItsMode) {
   EXPECT_EQ(Listing(), (std::vector<std::string>{"good.json", "out.xml"}));
 }
 
+// Every shipped example writes all three documents, without a warning.
 TEST_F(TreeoutCommandTest, EveryExampleExports) {
   int examples = 0;
   for (const auto& entry : fs::directory_iterator(TREEOUT_EXAMPLES_DIR)) {
@@ -419,13 +239,139 @@ TEST_F(TreeoutCommandTest, EveryExampleExports) {
     ++examples;
     const std::string name = entry.path().filename().string();
     const Result result =
-        Run({"--xml", Path("out.xml").string(), entry.path().string()});
+        Run({"--xml", Path("out.xml").string(), "--pmml",
+             Path("out.pmml").string(), "--statxml",
+             Path("out.statxml").string(), "--param", "k=v", "--strict",
+             entry.path().string()});
     EXPECT_EQ(result.status, 0) << name << "\n" << result.err;
     EXPECT_EQ(result.err, "") << name;
     EXPECT_TRUE(StartsWith(ReadFile(Path("out.xml")), kProlog)) << name;
-    fs::remove(Path("out.xml"));
+    EXPECT_TRUE(StartsWith(ReadFile(Path("out.pmml")), "\n<PMML version="))
+        << name;
+    const std::string statXML = ReadFile(Path("out.statxml"));
+    EXPECT_TRUE(StartsWith(statXML, "\n<StatXML ")) << name;
+    EXPECT_NE(statXML.find("<Parameter name=\"k\" value=\"v\"/>"),
+              std::string::npos)
+        << name;
+    for (const char* file : {"out.xml", "out.pmml", "out.statxml"}) {
+      fs::remove(Path(file));
+    }
   }
   EXPECT_GE(examples, 3);
+}
+
+TEST_F(TreeoutCommandTest, PMMLGoesToStandardOutputByDefault) {
+  const std::string model = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
+  const Result byDefault = Run({model});
+  EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+  const Result named = Run({"--pmml", "-", model});
+  EXPECT_TRUE(StartsWith(byDefault.out, "\n<PMML version=\"4.3\""));
+  EXPECT_EQ(byDefault.out, named.out);
+  // Several documents to standard output: Tree XML, PMML, StatXML.
+  const Result all = Run({"--statxml", "-", "--pmml", "-", "--xml", "-", model});
+  EXPECT_EQ(all.status, 0) << all.err;
+  const std::size_t pmml = all.out.find("\n<PMML ");
+  const std::size_t statXML = all.out.find("\n<StatXML ");
+  EXPECT_TRUE(StartsWith(all.out, kProlog));
+  EXPECT_NE(pmml, std::string::npos);
+  EXPECT_LT(pmml, statXML);
+  EXPECT_EQ(all.out.substr(pmml, statXML - pmml), byDefault.out);
+}
+
+TEST_F(TreeoutCommandTest, SettingsReachThePMMLAndStatXMLDocuments) {
+  const std::string model = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
+  const Result result =
+      Run({"--pmml", Path("out.pmml").string(), "--statxml=-",
+           "--application-name", "host", "--application-version", "2.1",
+           "--copyright", "", "--algorithm-name", "CHAID", "--random-number",
+           "-4294967297", "--param", "b=2", "--param=a=1", "--param", "a=3",
+           "--sample", "1", model});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string pmml = ReadFile(Path("out.pmml"));
+  EXPECT_NE(pmml.find("<Header copyright=\"\">\n<Application name=\"host\" "
+                      "version=\"2.1\"/>"),
+            std::string::npos);
+  EXPECT_NE(pmml.find("<TreeModel algorithmName=\"CHAID\" "
+                      "functionName=\"classification\">\n<Extension "
+                      "extender=\"treeout.org\" name=\"modelID\" "
+                      "value=\"-1\"/>"),
+            std::string::npos);
+  // The last value of a key wins; keys come in order.
+  EXPECT_NE(result.out.find("<BuildSettings count=\"2\">\n<Parameter "
+                            "name=\"a\" value=\"3\"/>\n<Parameter name=\"b\" "
+                            "value=\"2\"/>"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("modelID=\"-1\""), std::string::npos);
+  EXPECT_NE(result.out.find("algorithmName=\"CHAID\""), std::string::npos);
+  // The PMML document of the run counts four predictors.
+  EXPECT_NE(result.out.find("name=\"predictors\" value=\"4\""),
+            std::string::npos);
+  // StatXML alone: the PMML document is made and discarded.
+  const Result alone = Run({"--statxml", "-", model});
+  EXPECT_NE(alone.out.find("name=\"predictors\" value=\"4\""),
+            std::string::npos);
+}
+
+TEST_F(TreeoutCommandTest, StrictMakesAWarningAModelError) {
+  // The base model's nominal split on "b" meets the default scale choice.
+  WriteFile(Path("warned.json"), BaseModel().dump());
+  WriteFile(Path("out.pmml"), "old contents");
+  const Result result =
+      Run({"--strict", "--xml", Path("out.xml").string(), "--pmml",
+           Path("out.pmml").string(), Path("warned.json").string()});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find(": tree.root.splits[0]: warning: "),
+            std::string::npos);
+  EXPECT_NE(result.err.find(": --strict: the model has warnings, so nothing "
+                            "is written\n"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadFile(Path("out.pmml")), "old contents");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"out.pmml", "warned.json"}));
+}
+
+// The document of another character set declares it, and a parser reads it
+// back to the same names; what the set cannot hold is a reference.
+TEST_F(TreeoutCommandTest, EncodingWritesADeclaredDocumentInTheCharacterSet) {
+  Json model = BaseModel();
+  model["tree"]["settings"]["choices"] = {2, 0};
+  model["metadata"]["predictors"][0]["name"] = "Gr\xC3\xB6\xC3\x9F" "e";
+  model["metadata"]["predictors"][1]["name"] = "\xE6\x97\xA5\x01";
+  WriteFile(Path("m.json"), model.dump());
+  const Result result = Run({"--encoding", "ISO-8859-1", "--pmml",
+                             Path("out.pmml").string(), Path("m.json").string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string document = ReadFile(Path("out.pmml"));
+  EXPECT_TRUE(StartsWith(document,
+                         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                         "<PMML "));
+  EXPECT_NE(document.find("name=\"Gr\xF6\xDF" "e\""), std::string::npos);
+  EXPECT_NE(document.find("name=\"&#26085;&#65533;\""), std::string::npos);
+  xmlDocPtr parsed = xmlReadMemory(document.data(),
+                                   static_cast<int>(document.size()), "out.pmml",
+                                   nullptr, XML_PARSE_NONET);
+  ASSERT_NE(parsed, nullptr);
+  std::vector<std::string> names;
+  for (xmlNode* node = xmlDocGetRootElement(parsed)->children; node != nullptr;
+       node = node->next) {
+    if (node->type != XML_ELEMENT_NODE ||
+        std::string(reinterpret_cast<const char*>(node->name)) !=
+            "DataDictionary") {
+      continue;
+    }
+    for (xmlNode* field = node->children; field != nullptr;
+         field = field->next) {
+      if (field->type != XML_ELEMENT_NODE) continue;
+      xmlChar* name = xmlGetProp(field, BAD_CAST "name");
+      names.emplace_back(reinterpret_cast<const char*>(name));
+      xmlFree(name);
+    }
+  }
+  xmlFreeDoc(parsed);
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(names[1], "\xE6\x97\xA5\xEF\xBF\xBD");
 }
 
 TEST_F(TreeoutCommandTest, DashReadsStandardInputAndWritesStandardOutput) {
@@ -448,12 +394,39 @@ TEST_F(TreeoutCommandTest, DashReadsStandardInputAndWritesStandardOutput) {
 }
 
 TEST_F(TreeoutCommandTest, CheckLoadsAndWritesNothing) {
-  WriteFile(Path("good.json"), BaseModel().dump());
+  Json model = BaseModel();
+  // Splits on "b" as nominal, as its split is: no warning.
+  model["tree"]["settings"]["choices"] = {2, 0};
+  WriteFile(Path("good.json"), model.dump());
   const Result result = Run({"--check", Path("good.json").string()});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Listing(), std::vector<std::string>{"good.json"});
+}
+
+// The base model's nominal split on "b" is written as an empty scale split,
+// since its choice defaults to 2 (scale).
+TEST_F(TreeoutCommandTest, WarningsGoToStandardErrorAndChangeNothing) {
+  Json model = BaseModel();
+  model["tree"]["root"]["reg"] = {{"mean", 1}};
+  WriteFile(Path("warned.json"), model.dump());
+  const Result warned = Run({"--xml", "-", Path("warned.json").string()});
+  EXPECT_EQ(warned.status, 0);
+  const std::string name = Path("warned.json").string();
+  EXPECT_EQ(warned.err,
+            "treeout: " + name +
+                ": tree.root.splits[0]: warning: a nominal split on predictor "
+                "\"b\", whose choice in settings.choices is 2 (scale), so "
+                "the documents show an empty split\n"
+                "treeout: " +
+                name +
+                ": tree.root.reg: warning: a classification tree has no reg; "
+                "it is ignored\n");
+  model["tree"]["root"].erase("reg");
+  WriteFile(Path("warned.json"), model.dump());
+  EXPECT_EQ(Run({"--xml", "-", Path("warned.json").string()}).out,
+            warned.out);
 }
 
 TEST_F(TreeoutCommandTest, TreeWithoutRootChecksButHasNoTreeXML) {

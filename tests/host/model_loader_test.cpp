@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 
@@ -26,6 +27,7 @@
 #include "tree/validation_spec.h"
 #include "tree/value_set.h"
 #include "tree/variable_settings.h"
+#include "treeout/xml_output_adapter.h"
 
 namespace host {
 namespace {
@@ -241,6 +243,92 @@ TEST(ModelLoaderTest, ExplicitEncodedValuesAllowFractionalCodes) {
       model.metadata->GetPredictors()[1].GetEncoding());
   ASSERT_NE(encoder, nullptr);
   EXPECT_EQ(encoder->EncodedValues(), (std::vector<int>{7, -3}));
+}
+
+// The Tree XML document of a loaded model.
+std::string TreeXML(const LoadedModel& model) {
+  std::ostringstream out;
+  TreeOut_800::XMLOutputAdapter adapter;
+  adapter.GenerateXML(out, *model.tree, model.metadata.get());
+  return out.str();
+}
+
+// A model whose root splits the continuous predictor 0, which has the user-
+// missing value -99 through an encoder of `kind`.
+Json ContinuousMissingModel(const char* kind) {
+  Json document = BaseModel();
+  document["metadata"]["predictors"][0]["encoder"] = {
+      {"kind", kind},
+      {"missing", Json::parse(R"([{"type": "discrete", "items": [-99]}])")}};
+  document["tree"]["root"]["splits"][0] = Json::parse(
+      R"({"predictor": 0, "type": "ordinal", "cuts": [{"value": 6.5,
+          "branch": 0}], "topBranch": 1, "missingBranch": 1})");
+  return document;
+}
+
+TEST(ModelLoaderTest, IdentityEncoderDecodesEveryCodeToItself) {
+  const LoadedModel model = Load(ContinuousMissingModel("identity"));
+  const mdt_800::Encoder* encoder =
+      model.metadata->GetPredictors()[0].GetEncoding();
+  ASSERT_NE(encoder, nullptr);
+  EXPECT_EQ(dynamic_cast<const mdt_800::MapEncoder*>(encoder), nullptr);
+  for (const double code : {6.5, -3.0, 1e300}) {
+    const mdt_800::EncodingSets sets = encoder->Decode(code);
+    ASSERT_EQ(sets.GetEncodingSetList().size(), 1u) << code;
+    const mdt_800::EncodingSet* set = sets.GetEncodingSetList()[0];
+    EXPECT_EQ(typeid(*set), typeid(mdt_800::DiscreteValues));
+    ASSERT_EQ(set->GetItems().size(), 1u);
+    const mdt_800::Variant& value = set->GetItems()[0].GetValue();
+    EXPECT_EQ(value.GetType(), mdt_800::Variant::kDouble);
+    EXPECT_EQ(value.ToDouble(), code);
+  }
+  EXPECT_TRUE(std::isnan(encoder->Decode(NAN).GetAllValues()[0].ToDouble()));
+  // A copy keeps its kind.
+  const std::unique_ptr<mdt_800::Encoder> copy(encoder->Clone());
+  EXPECT_EQ(copy->Decode(2.0).GetAllValues()[0].ToDouble(), 2.0);
+  ASSERT_NE(copy->GetMissingValues(), nullptr);
+  EXPECT_EQ(copy->GetMissingValues()->GetEncodingSets().GetAllValues()[0]
+                .ToDouble(),
+            -99.0);
+}
+
+// The reason for the identity encoder: a continuous field with user-missing
+// values needs an encoder, and with a plain one every threshold of its
+// splits decodes to an empty value.
+TEST(ModelLoaderTest, IdentityEncoderWritesThresholdsAsNumbers) {
+  const std::string identity =
+      TreeXML(Load(ContinuousMissingModel("identity")));
+  EXPECT_NE(identity.find("<MappedOrdinalValue MappedChildPosition=\"0\" "
+                          "LeftOpenInterval=\"1\">\n<Value>6.5</Value>\n"
+                          "</MappedOrdinalValue>"),
+            std::string::npos)
+      << identity;
+  EXPECT_NE(identity.find("<MissingValues>\n<Category>\n<Value>-99</Value>"),
+            std::string::npos)
+      << identity;
+  // The same document as without an encoder, but for the missing values.
+  Json bare = ContinuousMissingModel("identity");
+  bare["metadata"]["predictors"][0].erase("encoder");
+  std::string withoutMissing = identity;
+  const std::size_t from = withoutMissing.find("<MissingValues>");
+  const std::size_t to = withoutMissing.find("</MissingValues>\n");
+  ASSERT_NE(to, std::string::npos);
+  withoutMissing.erase(from, to + 17 - from);
+  EXPECT_EQ(withoutMissing, TreeXML(Load(bare)));
+
+  const std::string plain = TreeXML(Load(ContinuousMissingModel("plain")));
+  EXPECT_EQ(plain.find("<Value>6.5</Value>"), std::string::npos) << plain;
+}
+
+TEST(ModelLoaderTest, IdentityEncoderTakesNoTable) {
+  for (const char* key : {"decode", "encodedValues"}) {
+    Json document = ContinuousMissingModel("identity");
+    document["metadata"]["predictors"][0]["encoder"][key] = Json::array();
+    EXPECT_EQ(ErrorOf(document.dump()),
+              std::string("m.json: metadata.predictors[0].encoder.") + key +
+                  ": an \"identity\" encoder decodes every code to itself "
+                  "and takes no decode table");
+  }
 }
 
 TEST(ModelLoaderTest, NodeAndStatisticsDefaults) {

@@ -17,7 +17,8 @@ set(include ${prefix}/include/treeout)
 foreach(header
     common/export.h common/kn_version.h tree/tree_model.h
     metadata/model_metadata.h treeout/xml_output_adapter.h
-    host/mem_tree.h host/model_loader.h host/settings_factory.h)
+    host/mem_tree.h host/model_loader.h host/model_warnings.h
+    host/settings_factory.h)
   if(NOT EXISTS ${include}/${header})
     message(FATAL_ERROR "not installed: include/treeout/${header}")
   endif()

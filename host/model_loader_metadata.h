@@ -1,0 +1,20 @@
+// The model-file loader's reader of the "metadata" object: the fields, their
+// values, labels and encoders. Internal to the loader.
+#ifndef TREEOUT_HOST_MODEL_LOADER_METADATA_H_
+#define TREEOUT_HOST_MODEL_LOADER_METADATA_H_
+
+#include <memory>
+
+#include "host/model_loader_json.h"
+#include "metadata/model_metadata.h"
+
+namespace host::loader {
+
+// The metadata described by `value`, read at `place`. Throws a LoadError
+// on a fault.
+std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(const Json& value,
+                                                     const Place& place);
+
+}  // namespace host::loader
+
+#endif  // TREEOUT_HOST_MODEL_LOADER_METADATA_H_

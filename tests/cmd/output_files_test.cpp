@@ -2,6 +2,7 @@
 // documents all or none, failures that leave no temporary file behind,
 // signals during the write.
 #include "cmd/output_files.h"
+#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,20 +19,12 @@
 
 namespace {
 
+using treeout_test::ReadFile;
+using treeout_test::WriteFile;
+
 namespace fs = std::filesystem;
 using cmd::OutputDocument;
 using cmd::WriteOutputFiles;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // A document of `size` bytes of `fill`; counts its calls in `*calls`.
 OutputDocument Fake(const fs::path& target, char fill, std::size_t size,

@@ -16,8 +16,13 @@
 #include <vector>
 
 #include "cmd/command_runner.h"
+#include "tests/support/file_text.h"
 
 namespace {
+
+using treeout_test::ReadFile;
+using treeout_test::WriteFile;
+using treeout_test::StartsWith;
 
 namespace fs = std::filesystem;
 using treeout_test::CommandLimits;
@@ -30,21 +35,6 @@ constexpr char kOld[] = "old contents";
 // Its Tree XML document is about 6.6 KB, more than the file-size limit row
 // allows.
 const std::string kModel = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 mode_t ModeOf(const fs::path& path) {
   struct stat info;

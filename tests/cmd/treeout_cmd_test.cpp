@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "support/base_model.h"
+#include "tests/support/file_text.h"
 
 extern char** environ;
 
 namespace {
+
+using treeout_test::ReadFile;
+using treeout_test::WriteFile;
+using treeout_test::StartsWith;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -32,21 +37,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 constexpr char kProlog[] = "<?xml ";
 

@@ -10,9 +10,12 @@
 #include "host/message_text.h"
 #include "host/model_loader.h"
 #include "support/base_model.h"
+#include "tests/support/file_text.h"
 
 namespace host {
 namespace {
+
+using treeout_test::StartsWith;
 
 using Json = nlohmann::json;
 using namespace std::string_literals;
@@ -245,10 +248,6 @@ const BadText kBadTexts[] = {
     {"trailing text", "{} {}", "parse error"},
     {"not an object", "[]", "(top level): expected an object, found an array"},
 };
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 // A row's name for the test's name: its label with "_" for anything but
 // letters and digits.

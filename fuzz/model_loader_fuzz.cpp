@@ -1,5 +1,6 @@
-// libFuzzer target: bytes in as a model file; when they load, the Tree XML
-// document is generated into a stream that discards it. The test suite
+// libFuzzer target: bytes in as a model file; when they load, the Tree XML,
+// PMML (of sample 0 and 1) and StatXML documents are generated into a stream
+// that discards them. The test suite
 // replays the examples and the corpus through the same entry point.
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include <map>
+
 #include "host/model_loader.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
@@ -32,5 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::ostream sink(&buffer);
   TreeOut_800::XMLOutputAdapter().GenerateXML(sink, *model.tree,
                                               model.metadata.get());
+  TreeOut_800::PMMLOutputAdapter pmml;
+  for (const tree_800::DataSample sample :
+       {tree_800::kLearningSample, tree_800::kTestSample}) {
+    pmml.GeneratePMML(sink, *model.tree, model.metadata.get(), sample);
+  }
+  pmml.GenerateStatXML(sink, *model.tree, model.metadata.get(),
+                       std::map<std::string, std::string>{{"k", "v"}});
   return 0;
 }

@@ -29,4 +29,13 @@ std::string Excerpt(const std::string& text, const std::string& open,
   return text.substr(begin, end + close.size() - begin);
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace treeout_test

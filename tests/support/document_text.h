@@ -3,6 +3,7 @@
 #ifndef TREEOUT_TESTS_SUPPORT_DOCUMENT_TEXT_H_
 #define TREEOUT_TESTS_SUPPORT_DOCUMENT_TEXT_H_
 
+#include <cstddef>
 #include <string>
 
 #include "metadata/model_metadata.h"
@@ -26,6 +27,10 @@ std::string Generate(const tree_800::TreeAlgorithmBase& tree,
 // empty when either is missing.
 std::string Excerpt(const std::string& text, const std::string& open,
                     const std::string& close);
+
+// How often `part` stands in `text`, counting occurrences that do not
+// overlap.
+std::size_t Occurrences(const std::string& text, const std::string& part);
 
 }  // namespace treeout_test
 

@@ -110,14 +110,6 @@ std::string GenerateStatXml(
   return out.str();
 }
 
-std::string Excerpt(const std::string& text, const std::string& open,
-                    const std::string& close) {
-  const std::size_t begin = text.find(open);
-  if (begin == std::string::npos) return "";
-  const std::size_t end = text.find(close, begin);
-  if (end == std::string::npos) return "";
-  return text.substr(begin, end + close.size() - begin);
-}
 
 std::vector<std::string> Excerpts(const std::string& text,
                                   const std::string& open,
@@ -132,14 +124,6 @@ std::vector<std::string> Excerpts(const std::string& text,
   return parts;
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
 
 mdt_800::Variable Field(const std::string& name, const std::string& label,
                         global_800::MeasurementLevel level) {

@@ -15,6 +15,7 @@
 #include "gtest/gtest.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
+#include "tests/support/document_text.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
@@ -64,16 +65,14 @@ std::string GenerateStatXml(
     const mdt_800::ModelMetadata* metadata,
     const std::map<std::string, std::string>& parameters = {});
 
-// The text from the first `open` up to and including the following `close`;
-// empty when either is missing.
-std::string Excerpt(const std::string& text, const std::string& open,
-                    const std::string& close);
-// Every such excerpt, in document order.
+using treeout_test::Excerpt;
+using treeout_test::Occurrences;
+
+// Every excerpt of `text` from an `open` up to and including the following
+// `close`, in document order.
 std::vector<std::string> Excerpts(const std::string& text,
                                   const std::string& open,
                                   const std::string& close);
-
-std::size_t Occurrences(const std::string& text, const std::string& part);
 
 // A rule whose every branch gets a new set from `make`: for sets the
 // ordinary rules do not give (an empty category set, or a set of the kind

@@ -36,6 +36,7 @@ using mdt_800::Variable;
 using mdt_800::Variant;
 using treeout_test::CutPointRule;
 using treeout_test::Excerpt;
+using treeout_test::Occurrences;
 using treeout_test::Field;
 using treeout_test::Generate;
 using treeout_test::NominalRule;
@@ -48,14 +49,6 @@ using treeout_test::SettingsWithChoices;
 constexpr char kProlog[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE Tree>\n\n";
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
 
 constexpr char kFormatSpec[] =
     "<FormatSpec Format=\"5\" Decimals=\"2\" Width=\"8\"/>\n";

@@ -4,7 +4,11 @@
 #include <bit>
 #include <functional>
 
+#include <vector>
+
 #include "common/number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_sets.h"
 #include "metadata/variable.h"
 
 namespace TreeOut_800 {
@@ -16,22 +20,30 @@ std::size_t DecodeCache::KeyHash::operator()(const Key& key) const {
 
 std::string DecodeCache::Get(const mdt_800::Variable& variable,
                              const mdt_800::Encoder& encoder, double code,
-                             DecodeRule decode) {
+                             FirstSetRule rule) {
   const Key key{&variable, std::bit_cast<std::uint64_t>(code)};
   if (const auto known = texts_.find(key); known != texts_.end()) {
     return known->second;
   }
-  std::string text = decode(encoder, code);
+  std::string text = DecodeFirstSet(encoder, code, rule);
   if (texts_.size() < kMaxTexts) texts_.emplace(key, text);
   return text;
 }
 
+std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
+                           DecodeCache::FirstSetRule rule) {
+  // The sets belong to the decoded value, which must outlive the reading.
+  const mdt_800::EncodingSets decoded = encoder.Decode(code);
+  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
+  return sets.empty() ? std::string() : rule(*sets.front());
+}
+
 std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
-                           DecodeCache* cache, DecodeCache::DecodeRule decode) {
+                           DecodeCache* cache, DecodeCache::FirstSetRule rule) {
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder == nullptr) return KnTree_800::NumberToText(code);
-  if (cache == nullptr) return decode(*encoder, code);
-  return cache->Get(variable, *encoder, code, decode);
+  if (cache == nullptr) return DecodeFirstSet(*encoder, code, rule);
+  return cache->Get(variable, *encoder, code, rule);
 }
 
 }  // namespace TreeOut_800

@@ -11,6 +11,7 @@
 
 namespace mdt_800 {
 class Encoder;
+class EncodingSet;
 class Variable;
 }  // namespace mdt_800
 
@@ -18,17 +19,18 @@ namespace TreeOut_800 {
 
 class DecodeCache {
  public:
-  // The text of `code` for a field with `encoder`, by a writer's own rule.
-  using DecodeRule = std::string (*)(const mdt_800::Encoder& encoder,
-                                     double code);
+  // A writer's own rule for the text of a code: it reads the first of the
+  // encoding sets the code decodes to.
+  using FirstSetRule = std::string (*)(const mdt_800::EncodingSet& first);
 
-  // The text `decode` gives for `code` of `variable`, whose encoder is
-  // `encoder`: the kept text when this field and code were decoded before,
-  // else decoded now and kept (up to a bound). The field is known by its
-  // address, so the cache must be cleared when the metadata may change.
+  // The text `rule` gives for `code` of `variable`, whose encoder is
+  // `encoder` (see DecodeFirstSet): the kept text when this field and code
+  // were decoded before, else decoded now and kept (up to a bound). The
+  // field is known by its address, so the cache must be cleared when the
+  // metadata may change.
   std::string Get(const mdt_800::Variable& variable,
                   const mdt_800::Encoder& encoder, double code,
-                  DecodeRule decode);
+                  FirstSetRule rule);
 
   void Clear() { texts_.clear(); }
 
@@ -51,11 +53,16 @@ class DecodeCache {
   std::unordered_map<Key, std::string, KeyHash> texts_;
 };
 
-// The text that stands for `code` of `variable` by a writer's `decode`
-// rule: the number text of the code for a field without an encoder, else
-// the rule's text, kept in `cache` (which may be null).
+// The text `rule` gives for the first set `code` decodes to in `encoder`,
+// or "" when it decodes to none.
+std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
+                           DecodeCache::FirstSetRule rule);
+
+// The text that stands for `code` of `variable` by a writer's `rule`: the
+// number text of the code for a field without an encoder, else
+// DecodeFirstSet, kept in `cache` (which may be null).
 std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
-                           DecodeCache* cache, DecodeCache::DecodeRule decode);
+                           DecodeCache* cache, DecodeCache::FirstSetRule rule);
 
 // Points a writer's cache pointer at `cache` for the length of one call, and
 // back at null when the call ends, an exception included.

@@ -88,14 +88,9 @@ std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
   return items.empty() ? std::string() : items.front().GetValue().ToString();
 }
 
-// The text that stands for `code` of a field with `encoder`; see
+// The text that stands for a code by the first set it decodes to; see
 // DecodeFirstValue.
-std::string DecodeFirstText(const mdt_800::Encoder& encoder, double code) {
-  // The sets belong to the decoded value, which must outlive the reading.
-  const mdt_800::EncodingSets decoded = encoder.Decode(code);
-  const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
-  if (sets.empty()) return std::string();
-  const mdt_800::EncodingSet& first = *sets.front();
+std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
   const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
   const std::type_info& kind = typeid(first);
   if (kind == typeid(mdt_800::Interval)) {

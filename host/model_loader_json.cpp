@@ -96,8 +96,11 @@ Object::Object(const Json& value, const Place& place,
   // lookups.
   for (const auto& [name, member] : members) {
     const bool known =
-        std::any_of(keys.begin(), keys.end(),
-                    [&name](const char* key) { return name == key; });
+        std::any_of(keys.begin(), keys.end(), [&name](const char* key) {
+          // The first bytes tell most keys apart (a name's own ends in a
+          // NUL when it is empty), so few names are measured whole.
+          return name[0] == key[0] && name == key;
+        });
     if (!known) {
       // The key lives in the DOM, which outlives the error text.
       const Place where(place, std::string_view(name));

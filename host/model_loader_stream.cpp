@@ -61,7 +61,7 @@ class StreamBuilder {
   bool key(Json::string_t& name) {
     if (!open_.empty()) {
       // A key given twice gets the same slot: the last value counts.
-      member_ = &(*open_.back())[name];
+      member_ = &(*open_.back())[std::move(name)];
     } else {
       key_ = std::move(name);
     }

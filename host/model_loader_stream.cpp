@@ -91,6 +91,11 @@ class StreamBuilder {
   bool complete() const { return complete_; }
 
  private:
+  // The arrays held are short (counts, frequencies, branches, statistics)
+  // and freed once their node is converted: room for a few entries from
+  // the start saves the allocations of growing one entry at a time.
+  static constexpr std::size_t kArrayRoom = 4;
+
   enum class Kind { kScalar, kObject, kArray };
   enum class Level { kTop, kTree, kNode, kChildren };
 
@@ -127,7 +132,7 @@ class StreamBuilder {
 
   bool Open(Json&& container, Kind kind) {
     if (!open_.empty()) {
-      open_.push_back(Put(std::move(container)));
+      open_.push_back(Opened(*Put(std::move(container))));
       return true;
     }
     return Guard([&] { return AtFrame(std::move(container), kind); });
@@ -150,8 +155,16 @@ class StreamBuilder {
   bool Store(Frame& frame, Json&& value, Kind kind) {
     Json& slot = frame.doc[key_];
     slot = std::move(value);
-    if (kind != Kind::kScalar) open_.push_back(&slot);
+    if (kind != Kind::kScalar) open_.push_back(Opened(slot));
     return true;
+  }
+
+  // A container just stored, given room if it is an array.
+  static Json* Opened(Json& container) {
+    if (container.is_array()) {
+      container.get_ref<Json::array_t&>().reserve(kArrayRoom);
+    }
+    return &container;
   }
 
   // A value that starts at the level of a frame (or the document itself).

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/json_event_reader.h"
 #include "host/model_loader_json.h"
 #include "host/model_loader_metadata.h"
 #include "host/model_loader_splits.h"
@@ -354,10 +355,23 @@ void CheckFormat(const Object& top) {
 
 bool LoadModelStreaming(std::string_view text, LoadedModel* model) {
   LoadedModel loaded;
-  StreamBuilder builder(loaded);
-  if (!Json::sax_parse(text.begin(), text.end(), &builder) ||
-      !builder.complete()) {
-    return false;
+  bool read = false;
+  {
+    StreamBuilder builder(loaded);
+    const JsonEvents events = ReadJsonEvents(text, builder);
+    if (events == JsonEvents::kRefused) return false;
+    read = events == JsonEvents::kRead && builder.complete();
+  }
+  if (!read) {
+    // Text the quick reader does not take (an escape, a byte outside
+    // ASCII, a long integer) is read by the library's parser, still one
+    // node at a time.
+    loaded = LoadedModel();
+    StreamBuilder builder(loaded);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) ||
+        !builder.complete()) {
+      return false;
+    }
   }
   *model = std::move(loaded);
   return true;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -265,6 +266,14 @@ bool LoadModelFile(const std::string& path, LoadedModel* model,
     return false;
   }
   std::string text;
+  // A regular file is read into one buffer of its size: grown by doubling,
+  // the text would be copied again and again and could take twice its
+  // size at the peak of the load.
+  struct stat status {};
+  if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(status.st_size));
+  }
   char buffer[65536];
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

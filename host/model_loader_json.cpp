@@ -88,14 +88,25 @@ Object::Object(const Json& value, const Place& place,
                std::initializer_list<const char*> keys)
     : value_(value), place_(place) {
   if (!value.is_object()) FailType(value, place, "an object");
-  for (const auto& member : value.items()) {
-    bool known = false;
-    for (const char* key : keys) known = known || member.key() == key;
+  const Json::object_t& members = value.get_ref<const Json::object_t&>();
+  const bool list = members.size() <= kListedMembers;
+  listed_ = list ? 0 : kListedMembers + 1;
+  // Run for every object of the file: the members are read from the map
+  // itself rather than through items(), each checked name listed for the
+  // lookups.
+  for (const auto& [name, member] : members) {
+    const bool known =
+        std::any_of(keys.begin(), keys.end(), [&name](const char* key) {
+          // The first bytes tell most keys apart (a name's own ends in a
+          // NUL when it is empty), so few names are measured whole.
+          return name[0] == key[0] && name == key;
+        });
     if (!known) {
       // The key lives in the DOM, which outlives the error text.
-      const Place where(place, std::string_view(member.key()));
+      const Place where(place, std::string_view(name));
       Fail(where, "unknown key");
     }
+    if (list) members_[listed_++] = Listed{name, &member};
   }
 }
 

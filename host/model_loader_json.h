@@ -104,19 +104,43 @@ class Object {
 
   // The member `key`, or null when it is absent or null.
   const Json* Find(const char* key) const {
-    const auto it = value_.find(key);
-    if (it == value_.end() || it->is_null()) return nullptr;
-    return &*it;
+    const Json* member = Member(key);
+    return member == nullptr || member->is_null() ? nullptr : member;
   }
   // True when the key is present, even with null.
-  bool Has(const char* key) const { return value_.contains(key); }
+  bool Has(const char* key) const { return Member(key) != nullptr; }
   // The member `key`. Fails when it is absent or null.
   const Json& Require(const char* key) const;
   const Place& place() const { return place_; }
 
  private:
+  // Objects of up to this many members (every node, split and entry of a
+  // well-formed file) are looked up in a list of their members made by the
+  // constructor, which compares lengths before bytes; larger ones in the
+  // map itself.
+  static constexpr std::size_t kListedMembers = 12;
+
+  struct Listed {
+    std::string_view name;
+    const Json* value;
+  };
+
+  // The member `key`, null included, or null when it is absent.
+  const Json* Member(std::string_view key) const {
+    if (listed_ > kListedMembers) {
+      const auto it = value_.find(key);
+      return it == value_.end() ? nullptr : &*it;
+    }
+    for (std::size_t i = 0; i < listed_; ++i) {
+      if (members_[i].name == key) return members_[i].value;
+    }
+    return nullptr;
+  }
+
   const Json& value_;
   const Place& place_;
+  std::size_t listed_ = 0;  // members listed; kListedMembers + 1 for none
+  Listed members_[kListedMembers];
 };
 
 // `value`, which must be an array.

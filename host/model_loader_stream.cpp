@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/json_event_reader.h"
 #include "host/model_loader_json.h"
 #include "host/model_loader_metadata.h"
 #include "host/model_loader_splits.h"
@@ -61,7 +62,7 @@ class StreamBuilder {
   bool key(Json::string_t& name) {
     if (!open_.empty()) {
       // A key given twice gets the same slot: the last value counts.
-      member_ = &(*open_.back())[name];
+      member_ = &(*open_.back())[std::move(name)];
     } else {
       key_ = std::move(name);
     }
@@ -91,6 +92,11 @@ class StreamBuilder {
   bool complete() const { return complete_; }
 
  private:
+  // The arrays held are short (counts, frequencies, branches, statistics)
+  // and freed once their node is converted: room for a few entries from
+  // the start saves the allocations of growing one entry at a time.
+  static constexpr std::size_t kArrayRoom = 4;
+
   enum class Kind { kScalar, kObject, kArray };
   enum class Level { kTop, kTree, kNode, kChildren };
 
@@ -127,7 +133,7 @@ class StreamBuilder {
 
   bool Open(Json&& container, Kind kind) {
     if (!open_.empty()) {
-      open_.push_back(Put(std::move(container)));
+      open_.push_back(Opened(*Put(std::move(container))));
       return true;
     }
     return Guard([&] { return AtFrame(std::move(container), kind); });
@@ -150,8 +156,16 @@ class StreamBuilder {
   bool Store(Frame& frame, Json&& value, Kind kind) {
     Json& slot = frame.doc[key_];
     slot = std::move(value);
-    if (kind != Kind::kScalar) open_.push_back(&slot);
+    if (kind != Kind::kScalar) open_.push_back(Opened(slot));
     return true;
+  }
+
+  // A container just stored, given room if it is an array.
+  static Json* Opened(Json& container) {
+    if (container.is_array()) {
+      container.get_ref<Json::array_t&>().reserve(kArrayRoom);
+    }
+    return &container;
   }
 
   // A value that starts at the level of a frame (or the document itself).
@@ -341,10 +355,23 @@ void CheckFormat(const Object& top) {
 
 bool LoadModelStreaming(std::string_view text, LoadedModel* model) {
   LoadedModel loaded;
-  StreamBuilder builder(loaded);
-  if (!Json::sax_parse(text.begin(), text.end(), &builder) ||
-      !builder.complete()) {
-    return false;
+  bool read = false;
+  {
+    StreamBuilder builder(loaded);
+    const JsonEvents events = ReadJsonEvents(text, builder);
+    if (events == JsonEvents::kRefused) return false;
+    read = events == JsonEvents::kRead && builder.complete();
+  }
+  if (!read) {
+    // Text the quick reader does not take (an escape, a byte outside
+    // ASCII, a long integer) is read by the library's parser, still one
+    // node at a time.
+    loaded = LoadedModel();
+    StreamBuilder builder(loaded);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder) ||
+        !builder.complete()) {
+      return false;
+    }
   }
   *model = std::move(loaded);
   return true;

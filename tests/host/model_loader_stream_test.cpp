@@ -133,6 +133,21 @@ TEST(ModelLoaderStreamTest, KeysTheFastPathReadsAsTheDocumentReaderDoes) {
   ExpectSameModel(twice, true, "count given twice");
 }
 
+TEST(ModelLoaderStreamTest, TextTheQuickReaderLeavesIsStillStreamed) {
+  // The quick reader takes plain ASCII without escapes; the rest is read by
+  // the library's parser, one node at a time still.
+  const char* const kPatches[] = {
+      R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "caf\u00e9"}])",
+      R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "a \"quoted\" name"}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/frequency/0", "value": 1e-400}])",
+  };
+  for (const char* patch : kPatches) {
+    ExpectSameModel(BaseModel().patch(Json::parse(patch)).dump(), true, patch);
+  }
+  // A byte order mark, which the library's parser skips.
+  ExpectSameModel("\xEF\xBB\xBF" + BaseModel().dump(), true, "byte order mark");
+}
+
 TEST(ModelLoaderStreamTest, OtherLayoutsFallBackToTheDocumentReader) {
   // With sorted keys "children" comes before "cls", "count" and "id".
   const std::string base =

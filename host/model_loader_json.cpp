@@ -94,7 +94,11 @@ Object::Object(const Json& value, const Place& place,
   // Run for every object of the file: the members are read from the map
   // itself rather than through items(), each checked name listed for the
   // lookups.
-  for (const auto& [name, member] : members) {
+  for (const auto& entry : members) {
+    // Named references, not a structured binding, which clang 14 does not
+    // let a lambda capture.
+    const std::string& name = entry.first;
+    const Json& member = entry.second;
     const bool known =
         std::any_of(keys.begin(), keys.end(), [&name](const char* key) {
           // The first bytes tell most keys apart (a name's own ends in a

@@ -39,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/pugi_baseline.h"
+#include "bench/pugi_pmml_document.h"
 #include "bench/support/measure.h"
 #include "common/number_text.h"
 #include "metadata/encoder.h"
@@ -51,38 +53,20 @@
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
 #include "tree/variable_settings.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
 
 using treeout_bench::CountingBuffer;
+using treeout_bench::CountingWriter;
 using treeout_bench::MeasurePass;
+using treeout_bench::PugiBaseline;
+using treeout_bench::PugiPmmlDocument;
+using treeout_bench::SameDocument;
+using treeout_bench::StringWriter;
 using treeout_bench::PassCost;
 using treeout_synthetic::SyntheticModel;
-
-// ---------------------------------------------------------------------------
-// Byte counters.
-
-// The pugixml counterpart of CountingBuffer.
-class CountingWriter : public pugi::xml_writer {
- public:
-  void write(const void*, size_t size) override { count_ += size; }
-  std::size_t count() const { return count_; }
-
- private:
-  std::size_t count_ = 0;
-};
-
-class StringWriter : public pugi::xml_writer {
- public:
-  void write(const void* data, size_t size) override {
-    text_.append(static_cast<const char*>(data), size);
-  }
-  std::string& text() { return text_; }
-
- private:
-  std::string text_;
-};
 
 // ---------------------------------------------------------------------------
 // The baseline: the same Tree XML document as a pugixml DOM.
@@ -92,14 +76,9 @@ class StringWriter : public pugi::xml_writer {
 // empty indent it gives our bytes except that empty elements end in " />",
 // ">" is escaped in text but not in attribute values, pairs and end blanks
 // of attribute values are not escaped, and the document ends in a line feed.
-class PugiTreeDocument {
+class PugiTreeDocument : public PugiBaseline {
  public:
-  PugiTreeDocument(const tree_800::TreeAlgorithmBase& tree,
-                   const mdt_800::ModelMetadata& metadata)
-      : tree_(tree),
-        metadata_(metadata),
-        settings_(tree.CloneAlgSettings()),
-        core_(settings_->GetCoreSettings()) {}
+  using PugiBaseline::PugiBaseline;
 
   // Makes every host call and number text of the document but builds no
   // element: pugixml's operations on an empty node do nothing. This is the
@@ -133,73 +112,6 @@ class PugiTreeDocument {
   }
 
  private:
-  const char* Number(double value) {
-    number_.clear();
-    KnTree_800::AppendNumberText(number_, value);
-    return number_.c_str();
-  }
-
-  int Choice(int predictor) const {
-    const tree_800::VariableSettings* variable =
-        core_->GetVariableSettings(predictor);
-    return variable == nullptr ? 2 : variable->GetChoice();
-  }
-
-  void CollectCodes(const tree_800::SplitRule& rule) {
-    const int v = rule.GetVariable();
-    if (v < 0 || v + 1 >= static_cast<int>(index_.size())) return;
-    const int choice = Choice(v);
-    if (choice != 0 && choice != 1) return;
-    for (int b = 0; b < rule.GetBranchCount(); ++b) {
-      std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
-      if (choice == 0) {
-        const auto* nominal =
-            dynamic_cast<const tree_800::NValueSet*>(set.get());
-        if (nominal == nullptr) continue;
-        std::unique_ptr<tree_800::NValueSetIter> it(nominal->CreateIterator());
-        while (it->Next()) index_[v].insert(it->GetValue());
-        continue;
-      }
-      const auto* interval =
-          dynamic_cast<const tree_800::OValueSet*>(set.get());
-      if (interval == nullptr) continue;
-      if (interval->HasLower()) index_[v].insert(interval->GetLower());
-      if (interval->HasUpper()) index_[v].insert(interval->GetUpper());
-    }
-  }
-
-  void BuildCategoryIndex() {
-    index_.assign(metadata_.GetPredictors().size() + 1, {});
-    const tree_800::Node* root = tree_.GetRoot();
-    const tree_800::ClsInfo* info = root->GetClsInfo(tree_800::kLearningSample);
-    const int categories = info == nullptr ? 0 : info->GetCategoryCount();
-    for (int i = 0; i < categories; ++i) index_.back().insert(i);
-    std::vector<const tree_800::Node*> pending = {root};
-    while (!pending.empty()) {
-      const tree_800::Node* node = pending.back();
-      pending.pop_back();
-      ForEachRule(*node, [this](const tree_800::SplitRule& rule) {
-        CollectCodes(rule);
-      });
-      for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-        pending.push_back(node->GetChild(i));
-      }
-    }
-  }
-
-  // Calls `handle` with the primary split rules and then the surrogates.
-  template <typename Handle>
-  static void ForEachRule(const tree_800::Node& node, Handle handle) {
-    for (int i = 0; i < node.GetSplitRuleCount(); ++i) {
-      std::unique_ptr<tree_800::SplitRule> rule(node.GetSplitRule(i));
-      if (rule != nullptr) handle(*rule);
-    }
-    for (int i = 0; i < node.GetSurrogateCount(); ++i) {
-      std::unique_ptr<tree_800::SplitRule> rule(node.GetSurrogate(i));
-      if (rule != nullptr) handle(*rule);
-    }
-  }
-
   static const char* AlgorithmName(int code) {
     if (code == 0 || code == 1) return "C&RT";
     if (code == 2 || code == 3) return "CHAID";
@@ -492,12 +404,6 @@ class PugiTreeDocument {
     }
   }
 
-  const tree_800::TreeAlgorithmBase& tree_;
-  const mdt_800::ModelMetadata& metadata_;
-  std::unique_ptr<tree_800::AlgSettings> settings_;
-  const tree_800::CoreSettings* core_;
-  std::vector<std::set<double>> index_;
-  std::string number_;
 };
 
 // ---------------------------------------------------------------------------
@@ -541,24 +447,53 @@ std::size_t NodeCount(const SyntheticModel& model) {
   return model.tree->size();
 }
 
+// The two documents of a case, each written by our adapter, by the pugixml
+// baseline and walked for the host floor.
+enum class Document { kTreeXML, kPMML };
+
 // One export with our adapter; returns the bytes written.
-std::size_t ExportOurs(TreeOut_800::XMLOutputAdapter& adapter,
-                       const SyntheticModel& model) {
+std::size_t ExportOurs(Document document, const SyntheticModel& model) {
   CountingBuffer buffer;
   std::ostream out(&buffer);
-  adapter.GenerateXML(out, *model.tree, model.metadata.get());
+  if (document == Document::kTreeXML) {
+    TreeOut_800::XMLOutputAdapter().GenerateXML(out, *model.tree,
+                                                model.metadata.get());
+  } else {
+    TreeOut_800::PMMLOutputAdapter().GeneratePMML(
+        out, *model.tree, model.metadata.get(), tree_800::kLearningSample);
+  }
   return buffer.count();
 }
 
-std::size_t ExportPugi(const SyntheticModel& model) {
+std::size_t ExportPugi(Document document, const SyntheticModel& model) {
   CountingWriter writer;
-  PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
+  if (document == Document::kTreeXML) {
+    PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
+  } else {
+    PugiPmmlDocument(*model.tree, *model.metadata).Write(writer);
+  }
   return writer.count();
 }
 
-std::size_t WalkHost(const SyntheticModel& model) {
-  PugiTreeDocument(*model.tree, *model.metadata).WalkOnly();
+std::size_t WalkHost(Document document, const SyntheticModel& model) {
+  if (document == Document::kTreeXML) {
+    PugiTreeDocument(*model.tree, *model.metadata).WalkOnly();
+  } else {
+    PugiPmmlDocument(*model.tree, *model.metadata).WalkOnly();
+  }
   return 0;
+}
+
+// The StatXML summary after a PMML document on the same adapter, as a host
+// writes the pair.
+std::size_t ExportStatXML(TreeOut_800::PMMLOutputAdapter& adapter,
+                          const SyntheticModel& model) {
+  static const std::map<std::string, std::string> kParameters = {
+      {"maxDepth", "5"}, {"minParentSize", "100"}, {"minChildSize", "50"}};
+  CountingBuffer buffer;
+  std::ostream out(&buffer);
+  adapter.GenerateStatXML(out, *model.tree, model.metadata.get(), kParameters);
+  return buffer.count();
 }
 
 void SetCounters(benchmark::State& state, std::size_t nodes, std::size_t bytes,
@@ -578,26 +513,34 @@ void SetCounters(benchmark::State& state, std::size_t nodes, std::size_t bytes,
       cost.allocations / static_cast<double>(nodes);
 }
 
-void BM_TreeXML(benchmark::State& state) {
-  const auto caseIndex = static_cast<std::size_t>(state.range(0));
-  const SyntheticModel& model = ModelOf(caseIndex);
-  TreeOut_800::XMLOutputAdapter adapter;
+// Benchmark arguments: the case index and the document.
+std::size_t CaseOf(const benchmark::State& state) {
+  return static_cast<std::size_t>(state.range(0));
+}
+Document DocumentOf(const benchmark::State& state) {
+  return static_cast<Document>(state.range(1));
+}
+
+void BM_Ours(benchmark::State& state) {
+  const SyntheticModel& model = ModelOf(CaseOf(state));
+  const Document document = DocumentOf(state);
   std::size_t bytes = 0;
   const PassCost cost =
-      MeasurePass([&] { bytes = ExportOurs(adapter, model); });
+      MeasurePass([&] { bytes = ExportOurs(document, model); });
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ExportOurs(adapter, model));
+    benchmark::DoNotOptimize(ExportOurs(document, model));
   }
   SetCounters(state, NodeCount(model), bytes, cost);
 }
 
 void BM_Pugixml(benchmark::State& state) {
-  const auto caseIndex = static_cast<std::size_t>(state.range(0));
-  const SyntheticModel& model = ModelOf(caseIndex);
+  const SyntheticModel& model = ModelOf(CaseOf(state));
+  const Document document = DocumentOf(state);
   std::size_t bytes = 0;
-  const PassCost cost = MeasurePass([&] { bytes = ExportPugi(model); });
+  const PassCost cost =
+      MeasurePass([&] { bytes = ExportPugi(document, model); });
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ExportPugi(model));
+    benchmark::DoNotOptimize(ExportPugi(document, model));
   }
   SetCounters(state, NodeCount(model), bytes, cost);
 }
@@ -605,32 +548,65 @@ void BM_Pugixml(benchmark::State& state) {
 // The floor: host calls and number texts without markup. Its byte count is
 // that of our document, for the rates.
 void BM_HostFloor(benchmark::State& state) {
-  const auto caseIndex = static_cast<std::size_t>(state.range(0));
-  const SyntheticModel& model = ModelOf(caseIndex);
-  TreeOut_800::XMLOutputAdapter adapter;
-  const std::size_t bytes = ExportOurs(adapter, model);
-  const PassCost cost = MeasurePass([&] { WalkHost(model); });
+  const SyntheticModel& model = ModelOf(CaseOf(state));
+  const Document document = DocumentOf(state);
+  const std::size_t bytes = ExportOurs(document, model);
+  const PassCost cost = MeasurePass([&] { WalkHost(document, model); });
   for (auto _ : state) {
-    benchmark::DoNotOptimize(WalkHost(model));
+    benchmark::DoNotOptimize(WalkHost(document, model));
   }
   SetCounters(state, NodeCount(model), bytes, cost);
 }
 
+void BM_StatXML(benchmark::State& state) {
+  const SyntheticModel& model = ModelOf(CaseOf(state));
+  TreeOut_800::PMMLOutputAdapter adapter;
+  CountingBuffer pmml;
+  std::ostream out(&pmml);
+  adapter.GeneratePMML(out, *model.tree, model.metadata.get(),
+                       tree_800::kLearningSample);
+  std::size_t bytes = 0;
+  const PassCost cost =
+      MeasurePass([&] { bytes = ExportStatXML(adapter, model); });
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExportStatXML(adapter, model));
+  }
+  SetCounters(state, NodeCount(model), bytes, cost);
+}
+
+// Benchmark names: the prefixes of each document's three runs.
+struct Prefixes {
+  const char* ours;
+  const char* pugi;
+  const char* floor;
+};
+constexpr Prefixes kTreeXMLPrefixes = {"TreeXML/", "Pugixml/", "HostFloor/"};
+constexpr Prefixes kPMMLPrefixes = {"PMML/", "PugixmlPMML/",
+                                    "PMMLHostFloor/"};
+constexpr char kStatXMLPrefix[] = "StatXML/";
+
 void RegisterCases() {
+  const auto add = [](const std::string& name,
+                      void (*run)(benchmark::State&), std::size_t caseIndex,
+                      Document document) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Args({static_cast<std::int64_t>(caseIndex),
+                static_cast<std::int64_t>(document)})
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+  };
+  // Case by case, so that each tree is built once; within a case the Tree
+  // XML and PMML runs sit side by side.
   for (std::size_t i = 0; i < Cases().size(); ++i) {
     const std::string name = Cases()[i].name;
-    benchmark::RegisterBenchmark(("TreeXML/" + name).c_str(), BM_TreeXML)
-        ->Arg(static_cast<std::int64_t>(i))
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
-    benchmark::RegisterBenchmark(("Pugixml/" + name).c_str(), BM_Pugixml)
-        ->Arg(static_cast<std::int64_t>(i))
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
-    benchmark::RegisterBenchmark(("HostFloor/" + name).c_str(), BM_HostFloor)
-        ->Arg(static_cast<std::int64_t>(i))
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(1.0);
+    for (const auto& [prefixes, document] :
+         {std::pair{kTreeXMLPrefixes, Document::kTreeXML},
+          std::pair{kPMMLPrefixes, Document::kPMML}}) {
+      add(prefixes.ours + name, BM_Ours, i, document);
+      add(prefixes.pugi + name, BM_Pugixml, i, document);
+      add(prefixes.floor + name, BM_HostFloor, i, document);
+    }
+    add(kStatXMLPrefix + name, BM_StatXML, i, Document::kPMML);
   }
 }
 
@@ -666,29 +642,42 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
 
-  // One Markdown table: our figures, pugixml's, their time ratio and the
-  // host floor.
+  // One Markdown table per document: our figures, pugixml's, their time
+  // ratio and the host floor; the PMML table adds the StatXML summary.
   void PrintSummary(std::ostream& out) const {
+    out << "\nTree XML\n";
+    PrintTable(out, kTreeXMLPrefixes, false);
+    out << "\nPMML\n";
+    PrintTable(out, kPMMLPrefixes, true);
+  }
+
+ private:
+  void PrintTable(std::ostream& out, const Prefixes& prefixes,
+                  bool withStatXML) const {
     out << "\n| case | nodes | bytes | ns/node | MB/s | RSS growth / bytes"
            " | allocs/node | pugixml ns/node | pugixml MB/s"
            " | pugixml RSS growth / bytes | pugixml allocs/node"
            " | ours / pugixml time | host floor ns/node"
-           " | host floor allocs/node |\n"
-           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-           "---:|\n";
+           " | host floor allocs/node |"
+        << (withStatXML ? " StatXML ns/node |" : "")
+        << "\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+           "---:|---:|"
+        << (withStatXML ? "---:|" : "") << "\n";
     const Figures none;
     for (const Case& c : Cases()) {
-      const Figures* ours = Find("TreeXML/", c.name);
+      const Figures* ours = Find(prefixes.ours, c.name);
       if (ours == nullptr) continue;
-      const Figures* pugi = Find("Pugixml/", c.name);
-      const Figures* floor = Find("HostFloor/", c.name);
+      const Figures* pugi = Find(prefixes.pugi, c.name);
+      const Figures* floor = Find(prefixes.floor, c.name);
+      const Figures* stat = Find(kStatXMLPrefix, c.name);
       const Figures& p = pugi != nullptr ? *pugi : none;
       const Figures& f = floor != nullptr ? *floor : none;
+      const Figures& s = stat != nullptr ? *stat : none;
       char line[512];
       std::snprintf(
           line, sizeof line,
           "| %s | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f | %.0f | %.1f | %.2f"
-          " | %.1f | %.2f | %.0f | %.1f |\n",
+          " | %.1f | %.2f | %.0f | %.1f |",
           c.name, ours->nodes, ours->bytes, NsPerNode(*ours),
           MBPerSecond(*ours), ours->rssRatio, ours->allocationsPerNode,
           NsPerNode(p), MBPerSecond(p), p.rssRatio, p.allocationsPerNode,
@@ -697,10 +686,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
               : 0.0,
           NsPerNode(f), f.allocationsPerNode);
       out << line;
+      if (withStatXML) {
+        std::snprintf(line, sizeof line, " %.1f |", NsPerNode(s));
+        out << line;
+      }
+      out << "\n";
     }
   }
 
- private:
   static double Counter(const Run& run, const char* name) {
     const auto it = run.counters.find(name);
     return it == run.counters.end() ? 0.0 : it->second.value;
@@ -722,18 +715,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Figures> figures_;
 };
 
-// Replaces every `from` in `text` by `to`.
-void ReplaceEvery(std::string& text, const std::string& from,
-                  const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// Checks on small trees that the baseline builds our document: equal after
+// Checks on small trees that each baseline builds our document: equal after
 // the differences of pugixml's layout are evened out. Prints one line per
-// tree and returns whether every pair was the same.
+// document and tree and returns whether every pair was the same.
 bool CompareDocuments() {
   const std::vector<std::pair<const char*, SyntheticModel>> models = [] {
     std::vector<std::pair<const char*, SyntheticModel>> list;
@@ -746,23 +730,28 @@ bool CompareDocuments() {
   }();
   bool same = true;
   for (const auto& [name, model] : models) {
-    std::ostringstream ours;
-    TreeOut_800::XMLOutputAdapter().GenerateXML(ours, *model.tree,
-                                                model.metadata.get());
-    StringWriter writer;
-    PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
-    std::string a = ours.str();
-    std::string b = writer.text();
-    const std::size_t oursBytes = a.size();
-    const std::size_t pugiBytes = b.size();
-    ReplaceEvery(b, " />", "/>");
-    ReplaceEvery(a, "&gt;", ">");
-    ReplaceEvery(b, "&gt;", ">");
-    if (!b.empty() && b.back() == '\n') b.pop_back();
-    std::cout << "baseline check, " << name << " tree: ours " << oursBytes
-              << " bytes, pugixml " << pugiBytes << " bytes, "
-              << (a == b ? "same document" : "DOCUMENTS DIFFER") << "\n";
-    same = same && a == b;
+    for (const auto& [label, document] :
+         {std::pair{"Tree XML", Document::kTreeXML},
+          std::pair{"PMML", Document::kPMML}}) {
+      std::ostringstream ours;
+      StringWriter writer;
+      if (document == Document::kTreeXML) {
+        TreeOut_800::XMLOutputAdapter().GenerateXML(ours, *model.tree,
+                                                    model.metadata.get());
+        PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
+      } else {
+        TreeOut_800::PMMLOutputAdapter().GeneratePMML(
+            ours, *model.tree, model.metadata.get(),
+            tree_800::kLearningSample);
+        PugiPmmlDocument(*model.tree, *model.metadata).Write(writer);
+      }
+      const bool equal = SameDocument(ours.str(), writer.text());
+      std::cout << "baseline check, " << label << ", " << name
+                << " tree: ours " << ours.str().size() << " bytes, pugixml "
+                << writer.text().size() << " bytes, "
+                << (equal ? "same document" : "DOCUMENTS DIFFER") << "\n";
+      same = same && equal;
+    }
   }
   return same;
 }
@@ -792,7 +781,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!CompareDocuments()) {
-    std::cerr << "the pugixml baseline no longer writes our document\n";
+    std::cerr << "a pugixml baseline no longer writes our document\n";
     return 1;
   }
   if (checkOnly) return 0;

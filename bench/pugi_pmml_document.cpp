@@ -105,6 +105,7 @@ struct Rules {
   std::unique_ptr<tree_800::SplitRule> primary;  // may be null
   std::vector<std::unique_ptr<tree_800::SplitRule>> surrogates;
   int biggest = -1;
+  int children = 0;
 };
 
 }  // namespace
@@ -545,10 +546,13 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
       pugi::xml_node surrogate = element.append_child("CompoundPredicate");
       SetText(surrogate, "booleanOperator", "surrogate");
       if (parent.primary != nullptr) {
-        AddCondition(*parent.primary, current.branch, surrogate);
+        AddCondition(*parent.primary, current.branch, parent.children,
+                     surrogate);
       }
       for (const auto& rule : parent.surrogates) {
-        if (rule != nullptr) AddCondition(*rule, current.branch, surrogate);
+        if (rule != nullptr) {
+          AddCondition(*rule, current.branch, parent.children, surrogate);
+        }
       }
       surrogate.append_child(current.branch == parent.biggest ? "True"
                                                               : "False");
@@ -561,6 +565,7 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
     for (int i = 0; i < surrogates; ++i) {
       rules->surrogates.emplace_back(node.GetSurrogate(i));
     }
+    rules->children = children;
     rules->biggest = node.GetBiggestChild();
     if (rules->biggest >= 0 && rules->biggest < children) {
       if (const tree_800::Node* biggest = node.GetChild(rules->biggest)) {
@@ -609,7 +614,8 @@ void PugiPmmlDocument::AddSimple(const std::string& field, const char* op,
 }
 
 void PugiPmmlDocument::AddCondition(const tree_800::SplitRule& rule,
-                                    int branch, pugi::xml_node parent) {
+                                    int branch, int children,
+                                    pugi::xml_node parent) {
   const int v = rule.GetVariable();
   const std::vector<mdt_800::Variable>& predictors = metadata_.GetPredictors();
   if (rule.GetImp() == nullptr || v < 0 ||
@@ -618,8 +624,16 @@ void PugiPmmlDocument::AddCondition(const tree_800::SplitRule& rule,
   }
   const mdt_800::Variable& field = predictors[v];
   const std::string& name = field.GetName();
-  const bool missing = rule.GetMissingBranch() == branch;
+  const int missingBranch = rule.GetMissingBranch();
+  const bool missing = missingBranch == branch;
   const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
+  // When another child takes the missing values, the condition holds only
+  // for a present value.
+  if (missingBranch >= 0 && missingBranch < children && !missing) {
+    parent = parent.append_child("CompoundPredicate");
+    SetText(parent, "booleanOperator", "and");
+    AddSimple(name, "isNotMissing", nullptr, parent);
+  }
   pugi::xml_node condition = parent.append_child("CompoundPredicate");
   if (missing) AddSimple(name, "isMissing", nullptr, condition);
   if (set == nullptr) {

@@ -66,7 +66,8 @@ class PugiPmmlDocument : public PugiBaseline {
                             pugi::xml_node element);
   void AddSurrogatePredicate(const tree_800::Node& parent, int branch,
                              pugi::xml_node element);
-  void AddCondition(const tree_800::SplitRule& rule, int branch,
+  // The condition of `branch` of `rule` among the parent's `children`.
+  void AddCondition(const tree_800::SplitRule& rule, int branch, int children,
                     pugi::xml_node parent);
   void AddSimple(const std::string& field, const char* op, const char* value,
                  pugi::xml_node parent);

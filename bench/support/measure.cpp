@@ -4,7 +4,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -12,7 +11,10 @@
 
 namespace {
 
-std::atomic<std::uint64_t> gAllocations{0};
+// Per thread and plain: a locked increment on every new costs about as much
+// as a tenth of an export's time, which would be charged to the export. The
+// measured work runs on the thread that reads the count.
+thread_local std::uint64_t tAllocations = 0;
 
 // Out of line, so that the compiler does not pair a free with the new
 // expressions it sees inlined.
@@ -21,7 +23,7 @@ std::atomic<std::uint64_t> gAllocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  ++tAllocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
@@ -30,7 +32,7 @@ void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
 
 namespace treeout_bench {
 
-std::uint64_t AllocationCount() { return gAllocations.load(); }
+std::uint64_t AllocationCount() { return tAllocations; }
 
 long StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");

@@ -1,5 +1,5 @@
 // Measuring aids shared by the benchmarks: a stream buffer that only counts
-// bytes, the count of operator new calls of the whole process, and one
+// bytes, the count of operator new calls of each thread, and one
 // untimed pass that measures the growth of the resident set and the
 // allocations of a piece of work.
 #ifndef TREEOUT_BENCH_SUPPORT_MEASURE_H_
@@ -32,9 +32,9 @@ class CountingBuffer : public std::streambuf {
   std::size_t count_ = 0;
 };
 
-// The operator new calls of the process so far, the library's included. A
-// program that links this file has operator new replaced by a counting one
-// (memory a library takes from malloc directly is not counted).
+// The operator new calls of the calling thread so far, the library's
+// included. A program that links this file has operator new replaced by a
+// counting one (memory a library takes from malloc directly is not counted).
 std::uint64_t AllocationCount();
 
 // The value of `key` ("VmRSS", "VmHWM") in /proc/self/status in kB, or -1.

@@ -143,11 +143,15 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
 
   // Node tree. Each AddNode builds one "Node" without its child nodes; the
   // caller deletes the result. The root form writes "True" as predicate;
-  // the child form the predicate of `branch` of the parent's rules.
-  XMLElement* AddNode(const tree_800::Node& node, DataSample sample);
+  // the child form the predicate of `branch` of the parent's rules. `split`
+  // is the node's own primary split (null for a terminal node or a node
+  // without one), borrowed for the call.
   XMLElement* AddNode(const tree_800::Node& node,
+                      const tree_800::SplitRule* split, DataSample sample);
+  XMLElement* AddNode(const tree_800::Node& node,
+                      const tree_800::SplitRule* split,
                       const tree_800::SplitRule& parentSplit, int branch,
-                      std::vector<tree_800::SplitRule*> parentSurrogates,
+                      const std::vector<tree_800::SplitRule*>& parentSurrogates,
                       bool isDefault, DataSample sample);
   // The builder the node tree writer calls for every node.
   XMLElement* BuildNode(const tree_800::Node& node, const NodeScope* parent,
@@ -171,7 +175,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // Predicates. `children` is the parent's number of children: a rule's
   // missing-value branch routes records only when it names one of them.
   void AddCompoundPredicate(const tree_800::SplitRule& parentSplit, int branch,
-                            std::vector<tree_800::SplitRule*> surrogates,
+                            const std::vector<tree_800::SplitRule*>& surrogates,
                             bool isDefault, int children, XMLElement& element);
   // The condition of `branch` of `rule`, or null when the rule names no
   // predictor of the metadata. When the rule sends missing values to
@@ -182,16 +186,19 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
                                    int children);
   // The caller deletes the result. `set` is borrowed and may be null.
   XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
-                                     std::string fieldName, bool ordered,
+                                     const std::string& fieldName,
+                                     bool ordered,
                                      const mdt_800::Variable& field,
                                      bool missing);
-  void AddPredicate(std::string fieldName, const char* op, std::string value,
-                    XMLElement& parent);
+  void AddPredicate(const std::string& fieldName, const char* op,
+                    std::string value, XMLElement& parent);
   void AddTrue(XMLElement& parent);
   void AddFalse(XMLElement& parent);
 
   // Vendor extensions.
-  void AddNodeExtension(const tree_800::Node& node, XMLElement& element,
+  // `split` as for AddNode.
+  void AddNodeExtension(const tree_800::Node& node,
+                        const tree_800::SplitRule* split, XMLElement& element,
                         DataSample sample);
   void AddXRegInfo(const tree_800::RegInfo& info, XMLElement& xNode);
   void AddXNodeStats(const tree_800::SplitRule& rule, XMLElement& xNode);

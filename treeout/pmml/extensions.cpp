@@ -106,10 +106,9 @@ const tree_800::PriorsImp* PriorsOf(const tree_800::AlgSettings& settings) {
 }  // namespace
 
 void PMMLOutputAdapterImp::AddNodeExtension(const tree_800::Node& node,
+                                            const tree_800::SplitRule* split,
                                             XMLElement& element,
                                             DataSample sample) {
-  const std::unique_ptr<tree_800::SplitRule> split(
-      node.GetChildCount() >= 1 ? node.GetSplitRule(0) : nullptr);
   const bool classification = tree_->IsClassification();
   if (classification && split == nullptr) return;
   XMLElement* extension = pmml::AppendElement(element, S::kExtension);

@@ -55,19 +55,23 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
     const tree_800::Node& node, const NodeScope* parent, int branch,
     std::unique_ptr<NodeScope>& childScope, DataSample sample) {
   const auto* rules = static_cast<const SplitScope*>(parent);
+  const int children = node.GetChildCount();
+  // The primary split is taken once: the node's extension reports it and its
+  // children's predicates are made from it.
+  std::unique_ptr<tree_800::SplitRule> primary(
+      children >= 1 ? node.GetSplitRule(0) : nullptr);
   std::unique_ptr<XMLElement> element(
       rules == nullptr
-          ? AddNode(node, sample)
-          : AddNode(node, *rules->primary, branch, rules->surrogates,
-                    branch == rules->biggestChild, sample));
-  const int children = node.GetChildCount();
+          ? AddNode(node, primary.get(), sample)
+          : AddNode(node, primary.get(), *rules->primary, branch,
+                    rules->surrogates, branch == rules->biggestChild, sample));
   if (children < 1) return element.release();
 
   auto scope = std::make_unique<SplitScope>();
-  tree_800::SplitRule* primary = node.GetSplitRule(0);
   // A node without a primary split still routes: every condition of its
   // children is then one of the surrogates or the closing True/False.
-  scope->primary.reset(primary != nullptr ? primary : new tree_800::SplitRule);
+  scope->primary.reset(primary != nullptr ? primary.release()
+                                          : new tree_800::SplitRule);
   const int surrogates = node.GetSurrogateCount();
   scope->surrogates.reserve(surrogates > 0 ? surrogates : 0);
   for (int i = 0; i < surrogates; ++i) {
@@ -84,10 +88,11 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
   return element.release();
 }
 
-xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(const tree_800::Node& node,
-                                                    DataSample sample) {
+xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
+    const tree_800::Node& node, const tree_800::SplitRule* split,
+    DataSample sample) {
   auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
-  AddNodeExtension(node, *element, sample);
+  AddNodeExtension(node, split, *element, sample);
   AddTrue(*element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
   AddNodeAttributes(node, *element, sample);
@@ -95,13 +100,14 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(const tree_800::Node& node,
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
-    const tree_800::Node& node, const tree_800::SplitRule& parentSplit,
-    int branch, std::vector<tree_800::SplitRule*> parentSurrogates,
-    bool isDefault, DataSample sample) {
+    const tree_800::Node& node, const tree_800::SplitRule* split,
+    const tree_800::SplitRule& parentSplit, int branch,
+    const std::vector<tree_800::SplitRule*>& parentSurrogates, bool isDefault,
+    DataSample sample) {
   auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
-  AddNodeExtension(node, *element, sample);
+  AddNodeExtension(node, split, *element, sample);
   const tree_800::Node* parent = node.GetParent();
-  AddCompoundPredicate(parentSplit, branch, std::move(parentSurrogates),
+  AddCompoundPredicate(parentSplit, branch, parentSurrogates,
                        isDefault,
                        parent != nullptr ? parent->GetChildCount() : 0,
                        *element);

@@ -37,7 +37,8 @@ namespace T = pmml_texts;
 
 void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
-    std::vector<tree_800::SplitRule*> surrogates, bool isDefault, int children,
+    const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
+    int children,
     XMLElement& element) {
   XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
   predicate->AddChild(BuildBranchCondition(parentSplit, branch, children));
@@ -87,7 +88,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
-    const tree_800::ValueSet* set, std::string fieldName, bool ordered,
+    const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
     const mdt_800::Variable& field, bool missing) {
   auto condition =
       std::unique_ptr<XMLElement>(pmml::NewElement(T::kCompoundPredicate));
@@ -171,11 +172,11 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
   return condition.release();
 }
 
-void PMMLOutputAdapterImp::AddPredicate(std::string fieldName, const char* op,
-                                        std::string value,
+void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
+                                        const char* op, std::string value,
                                         XMLElement& parent) {
   XMLElement* predicate = pmml::AppendElement(parent, T::kSimplePredicate);
-  pmml::SetAttribute(*predicate, S::kField, std::move(fieldName));
+  pmml::SetAttribute(*predicate, S::kField, fieldName);
   pmml::SetAttribute(*predicate, T::kOperator, std::string(op));
   // The missing tests compare nothing.
   if (std::string_view(op) != T::kIsMissing &&

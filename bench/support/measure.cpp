@@ -22,13 +22,32 @@ thread_local std::uint64_t tAllocations = 0;
 
 }  // namespace
 
+// Every plain form is replaced, the array and nothrow ones too: a tool that
+// brings its own operator new (AddressSanitizer) must never see memory from
+// one family released through the other.
 void* operator new(std::size_t size) {
   ++tAllocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++tAllocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return operator new(size, std::nothrow);
+}
 void operator delete(void* p) noexcept { ReleaseAllocation(p); }
 void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  ReleaseAllocation(p);
+}
+void operator delete[](void* p) noexcept { ReleaseAllocation(p); }
+void operator delete[](void* p, std::size_t) noexcept { ReleaseAllocation(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  ReleaseAllocation(p);
+}
 
 namespace treeout_bench {
 

@@ -1,9 +1,11 @@
-// Speed and memory of the Tree XML export on synthetic trees: balanced
-// classification trees of 10,000 to 1,000,000 nodes, a regression tree and a
-// chain 100,000 levels deep. Each case is run through XMLOutputAdapter and,
-// as a baseline, through a pugixml DOM that builds the same document from
-// the same host tree. Output goes to a stream that only counts bytes, so the
-// figures are those of building and writing the document.
+// Speed and memory of the Tree XML and PMML exports, side by side, on
+// synthetic trees: balanced classification trees of 10,000 to 1,000,000
+// nodes, a regression tree and a chain 100,000 levels deep. Each document of
+// each case is written by our adapter (XMLOutputAdapter, PMMLOutputAdapter)
+// and, as a baseline, by a pugixml DOM that builds the same document from
+// the same host tree. The StatXML summary is timed after a PMML document on
+// the same adapter. Output goes to a stream that only counts bytes, so the
+// figures are those of building and writing the documents.
 //
 // Peak memory: before one extra, untimed export of each case the heap is
 // trimmed (malloc_trim) so that freed pages of earlier work must be faulted
@@ -13,14 +15,14 @@
 // operator new (replaced for the whole process by bench/support; pugixml takes
 // its DOM pages from malloc, which is not counted).
 //
-// A third run per case, the host floor, makes every host call and number
-// text of the document without building markup: the part of the time that
-// any writer of this document pays. With --benchmark_repetitions the
-// summary keeps the fastest run of each benchmark.
+// A third run per case and document, the host floor, makes every host call
+// and number text of the document without building markup: the part of the
+// time that any writer of this document pays. With --benchmark_repetitions
+// the summary keeps the fastest run of each benchmark.
 //
 // Before the runs, and alone with --check (the test suite's quick mode),
-// the program compares the baseline's document with ours on small trees and
-// fails when they differ.
+// the program compares each baseline's document with ours on small trees
+// and fails when one differs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,17 +44,14 @@
 #include "bench/pugi_baseline.h"
 #include "bench/pugi_pmml_document.h"
 #include "bench/support/measure.h"
-#include "common/number_text.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
 #include "metadata/model_metadata.h"
 #include "tests/support/synthetic_trees.h"
 #include "tree/alg_settings.h"
-#include "tree/core_settings.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
-#include "tree/variable_settings.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 

@@ -19,4 +19,10 @@ ScopedCLocale::~ScopedCLocale() {
   }
 }
 
+bool EnterLocale(const char* name, std::optional<ScopedCLocale>& guard) {
+  if (name == nullptr) return true;
+  guard.emplace(name);
+  return guard->ok();
+}
+
 }  // namespace treeout_test

@@ -2,6 +2,8 @@
 #ifndef TREEOUT_TESTS_SUPPORT_LOCALE_SUPPORT_H_
 #define TREEOUT_TESTS_SUPPORT_LOCALE_SUPPORT_H_
 
+#include <optional>
+
 namespace treeout_test {
 
 // Names of the locales that the test set-up generates (see tests/generate_locales.cmake).
@@ -26,6 +28,11 @@ class ScopedCLocale {
   char* previous_;
   bool ok_;
 };
+
+// Switches to the locale `name` for the life of `guard`; a null name is the
+// "C" locale the process starts in and switches nothing. False when the
+// locale cannot be set.
+bool EnterLocale(const char* name, std::optional<ScopedCLocale>& guard);
 
 }  // namespace treeout_test
 

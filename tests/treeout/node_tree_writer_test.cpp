@@ -121,12 +121,9 @@ TEST(DocumentSinkTest, ChunkedTextEqualsWholeText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale != nullptr ? c.locale : "C");
     std::optional<treeout_test::ScopedCLocale> locale;
-    if (c.locale != nullptr) {
-      locale.emplace(c.locale);
-      if (!locale->ok()) {
-        ADD_FAILURE() << "locale not available: " << c.locale;
-        continue;
-      }
+    if (!treeout_test::EnterLocale(c.locale, locale)) {
+      ADD_FAILURE() << "locale not available: " << c.locale;
+      continue;
     }
     std::vector<std::string> documents;
     for (const std::size_t chunk :

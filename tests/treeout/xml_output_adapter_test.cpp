@@ -1065,12 +1065,9 @@ TEST(XMLOutputAdapterTest, StreamsLargeDocumentInConvertedChunks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale != nullptr ? c.locale : "C");
     std::optional<treeout_test::ScopedCLocale> locale;
-    if (c.locale != nullptr) {
-      locale.emplace(c.locale);
-      if (!locale->ok()) {
-        ADD_FAILURE() << "locale not available: " << c.locale;
-        continue;
-      }
+    if (!treeout_test::EnterLocale(c.locale, locale)) {
+      ADD_FAILURE() << "locale not available: " << c.locale;
+      continue;
     }
     treeout_synthetic::SyntheticOptions options;
     options.size = 6001;  // about 3.5 MB

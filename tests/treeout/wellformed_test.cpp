@@ -258,6 +258,17 @@ ModelTexts RandomTexts(TextSource& source, bool classification) {
 // ---------------------------------------------------------------------------
 // libxml2 access.
 
+// The options of random document `document`: random texts in every field;
+// every fifth one a regression tree.
+SyntheticOptions RandomOptions(TextSource& source, int document) {
+  SyntheticOptions options;
+  options.classification = document % 5 != 4;
+  options.size = 7 + 2 * source.Below(12);
+  options.seed = static_cast<std::uint64_t>(document) + 1;
+  options.texts = RandomTexts(source, options.classification);
+  return options;
+}
+
 std::vector<const xmlNode*> Elements(const xmlNode* parent) {
   std::vector<const xmlNode*> elements;
   for (const xmlNode* n = parent->children; n != nullptr; n = n->next) {
@@ -483,11 +494,7 @@ TEST(WellFormedTest, RandomFieldTextsGiveWellFormedDocumentsThatKeepEveryText) {
   int parsed = 0;
   for (int document = 0; document < kDocuments; ++document) {
     SCOPED_TRACE("document " + std::to_string(document));
-    SyntheticOptions options;
-    options.classification = document % 5 != 4;
-    options.size = 7 + 2 * source.Below(12);
-    options.seed = static_cast<std::uint64_t>(document) + 1;
-    options.texts = RandomTexts(source, options.classification);
+    const SyntheticOptions options = RandomOptions(source, document);
     const SyntheticModel model =
         treeout_synthetic::BuildSyntheticModel(options);
 
@@ -608,11 +615,7 @@ TEST(WellFormedTest, RandomTextsGiveWellFormedPMMLAndStatXML) {
   TreeOut_800::PMMLOutputAdapter adapter;
   for (int document = 0; document < kDocuments / 3; ++document) {
     SCOPED_TRACE("document " + std::to_string(document));
-    SyntheticOptions options;
-    options.classification = document % 5 != 4;
-    options.size = 7 + 2 * source.Below(12);
-    options.seed = static_cast<std::uint64_t>(document) + 1;
-    options.texts = RandomTexts(source, options.classification);
+    const SyntheticOptions options = RandomOptions(source, document);
     const SyntheticModel model =
         treeout_synthetic::BuildSyntheticModel(options);
     std::map<std::string, std::string> parameters;

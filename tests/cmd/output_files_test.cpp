@@ -63,12 +63,7 @@ class OutputFilesTest : public testing::Test {
   fs::path b() const { return dir_ / "b.xml"; }
 
   std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return treeout_test::FileNames(dir_);
   }
 
   // Both targets as before and nothing else in the folder.

@@ -114,12 +114,7 @@ class TreeoutCommandTest : public testing::Test {
 
   // The names in the test directory.
   std::vector<std::string> Listing() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return treeout_test::FileNames(dir_);
   }
 
   fs::path dir_;

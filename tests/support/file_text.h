@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace treeout_test {
 
@@ -14,6 +15,9 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 bool StartsWith(const std::string& text, const std::string& prefix);
+
+// The names in the folder `dir`, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& dir);
 
 }  // namespace treeout_test
 

@@ -516,16 +516,17 @@ class StreamBuilder {
     MemNode* node = frame.parent == nullptr
                         ? model_.tree->CreateRoot(read.id)
                         : model_.tree->AddChild(frame.parent, read.id);
-    node->SetCount(std::move(read.count));
-    read.count = {};
+    // Copied out of the lists kept for the next node, so that each node
+    // holds lists of their own length, as the document reader gives.
+    node->SetCount(std::vector<double>(read.count.begin(), read.count.end()));
     if (has(NodeKey::kTotal)) {
-      node->SetTotalFrequency(std::move(read.total));
-      read.total = {};
+      node->SetTotalFrequency(
+          std::vector<double>(read.total.begin(), read.total.end()));
     }
     const Place clsPlace(place, "cls");
-    auto info = std::make_unique<MemClsInfo>(read.predicted,
-                                             std::move(read.frequency));
-    read.frequency = {};
+    auto info = std::make_unique<MemClsInfo>(
+        read.predicted,
+        std::vector<double>(read.frequency.begin(), read.frequency.end()));
     std::vector<std::string> predictedTexts;
     std::vector<std::string> frequencyTexts;
     walk_.checks->CheckCls(*info, predictedTexts, frequencyTexts);

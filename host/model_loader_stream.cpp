@@ -690,8 +690,8 @@ Outcome StreamOnce(std::string_view text, bool direct, LoadedModel& model) {
 
 }  // namespace
 
-bool LoadModelStreaming(std::string_view text, LoadedModel* model,
-                        bool direct, bool* readDirectly) {
+bool LoadModelStreaming(std::string_view text, LoadedModel* model, bool direct,
+                        bool* readDirectly) {
   LoadedModel loaded;
   Outcome outcome = StreamOnce(text, direct, loaded);
   if (readDirectly != nullptr) {

@@ -168,16 +168,18 @@ TEST(ModelLoaderStreamTest, DirectReadingTakesTheUsualNodes) {
           {"op": "add", "path": "/tree/root/children/0/surrogates", "value": [{"predictor": 1, "type": "nominal", "branches": [[0], [1]]}, {"predictor": 0, "type": "ordinal", "cuts": [{"value": 30, "branch": 0}], "topBranch": 1}]}])",
   };
   for (const char* patch : kPatches) {
-    EXPECT_TRUE(ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(),
-                              patch))
+    EXPECT_TRUE(
+        ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(), patch))
         << patch;
   }
   // Keys in the reverse order of the file's usual one, before the children.
   std::string reversed = BaseModel().dump();
-  const std::string usual = R"("id":2,"count":6,"cls":{"predicted":0,"frequency":[6,0]})";
+  const std::string usual =
+      R"("id":2,"count":6,"cls":{"predicted":0,"frequency":[6,0]})";
   ASSERT_NE(reversed.find(usual), std::string::npos);
-  reversed.replace(reversed.find(usual), usual.size(),
-                   R"("cls":{"frequency":[6,0],"predicted":0},"count":6,"id":2)");
+  reversed.replace(
+      reversed.find(usual), usual.size(),
+      R"("cls":{"frequency":[6,0],"predicted":0},"count":6,"id":2)");
   EXPECT_TRUE(ReadsDirectly(reversed, "reversed keys"));
 }
 
@@ -195,8 +197,8 @@ TEST(ModelLoaderStreamTest, DirectReadingLeavesOtherNodesToTheDocuments) {
       R"([{"op": "add", "path": "/tree/root/children/1/splits", "value": null}])",
   };
   for (const char* patch : kPatches) {
-    EXPECT_FALSE(ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(),
-                               patch))
+    EXPECT_FALSE(
+        ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(), patch))
         << patch;
   }
   // A key given twice in a node, and in its cls.
@@ -227,7 +229,8 @@ TEST(ModelLoaderStreamTest, DirectReadingGivesUpOnFaults) {
     LoadedModel model;
     EXPECT_FALSE(LoadModelStreaming(text, &model)) << patch;
     std::string fromDocument;
-    EXPECT_FALSE(LoadModelThroughDocument(text, "m.json", &model, &fromDocument));
+    EXPECT_FALSE(
+        LoadModelThroughDocument(text, "m.json", &model, &fromDocument));
     std::string error;
     EXPECT_FALSE(LoadModel(text, "m.json", &model, &error));
     EXPECT_EQ(error, fromDocument) << patch;

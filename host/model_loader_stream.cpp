@@ -5,6 +5,13 @@
 // the same prefix order, with the same checks and warnings, as the reader
 // over the whole document; each node's tree is freed once converted.
 //
+// Most nodes are read more directly still: the usual keys (id, count,
+// totalFrequency, a cls object of predicted and frequency, children) go
+// from the events straight into the node's values, and only splits and
+// surrogates are held as documents. Anything else in a node (another key,
+// type or form, a key given twice, a value the readers would refuse) makes
+// that direct reading give up, and the file is read again the other way.
+//
 // This path never reports a fault itself: at the first fault, or a layout
 // it cannot follow without holding the whole file, it gives up, and the
 // reader over the whole document reads the file again and reports the
@@ -15,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,31 +43,59 @@ namespace {
 class StreamBuilder {
  public:
   // The model goes into `model`, which must outlive the builder.
-  explicit StreamBuilder(LoadedModel& model) : model_(model) {}
+  // With `direct`, nodes of the usual form are read without a document.
+  StreamBuilder(LoadedModel& model, bool direct)
+      : model_(model), direct_(direct) {}
   StreamBuilder(const StreamBuilder&) = delete;
   StreamBuilder& operator=(const StreamBuilder&) = delete;
 
-  bool null() { return Value(Json(nullptr)); }
-  bool boolean(bool value) { return Value(Json(value)); }
+  bool null() {
+    if (Direct() && !ChildrenDue()) return GiveUp();
+    return Value(Json(nullptr));
+  }
+  bool boolean(bool value) {
+    if (Direct()) return GiveUp();
+    return Value(Json(value));
+  }
   bool number_integer(Json::number_integer_t value) {
+    if (Direct()) {
+      return DirectNumber(static_cast<double>(value), value >= 0, value < 0,
+                          value >= 0 ? static_cast<std::uint64_t>(value) : 0,
+                          value);
+    }
     return Value(Json(value));
   }
   bool number_unsigned(Json::number_unsigned_t value) {
+    if (Direct()) {
+      return DirectNumber(static_cast<double>(value), true, false, value, 0);
+    }
     return Value(Json(value));
   }
   bool number_float(Json::number_float_t value,
                     const Json::string_t& /*text*/) {
+    if (Direct()) return DirectNumber(value, false, false, 0, 0);
     return Value(Json(value));
   }
-  bool string(Json::string_t& value) { return Value(Json(std::move(value))); }
+  bool string(Json::string_t& value) {
+    if (Direct()) return GiveUp();
+    return Value(Json(std::move(value)));
+  }
   bool binary(Json::binary_t& /*value*/) { return false; }
   bool start_object(std::size_t /*elements*/) {
+    if (Direct()) {
+      if (in_ != In::kNode || keyOf_ != NodeKey::kCls) return GiveUp();
+      in_ = In::kCls;
+      clsKey_ = ClsKey::kNone;
+      return true;
+    }
     return Open(Json::object(), Kind::kObject);
   }
   bool start_array(std::size_t /*elements*/) {
+    if (Direct()) return DirectArray();
     return Open(Json::array(), Kind::kArray);
   }
   bool key(Json::string_t& name) {
+    if (open_.empty() && Direct()) return DirectKey(name);
     if (!open_.empty()) {
       // A key given twice gets the same slot: the last value counts.
       member_ = &(*open_.back())[std::move(name)];
@@ -73,11 +109,20 @@ class StreamBuilder {
       open_.pop_back();
       return true;
     }
+    if (Direct() && in_ == In::kCls) {
+      in_ = In::kNode;
+      return true;
+    }
     return Guard([this] { return EndFrameObject(); });
   }
   bool end_array() {
     if (!open_.empty()) {
       open_.pop_back();
+      return true;
+    }
+    if (Direct()) {
+      // Only a list of numbers can end here.
+      in_ = in_ == In::kFrequency ? In::kCls : In::kNode;
       return true;
     }
     return Guard([this] { return EndChildren(); });
@@ -90,6 +135,8 @@ class StreamBuilder {
 
   // True once the whole model was read.
   bool complete() const { return complete_; }
+  // True when a node was not of the form the direct reading takes.
+  bool gaveUp() const { return gaveUp_; }
 
  private:
   // The arrays held are short (counts, frequencies, branches, statistics)
@@ -98,6 +145,36 @@ class StreamBuilder {
   static constexpr std::size_t kArrayRoom = 4;
 
   enum class Kind { kScalar, kObject, kArray };
+  // Where the direct reading of a node is: among the node's own keys, in a
+  // list of numbers (count, totalFrequency, frequency) or in cls.
+  enum class In { kNode, kCount, kTotal, kCls, kFrequency };
+  enum class NodeKey {
+    kId,
+    kCount,
+    kTotal,
+    kCls,
+    kSplits,
+    kSurrogates,
+    kChildren
+  };
+  enum class ClsKey { kNone, kPredicted, kFrequency };
+
+  // What the direct reading has read of the node being read.
+  struct DirectNode {
+    unsigned seen = 0;  // a bit per NodeKey
+    bool predictedSeen = false;
+    bool frequencySeen = false;
+    std::uint32_t id = 0;
+    int predicted = 0;
+    std::vector<double> count;
+    std::vector<double> total;
+    std::vector<double> frequency;
+    Json splits;
+    Json surrogates;
+  };
+
+  // Thrown where a node is not of the form the direct reading takes.
+  struct GiveUpError {};
   enum class Level { kTop, kTree, kNode, kChildren };
 
   // One object or array whose members this builder follows itself.
@@ -109,6 +186,7 @@ class StreamBuilder {
     MemNode* node = nullptr;    // kNode once converted; kChildren: owner
     std::size_t count = 0;      // kChildren: the children so far
     std::size_t listedAt = 0;   // kChildren: warnings listed at its start
+    bool direct = false;        // kNode: read by the direct reading
   };
 
   // Runs `step`; a fault of the model ends this path.
@@ -120,7 +198,161 @@ class StreamBuilder {
       return false;
     } catch (const Json::exception&) {
       return false;
+    } catch (const GiveUpError&) {
+      gaveUp_ = true;
+      return false;
     }
+  }
+
+  bool GiveUp() {
+    gaveUp_ = true;
+    return false;
+  }
+
+  // True while the direct reading takes the events: inside a node read
+  // directly, before its children, outside its splits and surrogates.
+  bool Direct() const {
+    return open_.empty() && !frames_.empty() && frames_.back().direct &&
+           frames_.back().node == nullptr;
+  }
+
+  // True when a value of the node's children is due.
+  bool ChildrenDue() const {
+    return in_ == In::kNode && keyOf_ == NodeKey::kChildren;
+  }
+
+  bool DirectKey(const std::string& name) {
+    if (in_ == In::kCls) {
+      if (name == "predicted" && !directNode_.predictedSeen) {
+        directNode_.predictedSeen = true;
+        clsKey_ = ClsKey::kPredicted;
+      } else if (name == "frequency" && !directNode_.frequencySeen) {
+        directNode_.frequencySeen = true;
+        clsKey_ = ClsKey::kFrequency;
+      } else {
+        return GiveUp();
+      }
+      return true;
+    }
+    NodeKey which;
+    if (name == "id") {
+      which = NodeKey::kId;
+    } else if (name == "count") {
+      which = NodeKey::kCount;
+    } else if (name == "cls") {
+      which = NodeKey::kCls;
+    } else if (name == "splits") {
+      which = NodeKey::kSplits;
+    } else if (name == "surrogates") {
+      which = NodeKey::kSurrogates;
+    } else if (name == "children") {
+      which = NodeKey::kChildren;
+    } else if (name == "totalFrequency") {
+      which = NodeKey::kTotal;
+    } else {
+      return GiveUp();
+    }
+    const unsigned bit = 1u << static_cast<unsigned>(which);
+    if ((directNode_.seen & bit) != 0) return GiveUp();
+    directNode_.seen |= bit;
+    keyOf_ = which;
+    key_ = name;  // for the children, which the frames follow
+    return true;
+  }
+
+  // A number read directly: `value`, and when it is an integer, whether it
+  // is `unsignedValue` or `signedValue` (negative).
+  bool DirectNumber(double value, bool isUnsigned, bool isNegative,
+                    std::uint64_t unsignedValue, std::int64_t signedValue) {
+    switch (in_) {
+      case In::kNode:
+        switch (keyOf_) {
+          case NodeKey::kId:
+            if (!isUnsigned ||
+                unsignedValue > std::numeric_limits<std::uint32_t>::max()) {
+              return GiveUp();
+            }
+            directNode_.id = static_cast<std::uint32_t>(unsignedValue);
+            return true;
+          case NodeKey::kCount:
+            directNode_.count.push_back(value);
+            return true;
+          case NodeKey::kTotal:
+            directNode_.total.push_back(value);
+            return true;
+          default:
+            return GiveUp();
+        }
+      case In::kCount:
+        directNode_.count.push_back(value);
+        return true;
+      case In::kTotal:
+        directNode_.total.push_back(value);
+        return true;
+      case In::kFrequency:
+        directNode_.frequency.push_back(value);
+        return true;
+      case In::kCls: {
+        if (clsKey_ != ClsKey::kPredicted) return GiveUp();
+        if (isUnsigned && unsignedValue <= std::uint64_t{kInt32Max}) {
+          directNode_.predicted = static_cast<int>(unsignedValue);
+          return true;
+        }
+        if (isNegative && signedValue >= kInt32Min) {
+          directNode_.predicted = static_cast<int>(signedValue);
+          return true;
+        }
+        return GiveUp();
+      }
+    }
+    return GiveUp();
+  }
+
+  bool DirectArray() {
+    if (in_ == In::kCls) {
+      if (clsKey_ != ClsKey::kFrequency) return GiveUp();
+      in_ = In::kFrequency;
+      return true;
+    }
+    if (in_ != In::kNode) return GiveUp();
+    switch (keyOf_) {
+      case NodeKey::kCount:
+        in_ = In::kCount;
+        return true;
+      case NodeKey::kTotal:
+        in_ = In::kTotal;
+        return true;
+      case NodeKey::kSplits:
+        directNode_.splits = Json::array();
+        open_.push_back(Opened(directNode_.splits));
+        return true;
+      case NodeKey::kSurrogates:
+        directNode_.surrogates = Json::array();
+        open_.push_back(Opened(directNode_.surrogates));
+        return true;
+      case NodeKey::kChildren:
+        return Open(Json::array(), Kind::kArray);
+      default:
+        return GiveUp();
+    }
+  }
+
+  // A node frame at `place` below `parent`, read directly when it may be.
+  Frame NodeFrame(const Place* place, MemNode* parent) {
+    Frame node{Level::kNode, place};
+    node.parent = parent;
+    if (direct_) {
+      node.direct = true;
+      node.doc = Json();
+      directNode_.seen = 0;
+      directNode_.predictedSeen = false;
+      directNode_.frequencySeen = false;
+      directNode_.count.clear();
+      directNode_.total.clear();
+      directNode_.frequency.clear();
+      in_ = In::kNode;
+    }
+    return node;
   }
 
   bool Value(Json&& value) {
@@ -199,7 +431,7 @@ class StreamBuilder {
           rootSeen_ = true;
           StartTree();
           places_.emplace_back(*frame.place, "root");
-          frames_.push_back(Frame{Level::kNode, &places_.back()});
+          frames_.push_back(NodeFrame(&places_.back(), nullptr));
           return true;
         }
         if (model_.tree != nullptr &&
@@ -225,9 +457,7 @@ class StreamBuilder {
       case Level::kChildren: {
         if (kind != Kind::kObject) return false;
         places_.emplace_back(*frame.place, "children", frame.count++);
-        Frame node{Level::kNode, &places_.back()};
-        node.parent = frame.node;
-        frames_.push_back(std::move(node));
+        frames_.push_back(NodeFrame(&places_.back(), frame.node));
         return true;
       }
     }
@@ -261,9 +491,81 @@ class StreamBuilder {
 
   // Converts the node of `frame` from the keys read so far.
   void Convert(Frame& frame) {
+    if (frame.direct) {
+      ConvertDirect(frame);
+      return;
+    }
     const Object object = NodeObject(frame.doc, *frame.place);
     frame.node = ReadNode(object, frame.parent, walk_, *model_.tree);
     frame.doc = Json();
+  }
+
+  // Converts the node of `frame` from what the direct reading read, with
+  // the checks and warnings of ReadNode, in its order.
+  void ConvertDirect(Frame& frame) {
+    DirectNode& read = directNode_;
+    const auto has = [&read](NodeKey key) {
+      return (read.seen & (1u << static_cast<unsigned>(key))) != 0;
+    };
+    if (!has(NodeKey::kId) || !has(NodeKey::kCount) || !has(NodeKey::kCls) ||
+        !read.predictedSeen || !read.frequencySeen || !walk_.classification) {
+      throw GiveUpError();
+    }
+    const Place& place = *frame.place;
+    ids_.push_back(read.id);
+    MemNode* node = frame.parent == nullptr
+                        ? model_.tree->CreateRoot(read.id)
+                        : model_.tree->AddChild(frame.parent, read.id);
+    // Copied out of the lists kept for the next node, so that each node
+    // holds lists of their own length, as the document reader gives.
+    node->SetCount(std::vector<double>(read.count.begin(), read.count.end()));
+    if (has(NodeKey::kTotal)) {
+      node->SetTotalFrequency(
+          std::vector<double>(read.total.begin(), read.total.end()));
+    }
+    const Place clsPlace(place, "cls");
+    auto info = std::make_unique<MemClsInfo>(
+        read.predicted,
+        std::vector<double>(read.frequency.begin(), read.frequency.end()));
+    std::vector<std::string> predictedTexts;
+    std::vector<std::string> frequencyTexts;
+    walk_.checks->CheckCls(*info, predictedTexts, frequencyTexts);
+    Warn(walk_, Place(clsPlace, "predicted"), predictedTexts);
+    Warn(walk_, Place(clsPlace, "frequency"), frequencyTexts);
+    std::vector<std::unique_ptr<MemClsInfo>> infos;
+    infos.push_back(std::move(info));
+    node->SetClsInfo(std::move(infos));
+    if (has(NodeKey::kSplits)) {
+      ConvertSplits(read.splits, Place(place, "splits"), *node, false);
+    }
+    if (has(NodeKey::kSurrogates)) {
+      ConvertSplits(read.surrogates, Place(place, "surrogates"), *node, true);
+    }
+    std::vector<std::string> clsTexts;
+    std::vector<std::string> regTexts;
+    walk_.checks->CheckIgnoredStatistics(true, false, clsTexts, regTexts);
+    Warn(walk_, clsPlace, clsTexts);
+    Warn(walk_, Place(place, "reg"), regTexts);
+    frame.node = node;
+  }
+
+  // The split rules `splits` of a node read directly, as ReadSplits reads
+  // them; the list is freed once read.
+  void ConvertSplits(Json& splits, const Place& splitsPlace, MemNode& node,
+                     bool surrogates) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < splits.size(); ++i) {
+      const Place splitPlace(splitsPlace, i);
+      const tree_800::SplitRule rule = ReadSplit(splits[i], splitPlace, walk_);
+      walk_.checks->CheckSplit(rule, texts);
+      Warn(walk_, splitPlace, texts);
+      if (surrogates) {
+        node.AddSurrogate(rule);
+      } else {
+        node.AddSplitRule(rule);
+      }
+    }
+    splits = Json();
   }
 
   bool EndFrameObject() {
@@ -326,6 +628,12 @@ class StreamBuilder {
   }
 
   LoadedModel& model_;
+  const bool direct_;
+  DirectNode directNode_;
+  In in_ = In::kNode;
+  NodeKey keyOf_ = NodeKey::kId;
+  ClsKey clsKey_ = ClsKey::kNone;
+  bool gaveUp_ = false;
   const Place top_;
   std::deque<Place> places_;  // of the open tree and node frames
   std::vector<Frame> frames_;
@@ -353,26 +661,47 @@ void CheckFormat(const Object& top) {
   }
 }
 
-bool LoadModelStreaming(std::string_view text, LoadedModel* model) {
-  LoadedModel loaded;
+namespace {
+
+enum class Outcome { kRead, kFailed, kGaveUp };
+
+// One reading of `text` into `model`, nodes read directly when `direct`.
+Outcome StreamOnce(std::string_view text, bool direct, LoadedModel& model) {
   bool read = false;
   {
-    StreamBuilder builder(loaded);
+    StreamBuilder builder(model, direct);
     const JsonEvents events = ReadJsonEvents(text, builder);
-    if (events == JsonEvents::kRefused) return false;
+    if (builder.gaveUp()) return Outcome::kGaveUp;
+    if (events == JsonEvents::kRefused) return Outcome::kFailed;
     read = events == JsonEvents::kRead && builder.complete();
   }
   if (!read) {
     // Text the quick reader does not take (an escape, a byte outside
     // ASCII, a long integer) is read by the library's parser, still one
     // node at a time.
-    loaded = LoadedModel();
-    StreamBuilder builder(loaded);
-    if (!Json::sax_parse(text.begin(), text.end(), &builder) ||
-        !builder.complete()) {
-      return false;
-    }
+    model = LoadedModel();
+    StreamBuilder builder(model, direct);
+    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+    if (builder.gaveUp()) return Outcome::kGaveUp;
+    if (!parsed || !builder.complete()) return Outcome::kFailed;
   }
+  return Outcome::kRead;
+}
+
+}  // namespace
+
+bool LoadModelStreaming(std::string_view text, LoadedModel* model, bool direct,
+                        bool* readDirectly) {
+  LoadedModel loaded;
+  Outcome outcome = StreamOnce(text, direct, loaded);
+  if (readDirectly != nullptr) {
+    *readDirectly = direct && outcome == Outcome::kRead;
+  }
+  if (outcome == Outcome::kGaveUp) {
+    loaded = LoadedModel();
+    outcome = StreamOnce(text, false, loaded);
+  }
+  if (outcome != Outcome::kRead) return false;
   *model = std::move(loaded);
   return true;
 }

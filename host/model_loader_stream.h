@@ -18,8 +18,14 @@ namespace host::loader {
 // the tree, the tree's settings after its root, a node's keys after its
 // children, a key given twice after it was used): LoadModel then reads the
 // file through a document tree, which gives the same model or the message
-// of the fault. REQUIRES: `text` holds no NUL byte; `model` is not null.
-bool LoadModelStreaming(std::string_view text, LoadedModel* model);
+// of the fault. With `direct` (the default), nodes of the usual form are
+// read without a document of their own; false reads every node through
+// one, as the direct reading does for any node it does not take. When
+// `readDirectly` is not null, it is set to whether every node was read
+// without a document of its own.
+// REQUIRES: `text` holds no NUL byte; `model` is not null.
+bool LoadModelStreaming(std::string_view text, LoadedModel* model,
+                        bool direct = true, bool* readDirectly = nullptr);
 
 // Fails unless the top-level `top` holds "treeoutModel": 1.
 void CheckFormat(const Object& top);

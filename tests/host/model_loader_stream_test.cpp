@@ -60,8 +60,11 @@ void ExpectSameModel(const std::string& text, bool streams,
       << label << ": " << error;
   LoadedModel fast;
   EXPECT_EQ(LoadModelStreaming(text, &fast), streams) << label;
+  LoadedModel perNode;
+  EXPECT_EQ(LoadModelStreaming(text, &perNode, false), streams) << label;
   if (streams) {
     EXPECT_EQ(Summary(fast), Summary(reference)) << label;
+    EXPECT_EQ(Summary(perNode), Summary(reference)) << label;
   }
   LoadedModel loaded;
   ASSERT_TRUE(LoadModel(text, "m.json", &loaded, &error)) << label;
@@ -131,6 +134,108 @@ TEST(ModelLoaderStreamTest, KeysTheFastPathReadsAsTheDocumentReaderDoes) {
   std::string twice = BaseModel().dump();
   twice.insert(twice.find("\"count\":10"), "\"count\":99,");
   ExpectSameModel(twice, true, "count given twice");
+}
+
+// Whether the fast path reads every node of `text` without a document of
+// its own; the model must match the document reader's either way.
+bool ReadsDirectly(const std::string& text, const std::string& label) {
+  ExpectSameModel(text, true, label);
+  LoadedModel model;
+  bool direct = false;
+  EXPECT_TRUE(LoadModelStreaming(text, &model, true, &direct)) << label;
+  return direct;
+}
+
+TEST(ModelLoaderStreamTest, DirectReadingTakesTheUsualNodes) {
+  const char* const kPatches[] = {
+      "[]",
+      // Per-sample counts and total frequencies, as numbers and lists.
+      R"([{"op": "add", "path": "/tree/root/count", "value": [10, 3.5]},
+          {"op": "add", "path": "/tree/root/children/1/totalFrequency", "value": [9, 2]},
+          {"op": "add", "path": "/tree/root/children/0/totalFrequency", "value": 6.25}])",
+      // Values the checks warn of: a predicted category beyond the
+      // target's, an empty frequency list, negative numbers.
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/predicted", "value": 7},
+          {"op": "add", "path": "/tree/root/children/1/cls/predicted", "value": -3},
+          {"op": "add", "path": "/tree/root/children/1/cls/frequency", "value": []},
+          {"op": "add", "path": "/tree/root/children/0/count", "value": -1e300}])",
+      // The largest id, empty and null children, keys in another order.
+      R"([{"op": "add", "path": "/tree/root/id", "value": 4294967295},
+          {"op": "add", "path": "/tree/root/children/0/children", "value": []},
+          {"op": "add", "path": "/tree/root/children/1/children", "value": null}])",
+      // Splits and surrogates of every node form, with statistics.
+      R"([{"op": "add", "path": "/tree/root/splits", "value": [{"predictor": 0, "type": "ordinal", "intervals": [{"upper": 4.5}, {"lower": 4.5}], "missingBranch": 1, "statistics": [["chiSquare", 8.25]]}]},
+          {"op": "add", "path": "/tree/root/children/0/surrogates", "value": [{"predictor": 1, "type": "nominal", "branches": [[0], [1]]}, {"predictor": 0, "type": "ordinal", "cuts": [{"value": 30, "branch": 0}], "topBranch": 1}]}])",
+  };
+  for (const char* patch : kPatches) {
+    EXPECT_TRUE(
+        ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(), patch))
+        << patch;
+  }
+  // Keys in the reverse order of the file's usual one, before the children.
+  std::string reversed = BaseModel().dump();
+  const std::string usual =
+      R"("id":2,"count":6,"cls":{"predicted":0,"frequency":[6,0]})";
+  ASSERT_NE(reversed.find(usual), std::string::npos);
+  reversed.replace(
+      reversed.find(usual), usual.size(),
+      R"("cls":{"frequency":[6,0],"predicted":0},"count":6,"id":2)");
+  EXPECT_TRUE(ReadsDirectly(reversed, "reversed keys"));
+}
+
+TEST(ModelLoaderStreamTest, DirectReadingLeavesOtherNodesToTheDocuments) {
+  // Each is read the other way, to the same model.
+  const char* const kPatches[] = {
+      R"([{"op": "add", "path": "/tree/root/children/0/minMax", "value": [[0, 1, 2]]}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/biggestChild", "value": 0}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/reg", "value": {"mean": 1}}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/proportion", "value": [1, 0]}])",
+      R"([{"op": "add", "path": "/tree/root/children/1/cls", "value": [{"predicted": 1, "frequency": [0, 4]}]}])",
+      R"([{"op": "add", "path": "/tree/root/children/1/count", "value": "inf"}])",
+      R"([{"op": "add", "path": "/tree/root/children/1/count", "value": ["sysmis", 2]}])",
+      R"([{"op": "add", "path": "/tree/root/children/1/totalFrequency", "value": null}])",
+      R"([{"op": "add", "path": "/tree/root/children/1/splits", "value": null}])",
+  };
+  for (const char* patch : kPatches) {
+    EXPECT_FALSE(
+        ReadsDirectly(BaseModel().patch(Json::parse(patch)).dump(), patch))
+        << patch;
+  }
+  // A key given twice in a node, and in its cls.
+  std::string twice = BaseModel().dump();
+  twice.insert(twice.find("\"count\":10"), "\"count\":99,");
+  EXPECT_FALSE(ReadsDirectly(twice, "count given twice"));
+  twice = BaseModel().dump();
+  twice.insert(twice.find("\"predicted\":1"), "\"predicted\":0,");
+  EXPECT_FALSE(ReadsDirectly(twice, "predicted given twice"));
+}
+
+TEST(ModelLoaderStreamTest, DirectReadingGivesUpOnFaults) {
+  // The faults reach the document reader, which reports them as always.
+  const char* const kPatches[] = {
+      R"([{"op": "add", "path": "/tree/root/children/0/id", "value": 4294967296}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/id", "value": -1}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/id", "value": 2.0}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/predicted", "value": 2147483648}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/predicted", "value": 1.0}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/cls/frequency", "value": 3}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/count", "value": [[1]]}])",
+      R"([{"op": "remove", "path": "/tree/root/children/0/count"}])",
+      R"([{"op": "remove", "path": "/tree/root/children/0/cls/frequency"}])",
+      R"([{"op": "add", "path": "/tree/root/children/0/splits", "value": [{"predictor": 9, "type": "nominal", "branches": [[0]]}]}])",
+  };
+  for (const char* patch : kPatches) {
+    const std::string text = BaseModel().patch(Json::parse(patch)).dump();
+    LoadedModel model;
+    EXPECT_FALSE(LoadModelStreaming(text, &model)) << patch;
+    std::string fromDocument;
+    EXPECT_FALSE(
+        LoadModelThroughDocument(text, "m.json", &model, &fromDocument));
+    std::string error;
+    EXPECT_FALSE(LoadModel(text, "m.json", &model, &error));
+    EXPECT_EQ(error, fromDocument) << patch;
+    EXPECT_NE(error, "") << patch;
+  }
 }
 
 TEST(ModelLoaderStreamTest, TextTheQuickReaderLeavesIsStillStreamed) {

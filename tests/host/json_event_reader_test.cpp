@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+
+#include "tests/support/file_text.h"
 
 namespace host::loader {
 namespace {
@@ -120,9 +120,7 @@ TEST(JsonEventReaderTest, ReadsTheExamplesAndDeepNesting) {
   for (const auto& entry :
        std::filesystem::directory_iterator(TREEOUT_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = treeout_test::ReadFile(entry.path());
     Compare(text);
   }
   // Nesting is kept on the heap, not the stack.

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size);
@@ -33,9 +33,7 @@ TEST(ModelLoaderFuzzTest, ReplaysTheCorpusWithoutCrashing) {
   const std::vector<std::filesystem::path> files = CorpusFiles();
   ASSERT_GE(files.size(), 3u) << "the examples are the seed corpus";
   for (const auto& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
+    const std::string bytes = treeout_test::ReadFile(path);
     SCOPED_TRACE(path.string());
     EXPECT_EQ(
         LLVMFuzzerTestOneInput(

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,6 +14,7 @@
 #include "support/base_model.h"
 #include "tree/tree_statistics.h"
 #include "treeout/xml_output_adapter.h"
+#include "tests/support/file_text.h"
 
 namespace host::loader {
 namespace {
@@ -77,9 +76,7 @@ TEST(ModelLoaderStreamTest, ExamplesGiveTheSameModel) {
   for (const auto& entry :
        std::filesystem::directory_iterator(TREEOUT_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = treeout_test::ReadFile(entry.path());
     ExpectSameModel(text, true, entry.path().string());
   }
 }

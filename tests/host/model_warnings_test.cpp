@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "host/model_loader.h"
 #include "support/base_model.h"
+#include "tests/support/file_text.h"
 
 namespace host {
 namespace {
@@ -185,9 +184,7 @@ TEST(ModelWarningsTest, ShippedExamplesGiveNone) {
        std::filesystem::directory_iterator(TREEOUT_EXAMPLES_DIR)) {
     if (entry.path().extension() != ".json") continue;
     ++examples;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)),
-                           std::istreambuf_iterator<char>());
+    const std::string text = treeout_test::ReadFile(entry.path());
     LoadedModel model;
     std::string error;
     ASSERT_TRUE(LoadModel(text, entry.path().string(), &model, &error))

@@ -57,8 +57,8 @@ void PugiBaseline::BuildCategoryIndex() {
   while (!pending.empty()) {
     const tree_800::Node* node = pending.back();
     pending.pop_back();
-    ForEachRule(*node,
-                [this](const tree_800::SplitRule& rule) { CollectCodes(rule); });
+    ForEachRule(
+        *node, [this](const tree_800::SplitRule& rule) { CollectCodes(rule); });
     for (int i = node->GetChildCount() - 1; i >= 0; --i) {
       pending.push_back(node->GetChild(i));
     }

@@ -198,11 +198,10 @@ void PugiPmmlDocument::AddDataField(const mdt_800::Variable& field, int index,
       for (const mdt_800::Interval& interval : intervals) {
         const mdt_800::EncodingItem left = interval.GetLeftEnd();
         const mdt_800::EncodingItem right = interval.GetRightEnd();
-        const char* closure = left.IsInclusive()
-                                  ? (right.IsInclusive() ? "closedClosed"
-                                                         : "closedOpen")
-                                  : (right.IsInclusive() ? "openClosed"
-                                                         : "openOpen");
+        const char* closure =
+            left.IsInclusive()
+                ? (right.IsInclusive() ? "closedClosed" : "closedOpen")
+                : (right.IsInclusive() ? "openClosed" : "openOpen");
         pugi::xml_node range = x.append_child("Interval");
         SetText(range, "closure", closure);
         SetText(range, "leftMargin", VariantText(left.GetValue()).c_str());
@@ -280,8 +279,9 @@ std::string PugiPmmlDocument::DecodeFirstValue(const mdt_800::Variable& field,
     return Number(value.ToDouble());
   }
   if (typeid(first) == typeid(mdt_800::DiscreteValues)) {
-    return value.GetType() == mdt_800::Variant::kText ? value.ToString()
-                                                      : Number(value.ToDouble());
+    return value.GetType() == mdt_800::Variant::kText
+               ? value.ToString()
+               : Number(value.ToDouble());
   }
   return std::string();
 }
@@ -440,13 +440,13 @@ void PugiPmmlDocument::AddTreeModelExtension(pugi::xml_node treeModel) {
   pugi::xml_node list = x.append_child("X-Priors");
   const tree_800::Priors* priors = nullptr;
   if (code == 1) {
-    if (const auto* s = dynamic_cast<const tree_800::CCartSettings*>(
-            settings_.get())) {
+    if (const auto* s =
+            dynamic_cast<const tree_800::CCartSettings*>(settings_.get())) {
       priors = s->GetPriors();
     }
   } else if (code == 3) {
-    if (const auto* s = dynamic_cast<const tree_800::CChaidSettingsImp*>(
-            settings_.get())) {
+    if (const auto* s =
+            dynamic_cast<const tree_800::CChaidSettingsImp*>(settings_.get())) {
       priors = s->GetPriors();
     }
   } else if (const auto* s = dynamic_cast<const tree_800::QuestSettings*>(
@@ -488,9 +488,9 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
     const tree_800::DataSample sample = tree_800::kLearningSample;
     if (tree_.IsClassification()) {
       if (const tree_800::ClsInfo* info = node.GetClsInfo(sample)) {
-        SetText(element, "score",
-                DecodeFirstValue(Target(), info->GetPredictedCategory())
-                    .c_str());
+        SetText(
+            element, "score",
+            DecodeFirstValue(Target(), info->GetPredictedCategory()).c_str());
       }
     } else if (const tree_800::RegInfo* info = node.GetRegInfo(sample)) {
       SetText(element, "score", Number(info->GetPrediction()));
@@ -530,9 +530,9 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
         for (const auto& [name, flag] : kStatistics) {
           double value = 0.0;
           if (!rules->primary->GetStatistic(flag, value)) continue;
-          const bool text = (flag == tree_800::kFStats ||
-                             flag == tree_800::kLevenesF) &&
-                            value == std::numeric_limits<double>::infinity();
+          const bool text =
+              (flag == tree_800::kFStats || flag == tree_800::kLevenesF) &&
+              value == std::numeric_limits<double>::infinity();
           SetText(stats, name, text ? "inf" : Number(value));
         }
       }
@@ -613,9 +613,8 @@ void PugiPmmlDocument::AddSimple(const std::string& field, const char* op,
   if (value != nullptr) SetText(predicate, "value", value);
 }
 
-void PugiPmmlDocument::AddCondition(const tree_800::SplitRule& rule,
-                                    int branch, int children,
-                                    pugi::xml_node parent) {
+void PugiPmmlDocument::AddCondition(const tree_800::SplitRule& rule, int branch,
+                                    int children, pugi::xml_node parent) {
   const int v = rule.GetVariable();
   const std::vector<mdt_800::Variable>& predictors = metadata_.GetPredictors();
   if (rule.GetImp() == nullptr || v < 0 ||
@@ -645,7 +644,8 @@ void PugiPmmlDocument::AddCondition(const tree_800::SplitRule& rule,
     const auto* interval = dynamic_cast<const tree_800::OValueSet*>(set.get());
     if (interval == nullptr) return;
     const auto lower = [&](pugi::xml_node to) {
-      AddSimple(name, interval->IsLowerOpen() ? "greaterThan" : "greaterOrEqual",
+      AddSimple(name,
+                interval->IsLowerOpen() ? "greaterThan" : "greaterOrEqual",
                 DecodeFirstValue(field, interval->GetLower()).c_str(), to);
     };
     const auto upper = [&](pugi::xml_node to) {

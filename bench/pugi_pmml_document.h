@@ -62,8 +62,7 @@ class PugiPmmlDocument : public PugiBaseline {
                          const tree_800::Node* parent, int branch,
                          pugi::xml_node parentElement);
   void AddNodeExtension(const tree_800::Node& node, pugi::xml_node element);
-  void AddScoreDistribution(const tree_800::Node& node,
-                            pugi::xml_node element);
+  void AddScoreDistribution(const tree_800::Node& node, pugi::xml_node element);
   void AddSurrogatePredicate(const tree_800::Node& parent, int branch,
                              pugi::xml_node element);
   // The condition of `branch` of `rule` among the parent's `children`.

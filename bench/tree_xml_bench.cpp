@@ -60,11 +60,11 @@ namespace {
 using treeout_bench::CountingBuffer;
 using treeout_bench::CountingWriter;
 using treeout_bench::MeasurePass;
+using treeout_bench::PassCost;
 using treeout_bench::PugiBaseline;
 using treeout_bench::PugiPmmlDocument;
 using treeout_bench::SameDocument;
 using treeout_bench::StringWriter;
-using treeout_bench::PassCost;
 using treeout_synthetic::SyntheticModel;
 
 // ---------------------------------------------------------------------------
@@ -402,7 +402,6 @@ class PugiTreeDocument : public PugiBaseline {
               DecodeFirstValue(variable, interval.GetUpper()).c_str());
     }
   }
-
 };
 
 // ---------------------------------------------------------------------------
@@ -580,14 +579,12 @@ struct Prefixes {
   const char* floor;
 };
 constexpr Prefixes kTreeXMLPrefixes = {"TreeXML/", "Pugixml/", "HostFloor/"};
-constexpr Prefixes kPMMLPrefixes = {"PMML/", "PugixmlPMML/",
-                                    "PMMLHostFloor/"};
+constexpr Prefixes kPMMLPrefixes = {"PMML/", "PugixmlPMML/", "PMMLHostFloor/"};
 constexpr char kStatXMLPrefix[] = "StatXML/";
 
 void RegisterCases() {
-  const auto add = [](const std::string& name,
-                      void (*run)(benchmark::State&), std::size_t caseIndex,
-                      Document document) {
+  const auto add = [](const std::string& name, void (*run)(benchmark::State&),
+                      std::size_t caseIndex, Document document) {
     benchmark::RegisterBenchmark(name.c_str(), run)
         ->Args({static_cast<std::int64_t>(caseIndex),
                 static_cast<std::int64_t>(document)})
@@ -740,13 +737,12 @@ bool CompareDocuments() {
         PugiTreeDocument(*model.tree, *model.metadata).Write(writer);
       } else {
         TreeOut_800::PMMLOutputAdapter().GeneratePMML(
-            ours, *model.tree, model.metadata.get(),
-            tree_800::kLearningSample);
+            ours, *model.tree, model.metadata.get(), tree_800::kLearningSample);
         PugiPmmlDocument(*model.tree, *model.metadata).Write(writer);
       }
       const bool equal = SameDocument(ours.str(), writer.text());
-      std::cout << "baseline check, " << label << ", " << name
-                << " tree: ours " << ours.str().size() << " bytes, pugixml "
+      std::cout << "baseline check, " << label << ", " << name << " tree: ours "
+                << ours.str().size() << " bytes, pugixml "
                 << writer.text().size() << " bytes, "
                 << (equal ? "same document" : "DOCUMENTS DIFFER") << "\n";
       same = same && equal;

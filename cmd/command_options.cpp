@@ -72,7 +72,9 @@ const OptionSpec kOptions[] = {
     {"--xml", nullptr, "FILE",
      "write the Tree XML document to FILE (\"-\": stdout)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
-        std::string* error) { return SetOnce(name, value, &o->xmlFile, error); }},
+        std::string* error) {
+       return SetOnce(name, value, &o->xmlFile, error);
+     }},
     {"--pmml", nullptr, "FILE",
      "write the PMML document to FILE (default: stdout)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
@@ -85,8 +87,7 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        return SetOnce(name, value, &o->statXMLFile, error);
      }},
-    {"--sample", nullptr, "N",
-     "data sample of the PMML node statistics (0)",
+    {"--sample", nullptr, "N", "data sample of the PMML node statistics (0)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return ParseInteger(name, value, &o->sample, error);
@@ -107,8 +108,7 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        return SetText(name, value, &o->copyright, error);
      }},
-    {"--algorithm-name", nullptr, "S",
-     "the algorithm name of PMML and StatXML",
+    {"--algorithm-name", nullptr, "S", "the algorithm name of PMML and StatXML",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetText(name, value, &o->algorithmName, error);
@@ -122,26 +122,23 @@ const OptionSpec kOptions[] = {
        o->randomNumber = number;
        return true;
      }},
-    {"--param", nullptr, "KEY=VALUE",
-     "a StatXML build parameter (repeatable)",
+    {"--param", nullptr, "KEY=VALUE", "a StatXML build parameter (repeatable)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        const std::size_t eq = value.find('=');
        if (eq == std::string::npos) {
-         *error = std::string(name) + " needs KEY=VALUE, not \"" + value +
-                  "\"";
+         *error = std::string(name) + " needs KEY=VALUE, not \"" + value + "\"";
          return false;
        }
        o->parameters[value.substr(0, eq)] = value.substr(eq + 1);
        return true;
      }},
-    {"--encoding", nullptr, "CHARSET",
-     "write PMML and StatXML in CHARSET",
+    {"--encoding", nullptr, "CHARSET", "write PMML and StatXML in CHARSET",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        if (!IconvTranscoder::IsKnownCharset(value)) {
-         *error = std::string(name) + ": unknown character set \"" + value +
-                  "\"";
+         *error =
+             std::string(name) + ": unknown character set \"" + value + "\"";
          return false;
        }
        o->encoding = value;
@@ -151,8 +148,7 @@ const OptionSpec kOptions[] = {
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;
      }},
-    {"--strict", nullptr, nullptr,
-     "make every model warning a model error",
+    {"--strict", nullptr, nullptr, "make every model warning a model error",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->strict = true;
      }},
@@ -193,8 +189,8 @@ bool ParseCommandLine(int argc, const char* const* argv,
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
       if (!options->model.empty()) {
-        *error = "more than one MODEL given: \"" + options->model + "\" and \"" +
-                 std::string(arg) + "\"";
+        *error = "more than one MODEL given: \"" + options->model +
+                 "\" and \"" + std::string(arg) + "\"";
         return false;
       }
       options->model = std::string(arg);

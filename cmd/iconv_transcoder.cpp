@@ -181,8 +181,8 @@ KnTree_800::KnStatus IconvTranscoder::Transcode(const std::string& text,
   if (!converter.ok()) return KnTree_800::KnStatus(1, false);
   // The declaration goes through the same conversion, so that a set with a
   // byte-order mark or wide units writes it as the reader expects.
-  converter.Convert(
-      "<?xml version=\"1.0\" encoding=\"" + charset_ + "\"?>", out);
+  converter.Convert("<?xml version=\"1.0\" encoding=\"" + charset_ + "\"?>",
+                    out);
   converter.Convert(Sanitized(text), out);
   converter.Reset(out);
   return KnTree_800::KnStatus();

@@ -19,7 +19,8 @@ namespace cmd {
 class IconvTranscoder : public KnTree_800::Transcoder {
  public:
   // REQUIRES: IsKnownCharset(charset).
-  explicit IconvTranscoder(std::string charset) : charset_(std::move(charset)) {}
+  explicit IconvTranscoder(std::string charset)
+      : charset_(std::move(charset)) {}
 
   // True when iconv converts UTF-8 to `charset`.
   static bool IsKnownCharset(const std::string& charset);

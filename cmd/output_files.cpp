@@ -152,7 +152,8 @@ std::string TempPattern(const std::string& path) {
   std::string stem = base;
   if (stem.size() + kTempNameExtra > nameMax) {
     std::size_t keep = nameMax > kTempNameExtra ? nameMax - kTempNameExtra : 0;
-    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) {
+    while (keep > 0 &&
+           (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) {
       --keep;
     }
     stem.resize(keep);
@@ -334,8 +335,7 @@ bool Finish(Target* target, std::string* error) {
       // a group of their own.
       if (target->old.st_uid != ::geteuid() ||
           target->old.st_gid != ::getegid()) {
-        if (::fchown(target->fd, target->old.st_uid, target->old.st_gid) !=
-            0) {
+        if (::fchown(target->fd, target->old.st_uid, target->old.st_gid) != 0) {
           (void)::fchown(target->fd, static_cast<uid_t>(-1),
                          target->old.st_gid);
         }

@@ -29,8 +29,7 @@ constexpr int kExitUsage = 2;
 
 // One line: the mistake and where to read more, not the whole help.
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "treeout: %s; try 'treeout --help'\n",
-               message.c_str());
+  std::fprintf(stderr, "treeout: %s; try 'treeout --help'\n", message.c_str());
   return kExitUsage;
 }
 
@@ -44,8 +43,7 @@ void PrintVersion() {
 // Loads `path` and prints its warnings; false after printing why it did
 // not load, or, with `strict`, when it has warnings. Running out of memory
 // is a failure of the model too: one line, no abort.
-bool LoadModel(const std::string& path, bool strict,
-               host::LoadedModel* model) {
+bool LoadModel(const std::string& path, bool strict, host::LoadedModel* model) {
   std::string error;
   try {
     if (host::LoadModelFile(path, model, &error)) {
@@ -62,7 +60,8 @@ bool LoadModel(const std::string& path, bool strict,
       return false;
     }
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "treeout: %s: memory ran out while loading the model\n",
+    std::fprintf(stderr,
+                 "treeout: %s: memory ran out while loading the model\n",
                  host::SourceName(path).c_str());
     return false;
   }
@@ -112,24 +111,24 @@ std::vector<cmd::OutputDocument> Documents(const cmd::CommandOptions& options,
          }});
   }
   const auto writePMML = [&model, &options, &writers](std::ostream& out) {
-    writers.pmml.GeneratePMML(out, *model.tree, model.metadata.get(),
-                              static_cast<tree_800::DataSample>(options.sample));
+    writers.pmml.GeneratePMML(
+        out, *model.tree, model.metadata.get(),
+        static_cast<tree_800::DataSample>(options.sample));
     writers.pmmlWritten = true;
   };
   const std::string pmmlTarget =
       options.NoDocumentAsked() ? std::string("-") : options.pmmlFile;
   if (!pmmlTarget.empty()) {
-    documents.push_back({pmmlTarget, [writePMML](std::ostream& out,
-                                                 std::string*) {
-                           writePMML(out);
-                           return true;
-                         }});
+    documents.push_back(
+        {pmmlTarget, [writePMML](std::ostream& out, std::string*) {
+           writePMML(out);
+           return true;
+         }});
   }
   if (!options.statXMLFile.empty()) {
     documents.push_back(
-        {options.statXMLFile,
-         [&model, &options, &writers, writePMML](std::ostream& out,
-                                                 std::string*) {
+        {options.statXMLFile, [&model, &options, &writers, writePMML](
+                                  std::ostream& out, std::string*) {
            // Its predictor count is that of a PMML document of the same
            // adapter: made and discarded when none was asked for.
            if (!writers.pmmlWritten) {

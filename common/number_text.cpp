@@ -7,12 +7,13 @@
 // which changes nothing another thread can see.
 #include "common/number_text.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 
 namespace KnTree_800 {
 

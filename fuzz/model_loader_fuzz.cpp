@@ -4,12 +4,11 @@
 // replays the examples and the corpus through the same entry point.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <string_view>
-
-#include <map>
 
 #include "host/model_loader.h"
 #include "treeout/pmml_output_adapter.h"

@@ -89,8 +89,7 @@ class Cursor {
   // Reads a number in JSON's grammar at its first byte. Integers of more
   // than 18 digits, which the library may read as a double, are not taken;
   // nor is a number a double cannot hold.
-  Number ReadNumber(std::int64_t& integer, std::uint64_t& whole,
-                    double& real) {
+  Number ReadNumber(std::int64_t& integer, std::uint64_t& whole, double& real) {
     const char* start = at_;
     const bool negative = at_ != end_ && *at_ == '-';
     if (negative) ++at_;

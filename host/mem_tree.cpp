@@ -10,7 +10,8 @@ namespace host {
 
 namespace {
 
-double PerSample(const std::vector<double>& values, tree_800::DataSample sample) {
+double PerSample(const std::vector<double>& values,
+                 tree_800::DataSample sample) {
   const int i = static_cast<int>(sample);
   if (i < 0 || static_cast<std::size_t>(i) >= values.size()) return 0.0;
   return values[i];
@@ -135,8 +136,7 @@ double MemNode::GetTotalFrequency(tree_800::DataSample sample) const {
   return PerSample(totalFrequency_ ? *totalFrequency_ : count_, sample);
 }
 
-void MemNode::GetMinMax(int predictor, double& minimum,
-                        double& maximum) const {
+void MemNode::GetMinMax(int predictor, double& minimum, double& maximum) const {
   for (const MinMax& entry : minMax_) {
     if (entry.predictor != predictor) continue;
     minimum = entry.minimum;
@@ -196,8 +196,8 @@ void MemTree::SetImportanceResults(
   importance_ = std::move(results);
 }
 
-const std::vector<std::optional<ImportanceResult>>&
-MemTree::importanceResults() const {
+const std::vector<std::optional<ImportanceResult>>& MemTree::importanceResults()
+    const {
   static const std::vector<std::optional<ImportanceResult>> kNone;
   return importance_ ? *importance_ : kNone;
 }

@@ -85,7 +85,9 @@ class MemNode : public tree_800::Node {
   ~MemNode() override = default;
 
   // Per-sample record counts; sample i answers entry i, any other sample 0.
-  void SetCount(std::vector<double> perSample) { count_ = std::move(perSample); }
+  void SetCount(std::vector<double> perSample) {
+    count_ = std::move(perSample);
+  }
   // Per-sample total frequencies; without them the counts are answered.
   void SetTotalFrequency(std::vector<double> perSample) {
     totalFrequency_ = std::move(perSample);
@@ -105,7 +107,9 @@ class MemNode : public tree_800::Node {
     reg_ = std::move(perSample);
   }
   // Entry 0 of the split rules is the split that made the children.
-  void AddSplitRule(const tree_800::SplitRule& rule) { splits_.push_back(rule); }
+  void AddSplitRule(const tree_800::SplitRule& rule) {
+    splits_.push_back(rule);
+  }
   void AddSurrogate(const tree_800::SplitRule& rule) {
     surrogates_.push_back(rule);
   }
@@ -214,7 +218,8 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   // Explicit importance results: entry i answers predictor i's question
   // (none where the entry is empty or beyond the list). Without them the
   // importance is computed from the tree.
-  void SetImportanceResults(std::vector<std::optional<ImportanceResult>> results);
+  void SetImportanceResults(
+      std::vector<std::optional<ImportanceResult>> results);
   bool HasImportanceResults() const { return importance_.has_value(); }
   const std::vector<std::optional<ImportanceResult>>& importanceResults() const;
   // The settings copy the tree keeps (owned by the tree).

@@ -11,13 +11,14 @@
 // only when a message needs one (model_loader_json).
 #include "host/model_loader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <sys/stat.h>
 #include <type_traits>
 #include <utility>
 #include <vector>

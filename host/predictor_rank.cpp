@@ -19,9 +19,7 @@ namespace {
 class Result : public PredictorImportance {
  public:
   explicit Result(const host::ImportanceResult& result) : result_(result) {}
-  std::uint64_t GetPredictorIndex() const override {
-    return result_.predictor;
-  }
+  std::uint64_t GetPredictorIndex() const override { return result_.predictor; }
   double GetImportance() const override { return result_.importance; }
 
  private:

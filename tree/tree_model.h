@@ -95,8 +95,8 @@ class TREEOUT_EXPORT TreeAlgorithmBase {
   virtual AlgSettings* CloneAlgSettings() const = 0;
   // Fills `statistics` with the risk for `validationMethod`; severity 0 is
   // success.
-  virtual KnTree_800::KnStatus ComputeRisk(int validationMethod,
-                                           TreeStatistics& statistics) const = 0;
+  virtual KnTree_800::KnStatus ComputeRisk(
+      int validationMethod, TreeStatistics& statistics) const = 0;
   // The tree component's version; valid as long as the tree lives.
   virtual const KnTree_800::KnVersion& GetVersion() const = 0;
 };

@@ -186,8 +186,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
                                    int children);
   // The caller deletes the result. `set` is borrowed and may be null.
   XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
-                                     const std::string& fieldName,
-                                     bool ordered,
+                                     const std::string& fieldName, bool ordered,
                                      const mdt_800::Variable& field,
                                      bool missing);
   void AddPredicate(const std::string& fieldName, const char* op,
@@ -208,12 +207,10 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
                       XMLElement& xPriors);
   void AddPredictorImportanceList(XMLElement& xTreeModel);
   void AddPredictorImportance(
-      std::map<std::uint64_t, double>::const_iterator entry,
-      XMLElement& list);
+      std::map<std::uint64_t, double>::const_iterator entry, XMLElement& list);
 
   // StatXML.
-  void AddStatistic(XMLElement* parent, const std::string& name,
-                    double value);
+  void AddStatistic(XMLElement* parent, const std::string& name, double value);
 
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned

@@ -2,7 +2,6 @@
 // documents all or none, failures that leave no temporary file behind,
 // signals during the write.
 #include "cmd/output_files.h"
-#include "tests/support/file_text.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +15,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ TEST_F(OutputFilesTest, FailingSecondDocumentLeavesBothTargets) {
 }
 
 TEST_F(OutputFilesTest, MemoryRunningOutInADocumentIsAWriteError) {
-  const OutputDocument throwing{
-      b().string(), [](std::ostream& out, std::string*) -> bool {
-        out << "partial";
-        throw std::bad_alloc();
-      }};
+  const OutputDocument throwing{b().string(),
+                                [](std::ostream& out, std::string*) -> bool {
+                                  out << "partial";
+                                  throw std::bad_alloc();
+                                }};
   std::string error;
   EXPECT_FALSE(WriteOutputFiles({Fake(a(), 'a', 100), throwing}, &error));
   EXPECT_EQ(error, b().string() + ": cannot write: memory ran out");

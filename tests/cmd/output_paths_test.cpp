@@ -21,8 +21,8 @@
 namespace {
 
 using treeout_test::ReadFile;
-using treeout_test::WriteFile;
 using treeout_test::StartsWith;
+using treeout_test::WriteFile;
 
 namespace fs = std::filesystem;
 using treeout_test::CommandLimits;
@@ -68,8 +68,7 @@ class OutputPathsTest : public testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add,
-                    ignored);
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(root_, ignored);
   }
 
@@ -83,7 +82,8 @@ class OutputPathsTest : public testing::Test {
 };
 
 // One kind of target. `make` prepares it in `dir` and returns the path to
-// hand to --xml, or "" when it cannot be made here; `after` checks the target afterwards.
+// hand to --xml, or "" when it cannot be made here; `after` checks the target
+// afterwards.
 struct TargetCase {
   const char* label;
   bool needsRoot;
@@ -98,8 +98,8 @@ const std::string kLongName(254, 'n');
 
 std::vector<TargetCase> TargetCases() {
   return {
-      {"new file", false, [](const fs::path& d) { return (d / "out.xml").string(); },
-       0, "",
+      {"new file", false,
+       [](const fs::path& d) { return (d / "out.xml").string(); }, 0, "",
        [](const fs::path& d) {
          EXPECT_TRUE(StartsWith(ReadFile(d / "out.xml"), kProlog));
          EXPECT_EQ(ModeOf(d / "out.xml"), S_IFREG | (0666 & ~Umask()));
@@ -182,15 +182,14 @@ std::vector<TargetCase> TargetCases() {
          return (d / "null").string();
        },
        0, "",
-       [](const fs::path& d) {
-         EXPECT_TRUE(S_ISCHR(ModeOf(d / "null")));
-       }},
-      {"/dev/full", false, [](const fs::path&) { return std::string("/dev/full"); },
-       1, "/dev/full: cannot write: No space left on device",
+       [](const fs::path& d) { EXPECT_TRUE(S_ISCHR(ModeOf(d / "null"))); }},
+      {"/dev/full", false,
+       [](const fs::path&) { return std::string("/dev/full"); }, 1,
+       "/dev/full: cannot write: No space left on device",
        [](const fs::path&) { EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full"))); }},
       {"path in a missing folder", false,
-       [](const fs::path& d) { return (d / "no" / "out.xml").string(); },
-       1, "out.xml: cannot create a temporary file: No such file or directory",
+       [](const fs::path& d) { return (d / "no" / "out.xml").string(); }, 1,
+       "out.xml: cannot create a temporary file: No such file or directory",
        [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "no")); }},
       {"254-byte name", false,
        [](const fs::path& d) { return (d / kLongName).string(); }, 0, "",

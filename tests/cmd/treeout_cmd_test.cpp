@@ -26,8 +26,8 @@ extern char** environ;
 namespace {
 
 using treeout_test::ReadFile;
-using treeout_test::WriteFile;
 using treeout_test::StartsWith;
+using treeout_test::WriteFile;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -223,11 +223,10 @@ TEST_F(TreeoutCommandTest, EveryExampleExports) {
     if (entry.path().extension() != ".json") continue;
     ++examples;
     const std::string name = entry.path().filename().string();
-    const Result result =
-        Run({"--xml", Path("out.xml").string(), "--pmml",
-             Path("out.pmml").string(), "--statxml",
-             Path("out.statxml").string(), "--param", "k=v", "--strict",
-             entry.path().string()});
+    const Result result = Run({"--xml", Path("out.xml").string(), "--pmml",
+                               Path("out.pmml").string(), "--statxml",
+                               Path("out.statxml").string(), "--param", "k=v",
+                               "--strict", entry.path().string()});
     EXPECT_EQ(result.status, 0) << name << "\n" << result.err;
     EXPECT_EQ(result.err, "") << name;
     EXPECT_TRUE(StartsWith(ReadFile(Path("out.xml")), kProlog)) << name;
@@ -253,7 +252,8 @@ TEST_F(TreeoutCommandTest, PMMLGoesToStandardOutputByDefault) {
   EXPECT_TRUE(StartsWith(byDefault.out, "\n<PMML version=\"4.3\""));
   EXPECT_EQ(byDefault.out, named.out);
   // Several documents to standard output: Tree XML, PMML, StatXML.
-  const Result all = Run({"--statxml", "-", "--pmml", "-", "--xml", "-", model});
+  const Result all =
+      Run({"--statxml", "-", "--pmml", "-", "--xml", "-", model});
   EXPECT_EQ(all.status, 0) << all.err;
   const std::size_t pmml = all.out.find("\n<PMML ");
   const std::size_t statXML = all.out.find("\n<StatXML ");
@@ -265,12 +265,27 @@ TEST_F(TreeoutCommandTest, PMMLGoesToStandardOutputByDefault) {
 
 TEST_F(TreeoutCommandTest, SettingsReachThePMMLAndStatXMLDocuments) {
   const std::string model = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
-  const Result result =
-      Run({"--pmml", Path("out.pmml").string(), "--statxml=-",
-           "--application-name", "host", "--application-version", "2.1",
-           "--copyright", "", "--algorithm-name", "CHAID", "--random-number",
-           "-4294967297", "--param", "b=2", "--param=a=1", "--param", "a=3",
-           "--sample", "1", model});
+  const Result result = Run({"--pmml",
+                             Path("out.pmml").string(),
+                             "--statxml=-",
+                             "--application-name",
+                             "host",
+                             "--application-version",
+                             "2.1",
+                             "--copyright",
+                             "",
+                             "--algorithm-name",
+                             "CHAID",
+                             "--random-number",
+                             "-4294967297",
+                             "--param",
+                             "b=2",
+                             "--param=a=1",
+                             "--param",
+                             "a=3",
+                             "--sample",
+                             "1",
+                             model});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string pmml = ReadFile(Path("out.pmml"));
   EXPECT_NE(pmml.find("<Header copyright=\"\">\n<Application name=\"host\" "
@@ -321,21 +336,26 @@ TEST_F(TreeoutCommandTest, StrictMakesAWarningAModelError) {
 TEST_F(TreeoutCommandTest, EncodingWritesADeclaredDocumentInTheCharacterSet) {
   Json model = BaseModel();
   model["tree"]["settings"]["choices"] = {2, 0};
-  model["metadata"]["predictors"][0]["name"] = "Gr\xC3\xB6\xC3\x9F" "e";
+  model["metadata"]["predictors"][0]["name"] =
+      "Gr\xC3\xB6\xC3\x9F"
+      "e";
   model["metadata"]["predictors"][1]["name"] = "\xE6\x97\xA5\x01";
   WriteFile(Path("m.json"), model.dump());
-  const Result result = Run({"--encoding", "ISO-8859-1", "--pmml",
-                             Path("out.pmml").string(), Path("m.json").string()});
+  const Result result =
+      Run({"--encoding", "ISO-8859-1", "--pmml", Path("out.pmml").string(),
+           Path("m.json").string()});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string document = ReadFile(Path("out.pmml"));
   EXPECT_TRUE(StartsWith(document,
                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                          "<PMML "));
-  EXPECT_NE(document.find("name=\"Gr\xF6\xDF" "e\""), std::string::npos);
+  EXPECT_NE(document.find("name=\"Gr\xF6\xDF"
+                          "e\""),
+            std::string::npos);
   EXPECT_NE(document.find("name=\"&#26085;&#65533;\""), std::string::npos);
-  xmlDocPtr parsed = xmlReadMemory(document.data(),
-                                   static_cast<int>(document.size()), "out.pmml",
-                                   nullptr, XML_PARSE_NONET);
+  xmlDocPtr parsed =
+      xmlReadMemory(document.data(), static_cast<int>(document.size()),
+                    "out.pmml", nullptr, XML_PARSE_NONET);
   ASSERT_NE(parsed, nullptr);
   std::vector<std::string> names;
   for (xmlNode* node = xmlDocGetRootElement(parsed)->children; node != nullptr;
@@ -355,7 +375,9 @@ TEST_F(TreeoutCommandTest, EncodingWritesADeclaredDocumentInTheCharacterSet) {
   }
   xmlFreeDoc(parsed);
   ASSERT_GE(names.size(), 2u);
-  EXPECT_EQ(names[0], "Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(names[0],
+            "Gr\xC3\xB6\xC3\x9F"
+            "e");
   EXPECT_EQ(names[1], "\xE6\x97\xA5\xEF\xBF\xBD");
 }
 
@@ -410,8 +432,7 @@ TEST_F(TreeoutCommandTest, WarningsGoToStandardErrorAndChangeNothing) {
                 "it is ignored\n");
   model["tree"]["root"].erase("reg");
   WriteFile(Path("warned.json"), model.dump());
-  EXPECT_EQ(Run({"--xml", "-", Path("warned.json").string()}).out,
-            warned.out);
+  EXPECT_EQ(Run({"--xml", "-", Path("warned.json").string()}).out, warned.out);
 }
 
 TEST_F(TreeoutCommandTest, TreeWithoutRootChecksButHasNoTreeXML) {

@@ -34,10 +34,10 @@ TEST(ObjectLookupTest, SmallAndLargeObjectsAnswerAlike) {
       value[names[i]] = i % 3 == 2 ? Json(nullptr) : Json(i);
     }
     const Place top;
-    const Object object(value, top,
-                        {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8",
-                         "k9", "k10", "k11", "k12", "k13", "k14", "k15", "k16",
-                         "k17", "k18", "k19", "absent", "k"});
+    const Object object(
+        value, top, {"k0",  "k1",  "k2",  "k3",  "k4",     "k5",  "k6",  "k7",
+                     "k8",  "k9",  "k10", "k11", "k12",    "k13", "k14", "k15",
+                     "k16", "k17", "k18", "k19", "absent", "k"});
     for (int i = 0; i < count; ++i) {
       const char* key = names[i].c_str();
       EXPECT_TRUE(object.Has(key)) << key;
@@ -69,8 +69,8 @@ TEST(ObjectLookupTest, KeyItMayNotHoldFailsAtThatKey) {
     const Place top;
     try {
       const Object object(value, top,
-                          {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7",
-                           "k8", "k9", "k10", "k11", "k12"});
+                          {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8",
+                           "k9", "k10", "k11", "k12"});
       FAIL() << "an unknown key was taken";
     } catch (const LoadError& error) {
       EXPECT_NE(std::string(error.what()).find("unknown key"),

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/base_model.h"
+#include "tests/support/file_text.h"
 #include "tree/tree_statistics.h"
 #include "treeout/xml_output_adapter.h"
-#include "tests/support/file_text.h"
 
 namespace host::loader {
 namespace {

@@ -287,9 +287,9 @@ TEST(ModelLoaderTest, IdentityEncoderDecodesEveryCodeToItself) {
   const std::unique_ptr<mdt_800::Encoder> copy(encoder->Clone());
   EXPECT_EQ(copy->Decode(2.0).GetAllValues()[0].ToDouble(), 2.0);
   ASSERT_NE(copy->GetMissingValues(), nullptr);
-  EXPECT_EQ(copy->GetMissingValues()->GetEncodingSets().GetAllValues()[0]
-                .ToDouble(),
-            -99.0);
+  EXPECT_EQ(
+      copy->GetMissingValues()->GetEncodingSets().GetAllValues()[0].ToDouble(),
+      -99.0);
 }
 
 // The reason for the identity encoder: a continuous field with user-missing

@@ -6,7 +6,8 @@
 
 namespace treeout_test {
 
-// Names of the locales that the test set-up generates (see tests/generate_locales.cmake).
+// Names of the locales that the test set-up generates (see
+// tests/generate_locales.cmake).
 inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 inline constexpr const char* kLatin1Locale = "de_DE.ISO-8859-1";
 // A multi-byte code set other than UTF-8, where byte sequences can be invalid.

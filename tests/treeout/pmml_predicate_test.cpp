@@ -269,12 +269,12 @@ TEST(PmmlPredicateTest, DecodesValuesOfEncodedFields) {
       SplitTree(1, CutPointRule(0, {{1.0, 0, false}, {2.0, 1, true}}, 2), 3,
                 {NominalRule(1, {{0}, {1}}, 2)});
   const std::string document = GeneratePmml(*tree, metadata.get());
-  EXPECT_EQ(ConditionsOf(document, 3),
-            Compound("and", Simple("grade", "greaterThan", "low") +
-                                Simple("grade", "lessThan", "mid")) +
-                Present("colour", Compound("or", Simple("colour", "equal",
-                                                        "&quot;") +
-                                                     kFalse)));
+  EXPECT_EQ(
+      ConditionsOf(document, 3),
+      Compound("and", Simple("grade", "greaterThan", "low") +
+                          Simple("grade", "lessThan", "mid")) +
+          Present("colour", Compound("or", Simple("colour", "equal", "&quot;") +
+                                               kFalse)));
   EXPECT_NE(document.find(Simple("colour", "equal", "red &amp; &lt;b&gt;")),
             std::string::npos);
 }

@@ -218,10 +218,19 @@ TEST(PmmlSchemaTest, SyntheticTreesValidate) {
 TEST(PmmlSchemaTest, OddTextsStayWellFormed) {
   // Markup, line ends, blanks at the ends, bytes that are not UTF-8 and
   // characters XML cannot hold, in every text a document shows.
-  const std::vector<std::string> texts = {
-      "a<b>&c",    "q\"u'o", " lead",       "trail ", "tab\there",
-      "line\nend", "cr\rx",  "bad\xFF\xC3", "]]>",    "",
-      "ctl\x01\x1F", "nul" + std::string(1, '\0'), "\xEF\xBF\xBE\xEF\xBF\xBF"};
+  const std::vector<std::string> texts = {"a<b>&c",
+                                          "q\"u'o",
+                                          " lead",
+                                          "trail ",
+                                          "tab\there",
+                                          "line\nend",
+                                          "cr\rx",
+                                          "bad\xFF\xC3",
+                                          "]]>",
+                                          "",
+                                          "ctl\x01\x1F",
+                                          "nul" + std::string(1, '\0'),
+                                          "\xEF\xBF\xBE\xEF\xBF\xBF"};
   treeout_synthetic::SyntheticOptions options;
   options.size = 15;
   std::size_t next = 0;

@@ -110,7 +110,6 @@ std::string GenerateStatXml(
   return out.str();
 }
 
-
 std::vector<std::string> Excerpts(const std::string& text,
                                   const std::string& open,
                                   const std::string& close) {
@@ -123,7 +122,6 @@ std::vector<std::string> Excerpts(const std::string& text,
   }
   return parts;
 }
-
 
 mdt_800::Variable Field(const std::string& name, const std::string& label,
                         global_800::MeasurementLevel level) {

@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/transcoder.h"
 #include "gtest/gtest.h"
 #include "support/locale_support.h"
-#include "common/transcoder.h"
 #include "tests/support/synthetic_trees.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
@@ -74,8 +74,7 @@ std::vector<std::string> Export(Adapters& adapters,
                          tree_800::kLearningSample);
     });
     write([&](std::ostream& out) {
-      pmml->GenerateStatXML(out, *model.tree, model.metadata.get(),
-                            parameters);
+      pmml->GenerateStatXML(out, *model.tree, model.metadata.get(), parameters);
     });
   }
   return documents;
@@ -134,8 +133,8 @@ TEST(ThreadsTest, ParallelAdaptersMatchOneThreadWhileLocalesSwitch) {
   ASSERT_NE(std::string::npos,
             classificationReference[1].find("recordCount=\"98765.4321\""));
   ASSERT_EQ(0u, classificationReference[3].rfind("transcoded:\n<PMML ", 0));
-  ASSERT_NE(std::string::npos,
-            classificationReference[2].find("name=\"modelSize\" value=\"127\""));
+  ASSERT_NE(std::string::npos, classificationReference[2].find(
+                                   "name=\"modelSize\" value=\"127\""));
 
   std::atomic<bool> stop{false};
   std::atomic<int> switches{0};

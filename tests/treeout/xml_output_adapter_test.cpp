@@ -36,11 +36,11 @@ using mdt_800::Variable;
 using mdt_800::Variant;
 using treeout_test::CutPointRule;
 using treeout_test::Excerpt;
-using treeout_test::Occurrences;
 using treeout_test::Field;
 using treeout_test::Generate;
 using treeout_test::NominalRule;
 using treeout_test::NoSettingsTree;
+using treeout_test::Occurrences;
 using treeout_test::OneNodeTree;
 using treeout_test::SetClsStatistics;
 using treeout_test::SetRegStatistics;
@@ -48,7 +48,6 @@ using treeout_test::SettingsWithChoices;
 
 constexpr char kProlog[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE Tree>\n\n";
-
 
 constexpr char kFormatSpec[] =
     "<FormatSpec Format=\"5\" Decimals=\"2\" Width=\"8\"/>\n";

@@ -52,7 +52,10 @@ std::vector<Case> Utf8Cases() {
       {"highest code points", "\xED\x9F\xBF\xEF\xBF\xBD\xF4\x8F\xBF\xBF",
        "\xED\x9F\xBF\xEF\xBF\xBD\xF4\x8F\xBF\xBF"},
       // Characters no XML document can hold, one U+FFFD each.
-      {"C0 controls", "a\x01" "b\x1F\x7F", "a" + kFFFD + "b" + kFFFD + "\x7F"},
+      {"C0 controls",
+       "a\x01"
+       "b\x1F\x7F",
+       "a" + kFFFD + "b" + kFFFD + "\x7F"},
       {"NUL", std::string("a\0b", 3), "a" + kFFFD + "b"},
       {"TAB LF CR stay", "\t\n\r", "\t\n\r"},
       {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF", Repeat(kFFFD, 2)},
@@ -155,8 +158,14 @@ TEST(AnsiToUtf8Test, ReplacesBytesInvalidInTheCodeSet) {
   ExpectCases(
       {
           {"hiragana a", "\xA4\xA2", "\xE3\x81\x82"},
-          {"invalid lead byte", "a\xFF" "b", "a" + kFFFD + "b"},
-          {"invalid second byte", "\xA4" "A", kFFFD + "A"},
+          {"invalid lead byte",
+           "a\xFF"
+           "b",
+           "a" + kFFFD + "b"},
+          {"invalid second byte",
+           "\xA4"
+           "A",
+           kFFFD + "A"},
           {"truncated at end", "a\xA4", "a" + kFFFD},
           {"between valid characters", "\xA4\xA2\xFF\xA4\xA2",
            "\xE3\x81\x82" + kFFFD + "\xE3\x81\x82"},

@@ -280,16 +280,15 @@ void PMMLOutputAdapterImp::HandleMissingValues(
 }
 
 void PMMLOutputAdapterImp::AddValue(const mdt_800::Variable& field,
-                                    const mdt_800::Variant& value,
-                                    bool missing, XMLElement& dataField) {
+                                    const mdt_800::Variant& value, bool missing,
+                                    XMLElement& dataField) {
   XMLElement* element = pmml::AppendElement(dataField, S::kValueElement);
   pmml::SetAttribute(*element, S::kValue, pmml::VariantText(value));
   std::string label = field.GetValueLabel(value);
   if (!label.empty()) {
     pmml::SetAttribute(*element, S::kDisplayValue, std::move(label));
   }
-  pmml::SetAttribute(*element, S::kProperty,
-                     missing ? S::kMissing : S::kValid);
+  pmml::SetAttribute(*element, S::kProperty, missing ? S::kMissing : S::kValid);
 }
 
 bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
@@ -305,8 +304,7 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
 }
 
 std::string PMMLOutputAdapterImp::DecodeFirstValue(
-    const mdt_800::Variable& field, double code,
-    const char* /*format*/) const {
+    const mdt_800::Variable& field, double code, const char* /*format*/) const {
   return DecodeCodeText(field, code, decodeCache_, &DecodeFirstText);
 }
 

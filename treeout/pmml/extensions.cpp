@@ -183,8 +183,8 @@ void PMMLOutputAdapterImp::AddXPriorValue(const tree_800::PriorsImp& priors,
                                           int category, XMLElement& xPriors) {
   XMLElement* value = pmml::AppendElement(xPriors, T::kXPriorValue);
   pmml::SetAttribute(*value, T::kTargetCategory,
-                     DecodeFirstValue(*metadata_->GetTargetVariable(),
-                                      category, T::kNumberFormat));
+                     DecodeFirstValue(*metadata_->GetTargetVariable(), category,
+                                      T::kNumberFormat));
   pmml::SetAttribute(*value, S::kValue, priors.GetPrior(category));
 }
 

@@ -107,8 +107,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
   auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
   AddNodeExtension(node, split, *element, sample);
   const tree_800::Node* parent = node.GetParent();
-  AddCompoundPredicate(parentSplit, branch, parentSurrogates,
-                       isDefault,
+  AddCompoundPredicate(parentSplit, branch, parentSurrogates, isDefault,
                        parent != nullptr ? parent->GetChildCount() : 0,
                        *element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);

@@ -45,12 +45,12 @@ xmlu_800::XMLElement* AppendElement(xmlu_800::XMLElement& parent,
 
 // Appends an attribute named by a string-table constant; numbers are
 // written as number text.
-inline void SetAttribute(xmlu_800::XMLElement& element,
-                         const std::string& name, std::string value) {
+inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+                         std::string value) {
   element.AddAttribute(xmlu_800::XMLName::Constant(name), std::move(value));
 }
-inline void SetAttribute(xmlu_800::XMLElement& element,
-                         const std::string& name, double value) {
+inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+                         double value) {
   element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
 }
 // Same with a text-table constant.

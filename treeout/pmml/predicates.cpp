@@ -38,8 +38,7 @@ namespace T = pmml_texts;
 void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-    int children,
-    XMLElement& element) {
+    int children, XMLElement& element) {
   XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
   predicate->AddChild(BuildBranchCondition(parentSplit, branch, children));
   for (const tree_800::SplitRule* surrogate : surrogates) {
@@ -95,7 +94,8 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
   const auto setOperator = [](XMLElement& element, const char* op) {
     pmml::SetAttribute(element, T::kBooleanOperator, std::string(op));
   };
-  if (missing) AddPredicate(fieldName, T::kIsMissing, std::string(), *condition);
+  if (missing)
+    AddPredicate(fieldName, T::kIsMissing, std::string(), *condition);
   if (set == nullptr) {
     // A branch without values takes only what the missing values give it:
     // without them it takes nothing (True would take every record).
@@ -114,19 +114,21 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     // alone.
     if (interval == nullptr) return condition.release();
     const auto bound = [&](bool isLower, XMLElement& parent) {
-      const bool open = isLower ? interval->IsLowerOpen() : interval->IsUpperOpen();
+      const bool open =
+          isLower ? interval->IsLowerOpen() : interval->IsUpperOpen();
       const char* op = isLower ? (open ? T::kGreaterThan : T::kGreaterOrEqual)
                                : (open ? T::kLessThan : T::kLessOrEqual);
       const double end = isLower ? interval->GetLower() : interval->GetUpper();
-      AddPredicate(fieldName, op, DecodeFirstValue(field, end, T::kNumberFormat),
-                   parent);
+      AddPredicate(fieldName, op,
+                   DecodeFirstValue(field, end, T::kNumberFormat), parent);
     };
     const bool lower = interval->HasLower();
     const bool upper = interval->HasUpper();
     if (missing) {
       setOperator(*condition, T::kOr);
       if (lower && upper) {
-        XMLElement* both = pmml::AppendElement(*condition, T::kCompoundPredicate);
+        XMLElement* both =
+            pmml::AppendElement(*condition, T::kCompoundPredicate);
         bound(true, *both);
         bound(false, *both);
         setOperator(*both, T::kAnd);

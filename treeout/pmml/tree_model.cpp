@@ -183,17 +183,14 @@ void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
     XMLElement* probability =
         addField("$RP-" + target.GetName(), S::kProbability);
     pmml::SetAttribute(*probability, S::kDataType, S::kDouble);
-    for (const mdt_800::Variant& value :
-         CategoryValues(kTargetIndex, target)) {
+    for (const mdt_800::Variant& value : CategoryValues(kTargetIndex, target)) {
       std::string text = pmml::VariantText(value);
-      XMLElement* category =
-          addField("$RP-" + text, S::kProbability);
+      XMLElement* category = addField("$RP-" + text, S::kProbability);
       pmml::SetAttribute(*category, S::kValue, std::move(text));
       pmml::SetAttribute(*category, S::kDataType, S::kDouble);
     }
   }
-  XMLElement* entity =
-      addField("$RI-" + target.GetName(), S::kEntityId);
+  XMLElement* entity = addField("$RI-" + target.GetName(), S::kEntityId);
   pmml::SetAttribute(*entity, S::kDataType, S::kInteger);
 }
 

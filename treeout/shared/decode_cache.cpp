@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <functional>
-
 #include <vector>
 
 #include "common/number_text.h"

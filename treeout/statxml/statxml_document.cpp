@@ -67,7 +67,8 @@ void PMMLOutputAdapterImp::GenerateStatXML(
 
   auto* summary = new XMLElement("PredictiveSummary");
   model->AddChild(summary);
-  summary->AddAttribute("targetField", metadata->GetTargetVariable()->GetName());
+  summary->AddAttribute("targetField",
+                        metadata->GetTargetVariable()->GetName());
   summary->AddAttribute("dataUsage", std::string("training"));
   summary->AddAttribute("algorithmName", algorithmName_);
 
@@ -89,8 +90,7 @@ void PMMLOutputAdapterImp::GenerateStatXML(
 }
 
 void PMMLOutputAdapterImp::AddStatistic(XMLElement* parent,
-                                        const std::string& name,
-                                        double value) {
+                                        const std::string& name, double value) {
   auto* statistic = new XMLElement("Statistic");
   parent->AddChild(statistic);
   statistic->AddAttribute("name", name);

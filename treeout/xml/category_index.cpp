@@ -88,8 +88,9 @@ int SplitChoice(const tree_800::AlgSettings* settings, int predictor) {
 
 const std::set<double>* CategorySet(const CategoryIndex& index, int field) {
   if (index.empty() || field < kTargetIndex) return nullptr;
-  const std::size_t set =
-      field == kTargetIndex ? index.size() - 1 : static_cast<std::size_t>(field);
+  const std::size_t set = field == kTargetIndex
+                              ? index.size() - 1
+                              : static_cast<std::size_t>(field);
   return set < index.size() ? &index[set] : nullptr;
 }
 

@@ -52,9 +52,9 @@ KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
                                         CategoryIndex& index);
 
 // The split treatment of `predictor` in `settings`: kNominalChoice,
-// kOrdinalChoice, or any other value for intervals over values. Without an entry for the predictor
-// the default entry answers, and without settings (null) 2 (scale).
-// `settings` is borrowed for the call.
+// kOrdinalChoice, or any other value for intervals over values. Without an
+// entry for the predictor the default entry answers, and without settings
+// (null) 2 (scale). `settings` is borrowed for the call.
 int SplitChoice(const tree_800::AlgSettings* settings, int predictor);
 
 // The code set of field `index` in `index`: a predictor index, or

@@ -9,17 +9,20 @@
 
 #include "host/mem_tree.h"
 #include "host/model_warnings.h"
+#include "host/scoring_options.h"
 #include "metadata/model_metadata.h"
 
 namespace host {
 
 // A loaded model: the tree and the metadata of its fields, both owned here
 // and null until a load succeeds, and the warnings the model gave (see
-// host/model_warnings.h; FormatWarnings reports them).
+// host/model_warnings.h; FormatWarnings reports them), and the scoring
+// options the file asks for.
 struct LoadedModel {
   std::unique_ptr<mdt_800::ModelMetadata> metadata;
   std::unique_ptr<MemTree> tree;
   ModelWarnings warnings;
+  ScoringOptions scoring;
 };
 
 // Parses `text`, the bytes of a model file, into `model`. `source` names the

@@ -187,6 +187,22 @@ MemNode* MemTree::AddChild(MemNode* parent, std::uint32_t id) {
   return child;
 }
 
+void MemTree::SetSettings(const tree_800::AlgSettings& settings) {
+  tree_800::AlgSettings* copy = settings.Clone();
+  delete settings_;
+  settings_ = copy;
+}
+
+void MemTree::RemoveNodesFrom(std::size_t count) {
+  while (nodes_.size() > count) {
+    MemNode* node = nodes_.back().get();
+    // The last node made is the last child of its parent.
+    if (node->parent_ != nullptr) node->parent_->children_.pop_back();
+    if (node == root_) root_ = nullptr;
+    nodes_.pop_back();
+  }
+}
+
 void MemTree::AddRiskAnswer(const RiskAnswer& answer) {
   risk_.try_emplace(answer.method, answer);
 }

@@ -84,6 +84,8 @@ class MemNode : public tree_800::Node {
   MemNode& operator=(const MemNode&) = delete;
   ~MemNode() override = default;
 
+  // The node id, for a reader that meets it after the node.
+  void SetId(std::uint32_t id) { id_ = id; }
   // Per-sample record counts; sample i answers entry i, any other sample 0.
   void SetCount(std::vector<double> perSample) {
     count_ = std::move(perSample);
@@ -92,12 +94,15 @@ class MemNode : public tree_800::Node {
   void SetTotalFrequency(std::vector<double> perSample) {
     totalFrequency_ = std::move(perSample);
   }
+  void ClearTotalFrequency() { totalFrequency_.reset(); }
   // The first entry of a predictor counts; other predictors leave GetMinMax's
   // arguments unchanged.
   void AddMinMax(const MinMax& entry) { minMax_.push_back(entry); }
+  void SetMinMax(std::vector<MinMax> entries) { minMax_ = std::move(entries); }
   // Without it the biggest child is the first child with the largest
   // GetCount(0) (a NaN count never wins), or -1 without children.
   void SetBiggestChild(int index) { biggestChild_ = index; }
+  void ClearBiggestChild() { biggestChild_.reset(); }
   // Per-sample statistics; a null entry, or a sample beyond the list, has
   // none. Takes ownership.
   void SetClsInfo(std::vector<std::unique_ptr<MemClsInfo>> perSample) {
@@ -112,6 +117,12 @@ class MemNode : public tree_800::Node {
   }
   void AddSurrogate(const tree_800::SplitRule& rule) {
     surrogates_.push_back(rule);
+  }
+  void SetSplitRules(std::vector<tree_800::SplitRule> rules) {
+    splits_ = std::move(rules);
+  }
+  void SetSurrogates(std::vector<tree_800::SplitRule> rules) {
+    surrogates_ = std::move(rules);
   }
 
   // tree_800::Node
@@ -136,6 +147,8 @@ class MemNode : public tree_800::Node {
   const tree_800::RegInfo* GetRegInfo(
       tree_800::DataSample sample) const override;
 
+  // The samples the classification statistics list (null entries too).
+  int clsSamples() const { return static_cast<int>(cls_.size()); }
   // Children in branch order (borrowed from the tree).
   const std::vector<MemNode*>& children() const { return children_; }
   const std::vector<tree_800::SplitRule>& splitRules() const { return splits_; }
@@ -208,11 +221,21 @@ class MemTree : public tree_800::TreeAlgorithmBase {
 
   // The tree component's version (default 1.0.0, build 0).
   void SetVersion(int major, int minor, int revision);
+  // Replace the kind and the settings given to the constructor, for a
+  // reader that meets them after the nodes. Keeps a Clone() of `settings`.
+  void SetClassification(bool classification) {
+    classification_ = classification;
+  }
+  void SetSettings(const tree_800::AlgSettings& settings);
   // Creates the root. REQUIRES: no root yet. The tree owns the result.
   MemNode* CreateRoot(std::uint32_t id);
   // Appends a child to `parent`, as its next branch. The tree owns the
   // result. REQUIRES: `parent` belongs to this tree.
   MemNode* AddChild(MemNode* parent, std::uint32_t id);
+  // Deletes the nodes made after the first `count` (in the order they were
+  // made), which must be whole subtrees, such as the children of one node
+  // and their descendants, made last.
+  void RemoveNodesFrom(std::size_t count);
   // For a method listed twice the first answer counts.
   void AddRiskAnswer(const RiskAnswer& answer);
   // Explicit importance results: entry i answers predictor i's question
@@ -226,6 +249,8 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   const tree_800::AlgSettings& settings() const { return *settings_; }
   // Number of nodes.
   std::size_t size() const { return nodes_.size(); }
+  // Node `i` in the order the nodes were made. REQUIRES: i < size().
+  const MemNode& node(std::size_t i) const { return *nodes_[i]; }
 
   // tree_800::TreeAlgorithmBase
   const tree_800::Node* GetRoot() const override { return root_; }

@@ -1,5 +1,7 @@
 // The reader of the "metadata" object: FIELDs with their VARIANT values,
-// value labels and ENCODERs (encoding sets and items).
+// value labels and ENCODERs (encoding sets and items). Each object's
+// members are gathered as they come, in any order, and checked and built
+// once the object ends.
 #include "host/model_loader_metadata.h"
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/message_text.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
 #include "metadata/encoding_sets.h"
@@ -24,61 +27,121 @@ namespace {
 
 // A string is text, a number or {"double": NUMBER} a double, {"long": N} a
 // long, null an empty value.
-mdt_800::Variant ReadVariant(const Json& value, const Place& place) {
-  if (value.is_null()) return mdt_800::Variant();
-  if (value.is_string()) {
-    return mdt_800::Variant(value.get_ref<const std::string&>());
+mdt_800::Variant ReadVariant(JsonReader& in, const Place& place) {
+  switch (in.Peek()) {
+    case Kind::kNull:
+      in.Take();
+      return mdt_800::Variant();
+    case Kind::kString:
+      return mdt_800::Variant(ReadString(in, place));
+    case Kind::kInteger:
+    case Kind::kUnsigned:
+    case Kind::kDouble:
+      return mdt_800::Variant(ReadNumber(in, place));
+    case Kind::kObject:
+      break;
+    default:
+      FailType(in, place,
+               "a value (a string, a number, {\"double\": ...}, {\"long\": "
+               "...} or null)");
   }
-  if (value.is_number()) return mdt_800::Variant(value.get<double>());
-  if (!value.is_object()) {
-    FailType(value, place,
-             "a value (a string, a number, {\"double\": ...}, {\"long\": ...} "
-             "or null)");
-  }
-  const Object object(value, place, {"double", "long"});
-  const Json* asDouble = object.Find("double");
-  const Json* asLong = object.Find("long");
-  if (asDouble != nullptr && asLong != nullptr) {
+  static constexpr Keys kKeys = {"double", "long"};
+  enum { kDouble, kLong };
+  double asDouble = 0;
+  std::int64_t asLong = 0;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        if (key == kDouble) {
+          asDouble = ReadNumber(in, at);
+        } else {
+          asLong = ReadInteger(in, at, std::numeric_limits<std::int64_t>::min(),
+                               std::numeric_limits<std::int64_t>::max());
+        }
+      });
+  if (members.Has(kDouble) && members.Has(kLong)) {
     Fail(place, "give one of \"double\" and \"long\", not both");
   }
-  if (asDouble != nullptr) {
-    return mdt_800::Variant(ReadNumber(*asDouble, Place(place, "double")));
+  if (members.Has(kDouble)) return mdt_800::Variant(asDouble);
+  if (members.Has(kLong)) return mdt_800::Variant(static_cast<long>(asLong));
+  Fail(place, "expected {\"double\": NUMBER} or {\"long\": INTEGER}");
+}
+
+// A VARIANT, or {"value": VARIANT, "inclusive": BOOL}. An object is an item
+// when it names "value" or "inclusive" at all (even with null), else a
+// VARIANT's object form.
+mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
+  if (in.Peek() != Kind::kObject) {
+    return mdt_800::EncodingItem(ReadVariant(in, place));
   }
-  if (asLong != nullptr) {
-    const std::int64_t n = ReadInteger(
-        *asLong, Place(place, "long"), std::numeric_limits<std::int64_t>::min(),
-        std::numeric_limits<std::int64_t>::max());
-    return mdt_800::Variant(static_cast<long>(n));
+  static constexpr Keys kKeys = {"value", "inclusive", "double", "long"};
+  enum { kValue, kInclusive, kDouble, kLong };
+  mdt_800::Variant value;
+  bool inclusive = true;
+  double asDouble = 0;
+  std::int64_t asLong = 0;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kValue:
+            value = ReadVariant(in, at);
+            break;
+          case kInclusive:
+            inclusive = ReadBool(in, at);
+            break;
+          case kDouble:
+            asDouble = ReadNumber(in, at);
+            break;
+          default:
+            asLong =
+                ReadInteger(in, at, std::numeric_limits<std::int64_t>::min(),
+                            std::numeric_limits<std::int64_t>::max());
+        }
+      });
+  const bool item = (members.given & (1u << kValue | 1u << kInclusive)) != 0;
+  if (item) {
+    for (const int key : {kDouble, kLong}) {
+      if ((members.given >> key & 1u) != 0) {
+        Fail(Place(place, KeyName(kKeys, key)), "unknown key");
+      }
+    }
+    if ((members.given >> kValue & 1u) == 0) {
+      Fail(Place(place, "value"), "required key is missing");
+    }
+    return mdt_800::EncodingItem(
+        members.Has(kValue) ? value : mdt_800::Variant(),
+        members.Has(kInclusive) ? inclusive : true);
+  }
+  if (members.Has(kDouble) && members.Has(kLong)) {
+    Fail(place, "give one of \"double\" and \"long\", not both");
+  }
+  if (members.Has(kDouble)) {
+    return mdt_800::EncodingItem(mdt_800::Variant(asDouble));
+  }
+  if (members.Has(kLong)) {
+    return mdt_800::EncodingItem(mdt_800::Variant(static_cast<long>(asLong)));
   }
   Fail(place, "expected {\"double\": NUMBER} or {\"long\": INTEGER}");
 }
 
-// A VARIANT, or {"value": VARIANT, "inclusive": BOOL}.
-mdt_800::EncodingItem ReadItem(const Json& value, const Place& place) {
-  const bool itemForm = value.is_object() && (value.contains("value") ||
-                                              value.contains("inclusive"));
-  if (!itemForm) return mdt_800::EncodingItem(ReadVariant(value, place));
-  const Object object(value, place, {"value", "inclusive"});
-  if (!object.Has("value")) {
-    Fail(Place(place, "value"), "required key is missing");
-  }
-  return mdt_800::EncodingItem(
-      ReadVariant(value["value"], Place(place, "value")),
-      ReadBoolOr(object, "inclusive", true));
-}
-
-std::unique_ptr<mdt_800::EncodingSet> ReadSet(const Json& value,
+std::unique_ptr<mdt_800::EncodingSet> ReadSet(JsonReader& in,
                                               const Place& place) {
-  const Object object(value, place, {"type", "items"});
-  const Place typePlace(place, "type");
-  const std::string& type = ReadString(object.Require("type"), typePlace);
-  const Place itemsPlace(place, "items");
-  const Json& itemsJson = ExpectArray(object.Require("items"), itemsPlace);
+  static constexpr Keys kKeys = {"type", "items"};
+  enum { kType, kItems };
+  std::string type;
   std::vector<mdt_800::EncodingItem> items;
-  items.reserve(itemsJson.size());
-  for (std::size_t i = 0; i < itemsJson.size(); ++i) {
-    items.push_back(ReadItem(itemsJson[i], Place(itemsPlace, i)));
-  }
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        if (key == kType) {
+          type = ReadString(in, at);
+          return;
+        }
+        items.clear();
+        ReadArray(in, at, [&](std::size_t, const Place& itemPlace) {
+          items.push_back(ReadItem(in, itemPlace));
+        });
+      });
+  Require(members, kType, place, kKeys);
+  Require(members, kItems, place, kKeys);
   if (type == "discrete") {
     return std::make_unique<mdt_800::DiscreteValues>(std::move(items));
   }
@@ -87,7 +150,7 @@ std::unique_ptr<mdt_800::EncodingSet> ReadSet(const Json& value,
   }
   if (type == "interval") {
     if (items.size() != 2) {
-      Fail(itemsPlace,
+      Fail(Place(place, "items"),
            "an interval has exactly two items (left end, right "
            "end), found " +
                std::to_string(items.size()));
@@ -97,92 +160,82 @@ std::unique_ptr<mdt_800::EncodingSet> ReadSet(const Json& value,
   if (type == "other") {
     return std::make_unique<mdt_800::EncodingSet>(std::move(items));
   }
-  Fail(typePlace,
+  Fail(Place(place, "type"),
        "expected \"discrete\", \"cutpoints\", \"interval\" or "
        "\"other\", found " +
-           QuoteString(object.Require("type")));
+           QuoteJsonString(type));
 }
 
-mdt_800::EncodingSets ReadSets(const Json& value, const Place& place) {
-  ExpectArray(value, place);
+mdt_800::EncodingSets ReadSets(JsonReader& in, const Place& place) {
   mdt_800::EncodingSets sets;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    sets.Add(ReadSet(value[i], Place(place, i)).release());
-  }
+  ReadArray(in, place, [&](std::size_t, const Place& at) {
+    sets.Add(ReadSet(in, at).release());
+  });
   return sets;
 }
 
-std::unique_ptr<mdt_800::Encoder> ReadEncoder(const Json& value,
+std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
                                               const Place& place) {
-  const Object object(value, place,
-                      {"kind", "decode", "encodedValues", "missing"});
-  bool isMap = true;
-  bool isIdentity = false;
-  if (const Json* kind = object.Find("kind")) {
-    const Place kindPlace(place, "kind");
-    const std::string& text = ReadString(*kind, kindPlace);
-    if (text == "plain") {
-      isMap = false;
-    } else if (text == "identity") {
-      isMap = false;
-      isIdentity = true;
-    } else if (text != "map") {
-      Fail(kindPlace, "expected \"map\", \"plain\" or \"identity\", found " +
-                          QuoteString(*kind));
-    }
-  }
-  if (isIdentity) {
+  static constexpr Keys kKeys = {"kind", "decode", "encodedValues", "missing"};
+  enum { kKindKey, kDecode, kEncodedValues, kMissing };
+  std::string kind = "map";
+  std::vector<mdt_800::DecodeEntry> entries;
+  std::vector<int> codes;
+  std::optional<mdt_800::MissingValues> missing;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kKindKey:
+            kind = ReadString(in, at);
+            if (kind != "map" && kind != "plain" && kind != "identity") {
+              Fail(at, "expected \"map\", \"plain\" or \"identity\", found " +
+                           QuoteJsonString(kind));
+            }
+            break;
+          case kDecode:
+            entries.clear();
+            ReadArray(in, at, [&](std::size_t, const Place& entryPlace) {
+              mdt_800::DecodeEntry entry;
+              ReadTuple(in, entryPlace, 2, [&](std::size_t i, const Place& p) {
+                if (i == 0) {
+                  entry.code = ReadNumber(in, p);
+                } else {
+                  entry.sets = ReadSets(in, p);
+                }
+              });
+              entries.push_back(std::move(entry));
+            });
+            break;
+          case kEncodedValues:
+            codes.clear();
+            ReadArray(in, at, [&](std::size_t, const Place& p) {
+              codes.push_back(ReadInt(in, p));
+            });
+            break;
+          default:
+            missing = mdt_800::MissingValues(ReadSets(in, at));
+        }
+      });
+  if (!members.Has(kKindKey)) kind = "map";
+  if (!members.Has(kMissing)) missing.reset();
+  if (kind == "identity") {
     // Every code decodes to itself, so there is no table to give.
-    RejectKeys(object, {"decode", "encodedValues"},
-               "an \"identity\" encoder decodes every code to itself and "
-               "takes no decode table");
-    std::optional<mdt_800::MissingValues> missing;
-    if (const Json* sets = object.Find("missing")) {
-      missing =
-          mdt_800::MissingValues(ReadSets(*sets, Place(place, "missing")));
-    }
+    Reject(members, {kDecode, kEncodedValues}, place, kKeys,
+           "an \"identity\" encoder decodes every code to itself and takes no "
+           "decode table");
     return std::make_unique<mdt_800::IdentityEncoder>(std::move(missing));
   }
-
-  std::vector<mdt_800::DecodeEntry> entries;
-  const Place decodePlace(place, "decode");
-  if (const Json* decode = object.Find("decode")) {
-    ExpectArray(*decode, decodePlace);
-    entries.reserve(decode->size());
-    for (std::size_t i = 0; i < decode->size(); ++i) {
-      const Place entryPlace(decodePlace, i);
-      const Json& entry = ExpectTuple((*decode)[i], entryPlace, 2);
-      mdt_800::DecodeEntry decoded;
-      decoded.code = ReadNumber(entry[0], Place(entryPlace, std::size_t{0}));
-      decoded.sets = ReadSets(entry[1], Place(entryPlace, std::size_t{1}));
-      entries.push_back(std::move(decoded));
-    }
-  }
-
-  std::optional<mdt_800::MissingValues> missing;
-  if (const Json* sets = object.Find("missing")) {
-    missing = mdt_800::MissingValues(ReadSets(*sets, Place(place, "missing")));
-  }
-
-  const Json* encoded = object.Find("encodedValues");
-  if (!isMap) {
-    if (encoded != nullptr) {
-      Fail(Place(place, "encodedValues"),
+  if (!members.Has(kDecode)) entries.clear();
+  if (kind == "plain") {
+    Reject(members, {kEncodedValues}, place, kKeys,
            "a \"plain\" encoder has no encodedValues");
-    }
     return std::make_unique<mdt_800::Encoder>(std::move(entries),
                                               std::move(missing));
   }
-  std::vector<int> codes;
-  if (encoded != nullptr) {
-    const Place encodedPlace(place, "encodedValues");
-    ExpectArray(*encoded, encodedPlace);
-    codes.reserve(encoded->size());
-    for (std::size_t i = 0; i < encoded->size(); ++i) {
-      codes.push_back(ReadInt((*encoded)[i], Place(encodedPlace, i)));
-    }
-  } else {
+  if (!members.Has(kEncodedValues)) {
+    codes.clear();
     codes.reserve(entries.size());
+    const Place decodePlace(place, "decode");
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const double code = entries[i].code;
       const bool whole = std::floor(code) == code &&
@@ -203,126 +256,188 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(const Json& value,
 }
 
 // "nominal", "ordinal", "continuous" or any int32.
-global_800::MeasurementLevel ReadLevel(const Json& value, const Place& place) {
-  if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
+global_800::MeasurementLevel ReadLevel(JsonReader& in, const Place& place) {
+  const Kind kind = in.Peek();
+  if (kind == Kind::kString) {
+    const std::string text = ReadString(in, place);
     if (text == "nominal") return global_800::kNominal;
     if (text == "ordinal") return global_800::kOrdinal;
     if (text == "continuous") return global_800::kContinuous;
     Fail(place,
          "expected \"nominal\", \"ordinal\", \"continuous\" or an "
          "integer, found " +
-             QuoteString(value));
+             QuoteJsonString(text));
   }
-  if (!value.is_number_integer()) {
-    FailType(value, place,
+  if (kind != Kind::kInteger && kind != Kind::kUnsigned) {
+    FailType(in, place,
              "\"nominal\", \"ordinal\", \"continuous\" or an integer");
   }
-  return static_cast<global_800::MeasurementLevel>(ReadInt(value, place));
+  return static_cast<global_800::MeasurementLevel>(ReadInt(in, place));
 }
 
 // "numeric", "string" or any int32.
-global_800::StorageType ReadStorage(const Json& value, const Place& place) {
-  if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
+global_800::StorageType ReadStorage(JsonReader& in, const Place& place) {
+  const Kind kind = in.Peek();
+  if (kind == Kind::kString) {
+    const std::string text = ReadString(in, place);
     if (text == "numeric") return global_800::kNumeric;
     if (text == "string") return global_800::kString;
     Fail(place, "expected \"numeric\", \"string\" or an integer, found " +
-                    QuoteString(value));
+                    QuoteJsonString(text));
   }
-  if (!value.is_number_integer()) {
-    FailType(value, place, "\"numeric\", \"string\" or an integer");
+  if (kind != Kind::kInteger && kind != Kind::kUnsigned) {
+    FailType(in, place, "\"numeric\", \"string\" or an integer");
   }
-  return static_cast<global_800::StorageType>(ReadInt(value, place));
+  return static_cast<global_800::StorageType>(ReadInt(in, place));
 }
 
-mdt_800::Variable ReadField(const Json& value, const Place& place) {
-  const Object object(
-      value, place,
-      {"name", "label", "level", "storage", "isDate", "isStandardDate",
-       "isStandardTime", "isStandardTimeStamp", "isInteger", "isFlag",
-       "flagTrueValueIndex", "values", "valueLabels", "encoder"});
-  mdt_800::Variable field(
-      ReadString(object.Require("name"), Place(place, "name")));
-  if (const Json* label = object.Find("label")) {
-    field.SetLabel(ReadString(*label, Place(place, "label")));
-  }
-  if (const Json* level = object.Find("level")) {
-    field.SetMeasurementLevel(ReadLevel(*level, Place(place, "level")));
-  }
-  if (const Json* storage = object.Find("storage")) {
-    field.SetStorageType(ReadStorage(*storage, Place(place, "storage")));
-  }
-  field.SetIsDate(ReadBoolOr(object, "isDate", false));
-  field.SetIsStandardDate(ReadBoolOr(object, "isStandardDate", false));
-  field.SetIsStandardTime(ReadBoolOr(object, "isStandardTime", false));
-  field.SetIsStandardTimeStamp(
-      ReadBoolOr(object, "isStandardTimeStamp", false));
-  field.SetIsIntegerVariable(ReadBoolOr(object, "isInteger", false));
-  field.SetIsFlag(ReadBoolOr(object, "isFlag", false));
-  field.SetFlagTrueValueIndex(ReadIntOr(object, "flagTrueValueIndex", -1));
-
-  if (const Json* values = object.Find("values")) {
-    const Place valuesPlace(place, "values");
-    ExpectArray(*values, valuesPlace);
-    std::vector<mdt_800::Value> listed;
-    listed.reserve(values->size());
-    for (std::size_t i = 0; i < values->size(); ++i) {
-      listed.emplace_back(ReadVariant((*values)[i], Place(valuesPlace, i)));
+mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
+  static constexpr Keys kKeys = {"name",
+                                 "label",
+                                 "level",
+                                 "storage",
+                                 "isDate",
+                                 "isStandardDate",
+                                 "isStandardTime",
+                                 "isStandardTimeStamp",
+                                 "isInteger",
+                                 "isFlag",
+                                 "flagTrueValueIndex",
+                                 "values",
+                                 "valueLabels",
+                                 "encoder"};
+  enum {
+    kName,
+    kLabel,
+    kLevel,
+    kStorage,
+    kIsDate,
+    kIsStandardDate,
+    kIsStandardTime,
+    kIsStandardTimeStamp,
+    kIsInteger,
+    kIsFlag,
+    kFlagTrueValueIndex,
+    kValues,
+    kValueLabels,
+    kEncoder
+  };
+  std::string name;
+  std::string label;
+  global_800::MeasurementLevel level = global_800::kContinuous;
+  global_800::StorageType storage = global_800::kNumeric;
+  bool flags[kIsFlag - kIsDate + 1] = {};
+  int flagTrueValueIndex = -1;
+  std::vector<mdt_800::Value> values;
+  std::vector<std::pair<mdt_800::Variant, std::string>> labels;
+  std::unique_ptr<mdt_800::Encoder> encoder;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kName:
+            name = ReadString(in, at);
+            break;
+          case kLabel:
+            label = ReadString(in, at);
+            break;
+          case kLevel:
+            level = ReadLevel(in, at);
+            break;
+          case kStorage:
+            storage = ReadStorage(in, at);
+            break;
+          case kFlagTrueValueIndex:
+            flagTrueValueIndex = ReadInt(in, at);
+            break;
+          case kValues:
+            values.clear();
+            ReadArray(in, at, [&](std::size_t, const Place& p) {
+              values.emplace_back(ReadVariant(in, p));
+            });
+            break;
+          case kValueLabels:
+            labels.clear();
+            ReadArray(in, at, [&](std::size_t, const Place& pairPlace) {
+              mdt_800::Variant value;
+              std::string text;
+              ReadTuple(in, pairPlace, 2, [&](std::size_t i, const Place& p) {
+                if (i == 0) {
+                  value = ReadVariant(in, p);
+                } else {
+                  text = ReadString(in, p);
+                }
+              });
+              labels.emplace_back(std::move(value), std::move(text));
+            });
+            break;
+          case kEncoder:
+            encoder = ReadEncoder(in, at);
+            break;
+          default:
+            flags[key - kIsDate] = ReadBool(in, at);
+        }
+      });
+  Require(members, kName, place, kKeys);
+  mdt_800::Variable field(std::move(name));
+  if (members.Has(kLabel)) field.SetLabel(std::move(label));
+  if (members.Has(kLevel)) field.SetMeasurementLevel(level);
+  if (members.Has(kStorage)) field.SetStorageType(storage);
+  const auto flag = [&](int key) {
+    return members.Has(key) && flags[key - kIsDate];
+  };
+  field.SetIsDate(flag(kIsDate));
+  field.SetIsStandardDate(flag(kIsStandardDate));
+  field.SetIsStandardTime(flag(kIsStandardTime));
+  field.SetIsStandardTimeStamp(flag(kIsStandardTimeStamp));
+  field.SetIsIntegerVariable(flag(kIsInteger));
+  field.SetIsFlag(flag(kIsFlag));
+  field.SetFlagTrueValueIndex(
+      members.Has(kFlagTrueValueIndex) ? flagTrueValueIndex : -1);
+  if (members.Has(kValues)) field.SetValues(std::move(values));
+  if (members.Has(kValueLabels)) {
+    for (auto& [value, text] : labels) {
+      field.AddValueLabel(std::move(value), std::move(text));
     }
-    field.SetValues(std::move(listed));
   }
-  if (const Json* labels = object.Find("valueLabels")) {
-    const Place labelsPlace(place, "valueLabels");
-    ExpectArray(*labels, labelsPlace);
-    for (std::size_t i = 0; i < labels->size(); ++i) {
-      const Place pairPlace(labelsPlace, i);
-      const Json& pair = ExpectTuple((*labels)[i], pairPlace, 2);
-      mdt_800::Variant v =
-          ReadVariant(pair[0], Place(pairPlace, std::size_t{0}));
-      field.AddValueLabel(
-          std::move(v), ReadString(pair[1], Place(pairPlace, std::size_t{1})));
-    }
-  }
-  if (const Json* encoder = object.Find("encoder")) {
-    field.SetEncoding(ReadEncoder(*encoder, Place(place, "encoder")).release());
-  }
+  if (members.Has(kEncoder)) field.SetEncoding(encoder.release());
   return field;
-}
-
-std::optional<mdt_800::Variable> ReadFieldOr(const Object& object,
-                                             const char* key) {
-  const Json* member = object.Find(key);
-  if (member == nullptr) return std::nullopt;
-  return ReadField(*member, Place(object.place(), key));
 }
 
 }  // namespace
 
-std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(const Json& value,
+std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(JsonReader& in,
                                                      const Place& place) {
-  const Object object(
-      value, place,
-      {"version", "predictors", "target", "frequencyWeight", "caseWeight"});
-  const Version version = ReadVersionOr(object);
-  const Place predictorsPlace(place, "predictors");
-  const Json& predictorsJson =
-      ExpectArray(object.Require("predictors"), predictorsPlace);
+  static constexpr Keys kKeys = {"version", "predictors", "target",
+                                 "frequencyWeight", "caseWeight"};
+  enum { kVersion, kPredictors, kTarget, kFrequencyWeight, kCaseWeight };
+  Version version;
   std::vector<mdt_800::Variable> predictors;
-  predictors.reserve(predictorsJson.size());
-  for (std::size_t i = 0; i < predictorsJson.size(); ++i) {
-    predictors.push_back(
-        ReadField(predictorsJson[i], Place(predictorsPlace, i)));
-  }
-  mdt_800::Variable target =
-      ReadField(object.Require("target"), Place(place, "target"));
-  std::optional<mdt_800::Variable> frequency =
-      ReadFieldOr(object, "frequencyWeight");
-  std::optional<mdt_800::Variable> caseWeight =
-      ReadFieldOr(object, "caseWeight");
+  std::optional<mdt_800::Variable> fields[3];  // target and the weights
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        if (key == kVersion) {
+          version = ReadVersion(in, at);
+        } else if (key == kPredictors) {
+          predictors.clear();
+          ReadArray(in, at, [&](std::size_t, const Place& p) {
+            predictors.push_back(ReadField(in, p));
+          });
+        } else {
+          fields[key - kTarget] = ReadField(in, at);
+        }
+      });
+  Require(members, kPredictors, place, kKeys);
+  Require(members, kTarget, place, kKeys);
+  const auto field = [&](int key) {
+    return members.Has(key) ? std::move(fields[key - kTarget]) : std::nullopt;
+  };
+  std::optional<mdt_800::Variable> frequency = field(kFrequencyWeight);
+  std::optional<mdt_800::Variable> caseWeight = field(kCaseWeight);
   return std::make_unique<mdt_800::ModelMetadata>(
-      std::move(predictors), std::move(target), std::move(frequency),
-      std::move(caseWeight), version.major, version.minor, version.revision);
+      std::move(predictors), std::move(*fields[0]), std::move(frequency),
+      std::move(caseWeight), members.Has(kVersion) ? version.major : 1,
+      members.Has(kVersion) ? version.minor : 0,
+      members.Has(kVersion) ? version.revision : 0);
 }
 
 }  // namespace host::loader

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "host/model_loader_json.h"
+#include "host/model_loader_values.h"
 #include "metadata/model_metadata.h"
 
 namespace host::loader {
 
-// The metadata described by `value`, read at `place`. Throws a LoadError
-// on a fault.
-std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(const Json& value,
+// Reads the metadata object that comes next, at `place`. Throws a
+// LoadError on a fault.
+std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(JsonReader& in,
                                                      const Place& place);
 
 }  // namespace host::loader

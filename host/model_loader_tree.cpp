@@ -1,17 +1,19 @@
-// The reader of the "tree" object. The nodes are converted in prefix order
-// through an explicit stack, so a chain of any depth costs heap, not stack.
+// The reader of the "tree" object. Nodes are read as the file gives them,
+// with an explicit stack of the nodes still open, so a chain of any depth
+// costs heap, not stack. A node is made when its object starts, so nodes
+// are made in prefix order whatever the order of their keys; the checks
+// that need a whole node run when it ends, and those that need the whole
+// tree (statistics of the tree's kind, the warnings) once it is read, in
+// prefix order.
 #include "host/model_loader_tree.h"
 
-#include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <limits>
-#include <optional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "host/message_text.h"
-#include "host/model_loader_splits.h"
 #include "host/settings_factory.h"
 #include "tree/alg_settings.h"
 #include "tree/cart_settings.h"
@@ -19,7 +21,6 @@
 #include "tree/core_settings.h"
 #include "tree/priors.h"
 #include "tree/quest_settings.h"
-#include "tree/split_rule.h"
 #include "tree/validation_spec.h"
 #include "tree/variable_settings.h"
 
@@ -28,7 +29,48 @@ namespace host::loader {
 namespace {
 
 // ---------------------------------------------------------------------------
-// Settings.
+// Settings, risk answers and importance results.
+
+SettingsRead ReadSettings(JsonReader& in, const Place& place) {
+  static constexpr Keys kKeys = {"algorithm", "choices", "validationMethod",
+                                 "priors"};
+  enum { kAlgorithm, kChoices, kValidationMethod, kPriors };
+  SettingsRead settings;
+  int validationMethod = 0;
+  std::vector<int> choices;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kAlgorithm:
+            settings.algorithm = ReadInt(in, at);
+            break;
+          case kChoices:
+            choices.clear();
+            ReadArray(in, at, [&](std::size_t, const Place& p) {
+              choices.push_back(ReadInt(in, p));
+            });
+            break;
+          case kValidationMethod:
+            validationMethod = ReadInt(in, at);
+            break;
+          default:
+            settings.priors = ReadNumbers(in, at);
+        }
+      });
+  Require(members, kAlgorithm, place, kKeys);
+  if (members.Has(kChoices)) settings.choices = std::move(choices);
+  if (members.Has(kValidationMethod)) {
+    settings.validationMethod = validationMethod;
+  }
+  if (!members.Has(kPriors)) settings.priors.clear();
+  const int code = settings.algorithm;
+  if (!settings.priors.empty() && code != 1 && code != 3 && code != 4) {
+    Fail(Place(place, "priors"), "settings of algorithm " +
+                                     std::to_string(code) +
+                                     " carry no priors (only 1, 3 and 4 do)");
+  }
+  return settings;
+}
 
 // The priors the settings own, or null for codes that carry none.
 tree_800::Priors* PriorsOf(tree_800::AlgSettings& settings) {
@@ -44,381 +86,654 @@ tree_800::Priors* PriorsOf(tree_800::AlgSettings& settings) {
   return nullptr;
 }
 
-std::unique_ptr<tree_800::AlgSettings> ReadSettings(const Json& value,
-                                                    const Place& place,
-                                                    std::size_t predictors) {
-  const Object object(value, place,
-                      {"algorithm", "choices", "validationMethod", "priors"});
-  const int algorithm =
-      ReadInt(object.Require("algorithm"), Place(place, "algorithm"));
+std::vector<RiskAnswer> ReadRisk(JsonReader& in, const Place& place) {
+  static constexpr Keys kKeys = {"method", "risk", "stdError", "severity"};
+  enum { kMethod, kRisk, kStdError, kSeverity };
+  std::vector<RiskAnswer> answers;
+  ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
+    RiskAnswer answer{};
+    const Members members =
+        ReadObject(in, entryPlace, kKeys, [&](int key, const Place& at) {
+          switch (key) {
+            case kMethod:
+              answer.method = ReadInt(in, at);
+              break;
+            case kRisk:
+              answer.risk = ReadNumber(in, at);
+              break;
+            case kStdError:
+              answer.stdError = ReadNumber(in, at);
+              break;
+            default:
+              answer.severity = static_cast<std::int16_t>(
+                  ReadInteger(in, at, std::numeric_limits<std::int16_t>::min(),
+                              std::numeric_limits<std::int16_t>::max()));
+          }
+        });
+    for (const int key : {kMethod, kRisk, kStdError}) {
+      Require(members, key, entryPlace, kKeys);
+    }
+    if (!members.Has(kSeverity)) answer.severity = 0;
+    answers.push_back(answer);
+  });
+  return answers;
+}
 
-  std::vector<int> choices(predictors, 2);
-  if (const Json* given = object.Find("choices")) {
-    const Place choicesPlace(place, "choices");
-    ExpectArray(*given, choicesPlace);
-    if (given->size() != predictors) {
-      Fail(choicesPlace, "has " + CountOf(given->size(), "entry", "entries") +
-                             ", but the model has " +
-                             CountOf(predictors, "predictor", "predictors"));
+std::vector<std::optional<ImportanceResult>> ReadImportance(JsonReader& in,
+                                                            const Place& place,
+                                                            Walk& walk) {
+  static constexpr Keys kKeys = {"predictor", "importance"};
+  enum { kPredictor, kImportance };
+  std::vector<std::optional<ImportanceResult>> results;
+  ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
+    if (in.Peek() == Kind::kNull) {
+      in.Take();
+      results.emplace_back();
+      return;
     }
-    for (std::size_t i = 0; i < predictors; ++i) {
-      choices[i] = ReadInt((*given)[i], Place(choicesPlace, i));
-    }
-  }
-  tree_800::CoreSettingsImp core;
-  for (const int choice : choices)
-    core.AddVariableSettings()->SetChoice(choice);
-
-  std::unique_ptr<tree_800::AlgSettings> settings =
-      MakeAlgSettings(algorithm, core);
-  if (const Json* method = object.Find("validationMethod")) {
-    settings->GetValidationSpec()->SetValidationMethod(
-        ReadInt(*method, Place(place, "validationMethod")));
-  }
-  if (const Json* priors = object.Find("priors")) {
-    const Place priorsPlace(place, "priors");
-    const std::vector<double> values = ReadNumbers(*priors, priorsPlace);
-    tree_800::Priors* target = PriorsOf(*settings);
-    if (!values.empty() && target == nullptr) {
-      Fail(priorsPlace, "settings of algorithm " + std::to_string(algorithm) +
-                            " carry no priors (only 1, 3 and 4 do)");
-    }
-    // A refused value stays as SetPrior leaves it, as the host would.
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      target->SetPrior(static_cast<int>(i), values[i]);
-    }
-  }
-  return settings;
+    int predictor = 0;
+    double importance = 0;
+    const Members members =
+        ReadObject(in, entryPlace, kKeys, [&](int key, const Place& at) {
+          if (key == kPredictor) {
+            predictor = ReadInt(in, at);
+          } else {
+            importance = ReadNumber(in, at);
+          }
+        });
+    Require(members, kPredictor, entryPlace, kKeys);
+    walk.predictors->Check(predictor, Place(entryPlace, "predictor"));
+    Require(members, kImportance, entryPlace, kKeys);
+    results.push_back(
+        ImportanceResult{static_cast<std::uint64_t>(predictor), importance});
+  });
+  return results;
 }
 
 // ---------------------------------------------------------------------------
-// Risk answers and importance results.
+// Node statistics.
 
-void ReadRisk(const Json& value, const Place& place, MemTree& tree) {
-  ExpectArray(value, place);
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    const Place entryPlace(place, i);
-    const Object entry(value[i], entryPlace,
-                       {"method", "risk", "stdError", "severity"});
-    RiskAnswer answer{};
-    answer.method =
-        ReadInt(entry.Require("method"), Place(entryPlace, "method"));
-    answer.risk = ReadNumber(entry.Require("risk"), Place(entryPlace, "risk"));
-    answer.stdError =
-        ReadNumber(entry.Require("stdError"), Place(entryPlace, "stdError"));
-    if (const Json* severity = entry.Find("severity")) {
-      answer.severity = static_cast<std::int16_t>(
-          ReadInteger(*severity, Place(entryPlace, "severity"),
-                      std::numeric_limits<std::int16_t>::min(),
-                      std::numeric_limits<std::int16_t>::max()));
-    }
-    tree.AddRiskAnswer(answer);
-  }
+// NUMBER, or an array of NUMBER, one per data sample.
+std::vector<double> ReadPerSample(JsonReader& in, const Place& place) {
+  if (in.Peek() == Kind::kArray) return ReadNumbers(in, place);
+  return {ReadNumber(in, place)};
 }
 
-std::vector<std::optional<ImportanceResult>> ReadImportance(
-    const Json& value, const Place& place, std::size_t predictors) {
-  ExpectArray(value, place);
-  std::vector<std::optional<ImportanceResult>> results;
-  results.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i].is_null()) {
-      results.emplace_back();
+std::unique_ptr<MemClsInfo> ReadCls(JsonReader& in, const Place& place) {
+  static constexpr Keys kKeys = {"predicted", "frequency", "proportion",
+                                 "probability"};
+  enum { kPredicted, kFrequency, kProportion, kProbability };
+  int predicted = 0;
+  std::vector<double> lists[3];  // frequency, proportion, probability
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        if (key == kPredicted) {
+          predicted = ReadInt(in, at);
+        } else {
+          lists[key - kFrequency] = ReadNumbers(in, at);
+        }
+      });
+  Require(members, kPredicted, place, kKeys);
+  Require(members, kFrequency, place, kKeys);
+  for (const int key : {kProportion, kProbability}) {
+    std::vector<double>& shares = lists[key - kFrequency];
+    if (!members.Has(key)) {
+      shares.clear();
       continue;
     }
-    const Place entryPlace(place, i);
-    const Object entry(value[i], entryPlace, {"predictor", "importance"});
-    const int predictor = ReadPredictor(
-        entry.Require("predictor"), Place(entryPlace, "predictor"), predictors);
-    const double importance = ReadNumber(entry.Require("importance"),
-                                         Place(entryPlace, "importance"));
-    results.push_back(
-        ImportanceResult{static_cast<std::uint64_t>(predictor), importance});
+    if (shares.size() != lists[0].size()) {
+      Fail(Place(place, KeyName(kKeys, key)),
+           "has " + CountOf(shares.size(), "entry", "entries") +
+               ", but frequency has " + std::to_string(lists[0].size()));
+    }
   }
-  return results;
+  // An empty frequency with an empty share list reads as the default, which
+  // is the same empty list.
+  return std::make_unique<MemClsInfo>(predicted, std::move(lists[0]),
+                                      std::move(lists[1]), std::move(lists[2]));
+}
+
+std::unique_ptr<MemRegInfo> ReadReg(JsonReader& in, const Place& place) {
+  static constexpr Keys kKeys = {"mean", "stdDev", "prediction",
+                                 "distribution"};
+  enum { kMean, kStdDev, kPrediction, kDistribution };
+  double values[3] = {};  // mean, stdDev, prediction
+  std::vector<double> distribution;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        if (key == kDistribution) {
+          distribution = ReadNumbers(in, at);
+        } else {
+          values[key] = ReadNumber(in, at);
+        }
+      });
+  Require(members, kMean, place, kKeys);
+  const double mean = values[kMean];
+  return std::make_unique<MemRegInfo>(
+      mean,
+      members.Has(kStdDev) ? values[kStdDev] : tree_800::SystemMissingValue(),
+      members.Has(kPrediction) ? values[kPrediction] : mean,
+      members.Has(kDistribution) ? std::move(distribution)
+                                 : std::vector<double>());
+}
+
+// One statistics object (sample 0's), or an array of them (null entries:
+// none for that sample).
+template <typename Info, typename Reader>
+std::vector<std::unique_ptr<Info>> ReadInfos(JsonReader& in, const Place& place,
+                                             Reader read, InfoForm& form) {
+  std::vector<std::unique_ptr<Info>> infos;
+  if (in.Peek() != Kind::kArray) {
+    form = InfoForm::kSingle;
+    infos.push_back(read(in, place));
+    return infos;
+  }
+  form = InfoForm::kArray;
+  ReadArray(in, place, [&](std::size_t, const Place& at) {
+    if (in.Peek() == Kind::kNull) {
+      in.Take();
+      infos.emplace_back();
+    } else {
+      infos.push_back(read(in, at));
+    }
+  });
+  return infos;
+}
+
+std::vector<tree_800::SplitRule> ReadSplits(JsonReader& in, const Place& place,
+                                            Walk& walk) {
+  std::vector<tree_800::SplitRule> rules;  // moved as it grows
+  ReadArray(in, place, [&](std::size_t, const Place& at) {
+    rules.push_back(ReadSplit(in, at, walk));
+  });
+  return rules;
+}
+
+std::vector<MinMax> ReadMinMax(JsonReader& in, const Place& place, Walk& walk) {
+  std::vector<MinMax> entries;
+  ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
+    MinMax range{};
+    ReadTuple(in, entryPlace, 3, [&](std::size_t i, const Place& at) {
+      if (i == 0) {
+        range.predictor = ReadInt(in, at);
+        walk.predictors->Check(range.predictor, at);
+      } else if (i == 1) {
+        range.minimum = ReadNumber(in, at);
+      } else {
+        range.maximum = ReadNumber(in, at);
+      }
+    });
+    entries.push_back(range);
+  });
+  return entries;
 }
 
 // ---------------------------------------------------------------------------
 // Nodes.
 
-// NUMBER, or an array of NUMBER, one per data sample.
-std::vector<double> ReadPerSample(const Json& value, const Place& place) {
-  if (value.is_array()) return ReadNumbers(value, place);
-  return {ReadNumber(value, place)};
-}
-
-std::unique_ptr<MemClsInfo> ReadCls(const Json& value, const Place& place,
-                                    Walk& walk) {
-  const Object object(value, place,
-                      {"predicted", "frequency", "proportion", "probability"});
-  const int predicted =
-      ReadInt(object.Require("predicted"), Place(place, "predicted"));
-  std::vector<double> frequency =
-      ReadNumbers(object.Require("frequency"), Place(place, "frequency"));
-  std::vector<double> shares[2];
-  const char* const kShareKeys[2] = {"proportion", "probability"};
-  for (int k = 0; k < 2; ++k) {
-    const Json* given = object.Find(kShareKeys[k]);
-    if (given == nullptr) continue;
-    const Place sharePlace(place, kShareKeys[k]);
-    shares[k] = ReadNumbers(*given, sharePlace);
-    if (shares[k].size() != frequency.size()) {
-      Fail(sharePlace, "has " + CountOf(shares[k].size(), "entry", "entries") +
-                           ", but frequency has " +
-                           std::to_string(frequency.size()));
-    }
-  }
-  // An empty frequency with an empty share list reads as the default, which
-  // is the same empty list.
-  auto info =
-      std::make_unique<MemClsInfo>(predicted, std::move(frequency),
-                                   std::move(shares[0]), std::move(shares[1]));
-  std::vector<std::string> predictedTexts;
-  std::vector<std::string> frequencyTexts;
-  walk.checks->CheckCls(*info, predictedTexts, frequencyTexts);
-  Warn(walk, Place(place, "predicted"), predictedTexts);
-  Warn(walk, Place(place, "frequency"), frequencyTexts);
-  return info;
-}
-
-std::unique_ptr<MemRegInfo> ReadReg(const Json& value, const Place& place) {
-  const Object object(value, place,
-                      {"mean", "stdDev", "prediction", "distribution"});
-  const double mean = ReadNumber(object.Require("mean"), Place(place, "mean"));
-  const double stdDev =
-      ReadNumberOr(object, "stdDev", tree_800::SystemMissingValue());
-  const double prediction = ReadNumberOr(object, "prediction", mean);
-  std::vector<double> distribution;
-  if (const Json* given = object.Find("distribution")) {
-    distribution = ReadNumbers(*given, Place(place, "distribution"));
-  }
-  return std::make_unique<MemRegInfo>(mean, stdDev, prediction,
-                                      std::move(distribution));
-}
-
-// One statistics object, or an array of them (null entries: none for that
-// sample).
-template <typename Info, typename Reader>
-std::vector<std::unique_ptr<Info>> ReadInfos(const Json& value,
-                                             const Place& place, Reader read) {
-  std::vector<std::unique_ptr<Info>> infos;
-  if (!value.is_array()) {
-    infos.push_back(read(value, place));
-    return infos;
-  }
-  infos.reserve(value.size());
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i].is_null()) {
-      infos.emplace_back();
-    } else {
-      infos.push_back(read(value[i], Place(place, i)));
-    }
-  }
-  return infos;
-}
-
-void ReadSplits(const Object& object, const char* key, Walk& walk,
-                MemNode& node, bool surrogates) {
-  const Json* splits = object.Find(key);
-  if (splits == nullptr) return;
-  const Place splitsPlace(object.place(), key);
-  ExpectArray(*splits, splitsPlace);
-  std::vector<std::string> texts;
-  for (std::size_t i = 0; i < splits->size(); ++i) {
-    const Place splitPlace(splitsPlace, i);
-    const tree_800::SplitRule rule = ReadSplit((*splits)[i], splitPlace, walk);
-    walk.checks->CheckSplit(rule, texts);
-    Warn(walk, splitPlace, texts);
-    if (surrogates) {
-      node.AddSurrogate(rule);
-    } else {
-      node.AddSplitRule(rule);
-    }
-  }
-}
-
-// Everything of a node but its id and its children.
-void ReadNodeBody(const Object& object, Walk& walk, MemNode& node) {
-  const Place& place = object.place();
-  node.SetCount(ReadPerSample(object.Require("count"), Place(place, "count")));
-  if (const Json* total = object.Find("totalFrequency")) {
-    node.SetTotalFrequency(
-        ReadPerSample(*total, Place(place, "totalFrequency")));
-  }
-  if (const Json* minMax = object.Find("minMax")) {
-    const Place minMaxPlace(place, "minMax");
-    ExpectArray(*minMax, minMaxPlace);
-    for (std::size_t i = 0; i < minMax->size(); ++i) {
-      const Place entryPlace(minMaxPlace, i);
-      const Json& entry = ExpectTuple((*minMax)[i], entryPlace, 3);
-      MinMax range{};
-      range.predictor = ReadPredictor(
-          entry[0], Place(entryPlace, std::size_t{0}), walk.predictors);
-      range.minimum = ReadNumber(entry[1], Place(entryPlace, std::size_t{1}));
-      range.maximum = ReadNumber(entry[2], Place(entryPlace, std::size_t{2}));
-      node.AddMinMax(range);
-    }
-  }
-  if (const Json* biggest = object.Find("biggestChild")) {
-    node.SetBiggestChild(ReadInt(*biggest, Place(place, "biggestChild")));
-  }
-  if (const Json* cls = object.Find("cls")) {
-    node.SetClsInfo(ReadInfos<MemClsInfo>(
-        *cls, Place(place, "cls"),
-        [&walk](const Json& entry, const Place& entryPlace) {
-          return ReadCls(entry, entryPlace, walk);
-        }));
-  }
-  if (const Json* reg = object.Find("reg")) {
-    node.SetRegInfo(ReadInfos<MemRegInfo>(*reg, Place(place, "reg"), ReadReg));
-  }
-  ReadSplits(object, "splits", walk, node, false);
-  ReadSplits(object, "surrogates", walk, node, true);
-  std::vector<std::string> clsTexts;
-  std::vector<std::string> regTexts;
-  walk.checks->CheckIgnoredStatistics(object.Find("cls") != nullptr,
-                                      object.Find("reg") != nullptr, clsTexts,
-                                      regTexts);
-  Warn(walk, Place(place, "cls"), clsTexts);
-  Warn(walk, Place(place, "reg"), regTexts);
-
-  if (walk.classification &&
-      node.GetClsInfo(tree_800::kLearningSample) == nullptr) {
-    Fail(Place(place, "cls"),
-         "every node of a classification tree needs cls for sample 0");
-  }
-  if (!walk.classification &&
-      node.GetRegInfo(tree_800::kLearningSample) == nullptr) {
-    Fail(Place(place, "reg"),
-         "every node of a regression tree needs reg for sample 0");
-  }
-}
-
-// A node still to convert, with the node it hangs from (null for the root).
-struct PendingNode {
-  const Json* json;
-  MemNode* parent;
-  const Place* place;
+constexpr Keys kNodeKeys = {
+    "id",  "count", "totalFrequency", "minMax",     "biggestChild",
+    "cls", "reg",   "splits",         "surrogates", "children"};
+enum {
+  kId,
+  kCount,
+  kTotalFrequency,
+  kMinMax,
+  kBiggestChild,
+  kCls,
+  kReg,
+  kSplits,
+  kSurrogates,
+  kChildren
 };
 
-// Converts the node tree in prefix order with an explicit stack.
-void ReadNodes(const Json& rootJson, const Place& treePlace, Walk& walk,
-               MemTree& tree) {
-  // Node places must stay where they are while their descendants refer to
-  // them; a deque never moves its elements.
+// A node whose object is open.
+struct OpenNode {
+  OpenNode(const Place& treePlace) : place(treePlace, "root") {}
+  OpenNode(const Place& parent, std::size_t index)
+      : place(parent, "children", index) {}
+
+  Place place;
+  MemNode* node = nullptr;
+  std::size_t index = 0;  // in the order the nodes were made
+  Members members;
+  std::size_t children = 0;  // children read so far
+  bool inChildren = false;   // its children's array is being read
+};
+
+// The node of the smallest index (the first in prefix order) that lacks
+// statistics of one kind for sample 0, if any.
+struct Lacking {
+  std::size_t index = std::numeric_limits<std::size_t>::max();
+  const MemNode* node = nullptr;
+
+  void Note(std::size_t at, const MemNode* lacking) {
+    if (at < index) {
+      index = at;
+      node = lacking;
+    }
+  }
+  void Forget(std::size_t from) {
+    if (index >= from) *this = Lacking();
+  }
+};
+
+// The place of `node`'s key `key`, made from the node's position in the
+// tree.
+std::string NodeKeyPlace(const MemNode& node, const Place& treePlace,
+                         const char* key) {
+  std::vector<std::size_t> path;  // child positions, deepest first
+  for (const MemNode* n = &node; n->GetParent() != nullptr;) {
+    const auto* parent = static_cast<const MemNode*>(n->GetParent());
+    const std::vector<MemNode*>& siblings = parent->children();
+    std::size_t i = 0;
+    while (siblings[i] != n) ++i;
+    path.push_back(i);
+    n = parent;
+  }
   std::deque<Place> places;
   places.emplace_back(treePlace, "root");
-  std::vector<PendingNode> pending{{&rootJson, nullptr, &places.back()}};
-  std::vector<std::string> texts;
-  while (!pending.empty()) {
-    const PendingNode item = pending.back();
-    pending.pop_back();
-    const Place& place = *item.place;
-    const Object object = NodeObject(*item.json, place);
-    MemNode* node = ReadNode(object, item.parent, walk, tree);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    places.emplace_back(places.back(), "children", *it);
+  }
+  return Place(places.back(), key).Spell();
+}
 
-    const Json* children = object.Find("children");
-    if (children == nullptr) continue;
-    ExpectArray(*children, Place(place, "children"));
-    if (children->empty()) continue;
-    CheckChildren(*node, place, children->size(), walk, texts);
-    Warn(walk, Place(place, "splits", std::size_t{0}), texts);
-    // Pushed last to first, so that the first child is converted next and
-    // children join their parent in branch order.
-    for (std::size_t i = children->size(); i-- > 0;) {
-      places.emplace_back(place, "children", i);
-      pending.push_back({&(*children)[i], node, &places.back()});
+// Reads the nodes, the root's object coming next.
+class NodeReader {
+ public:
+  NodeReader(JsonReader& in, Walk& walk, TreeRead& read)
+      : in_(in), walk_(walk), read_(read) {}
+  NodeReader(const NodeReader&) = delete;
+  NodeReader& operator=(const NodeReader&) = delete;
+
+  // Reads the root's object at `treePlace`.root.
+  void ReadRoot(const Place& treePlace);
+  // Checks that no node id is used twice: fails at the first node, in
+  // prefix order, whose id an earlier node has.
+  void CheckIds(const Place& treePlace) const;
+  // Checks that every node has the statistics of the tree's kind.
+  void CheckKind(bool classification, const Place& treePlace) const;
+  // Forgets the nodes read (a root given again replaces them).
+  void Clear();
+
+ private:
+  void Start(OpenNode& open, MemNode* parent);
+  void ReadMember(OpenNode& open, int key, const Place& at);
+  void End(OpenNode& open);
+  // Forgets the nodes made from `index` on.
+  void RemoveFrom(std::size_t index);
+
+  JsonReader& in_;
+  Walk& walk_;
+  TreeRead& read_;
+  std::vector<std::uint32_t> ids_;  // by node index
+  Lacking lackingCls_;
+  Lacking lackingReg_;
+};
+
+void NodeReader::Start(OpenNode& open, MemNode* parent) {
+  if (in_.Peek() != Kind::kObject) FailType(in_, open.place, "an object");
+  in_.Take();
+  MemTree& tree = *read_.tree;
+  open.index = tree.size();
+  open.node = parent == nullptr ? tree.CreateRoot(0) : tree.AddChild(parent, 0);
+  read_.clsForms.push_back(InfoForm::kNone);
+  read_.regForms.push_back(InfoForm::kNone);
+  ids_.push_back(0);
+}
+
+void NodeReader::ReadMember(OpenNode& open, int key, const Place& at) {
+  MemNode& node = *open.node;
+  switch (key) {
+    case kId: {
+      const auto id = static_cast<std::uint32_t>(
+          ReadInteger(in_, at, 0, std::numeric_limits<std::uint32_t>::max()));
+      ids_[open.index] = id;
+      node.SetId(id);
+      break;
     }
+    case kCount:
+      node.SetCount(ReadPerSample(in_, at));
+      break;
+    case kTotalFrequency:
+      node.SetTotalFrequency(ReadPerSample(in_, at));
+      break;
+    case kMinMax:
+      node.SetMinMax(ReadMinMax(in_, at, walk_));
+      break;
+    case kBiggestChild:
+      node.SetBiggestChild(ReadInt(in_, at));
+      break;
+    case kCls:
+      node.SetClsInfo(
+          ReadInfos<MemClsInfo>(in_, at, ReadCls, read_.clsForms[open.index]));
+      break;
+    case kReg:
+      node.SetRegInfo(
+          ReadInfos<MemRegInfo>(in_, at, ReadReg, read_.regForms[open.index]));
+      break;
+    case kSplits:
+      node.SetSplitRules(ReadSplits(in_, at, walk_));
+      break;
+    case kSurrogates:
+      node.SetSurrogates(ReadSplits(in_, at, walk_));
+      break;
+    default:
+      break;
+  }
+}
+
+void NodeReader::End(OpenNode& open) {
+  MemNode& node = *open.node;
+  const Members& members = open.members;
+  // A key given again with null is as good as absent.
+  if (!members.Has(kId)) {
+    Fail(Place(open.place, "id"), "required key is missing");
+  }
+  if (!members.Has(kCount)) {
+    Fail(Place(open.place, "count"), "required key is missing");
+  }
+  if (!members.Has(kTotalFrequency)) node.ClearTotalFrequency();
+  if (!members.Has(kMinMax)) node.SetMinMax({});
+  if (!members.Has(kBiggestChild)) node.ClearBiggestChild();
+  if (!members.Has(kCls)) {
+    node.SetClsInfo({});
+    read_.clsForms[open.index] = InfoForm::kNone;
+  }
+  if (!members.Has(kReg)) {
+    node.SetRegInfo({});
+    read_.regForms[open.index] = InfoForm::kNone;
+  }
+  if (!members.Has(kSplits)) node.SetSplitRules({});
+  if (!members.Has(kSurrogates)) node.SetSurrogates({});
+  if (node.GetClsInfo(tree_800::kLearningSample) == nullptr) {
+    lackingCls_.Note(open.index, &node);
+  }
+  if (node.GetRegInfo(tree_800::kLearningSample) == nullptr) {
+    lackingReg_.Note(open.index, &node);
+  }
+  if (!node.children().empty() && node.splitRules().empty()) {
+    Fail(Place(open.place, "splits"),
+         "a node with children needs a primary split (splits[0])");
+  }
+}
+
+void NodeReader::RemoveFrom(std::size_t index) {
+  ids_.resize(index);
+  read_.clsForms.resize(index);
+  read_.regForms.resize(index);
+  read_.tree->RemoveNodesFrom(index);
+  lackingCls_.Forget(index);
+  lackingReg_.Forget(index);
+}
+
+void NodeReader::Clear() { RemoveFrom(0); }
+
+void NodeReader::ReadRoot(const Place& treePlace) {
+  // Open nodes stay where they are while the nodes below refer to their
+  // places; a deque never moves its elements.
+  std::deque<OpenNode> open;
+  open.emplace_back(treePlace);
+  Start(open.back(), nullptr);
+  std::string_view key;
+  while (!open.empty()) {
+    OpenNode& current = open.back();
+    if (current.inChildren) {
+      if (in_.NextEntry()) {
+        const std::size_t branch = current.children++;
+        MemNode* parent = current.node;
+        open.emplace_back(current.place, branch);
+        Start(open.back(), parent);
+        continue;
+      }
+      current.inChildren = false;
+    }
+    if (!in_.NextKey(&key)) {
+      End(current);
+      open.pop_back();
+      continue;
+    }
+    const int number = KeyNumber(kNodeKeys, key);
+    if (number < 0) {
+      const std::string unknown(key);  // reading on may move the key's text
+      in_.Peek();
+      Fail(Place(current.place, unknown), "unknown key");
+    }
+    const std::uint32_t bit = 1u << number;
+    const Place at(current.place, KeyName(kNodeKeys, number));
+    current.members.given |= bit;
+    if (number == kChildren && current.members.Has(kChildren)) {
+      // Children given again replace those before, which are the nodes
+      // made last.
+      RemoveFrom(current.index + 1);
+      current.children = 0;
+    }
+    if (in_.Peek() == Kind::kNull) {
+      in_.Take();
+      current.members.present &= ~bit;
+      continue;
+    }
+    current.members.present |= bit;
+    if (number != kChildren) {
+      ReadMember(current, number, at);
+      continue;
+    }
+    if (in_.Peek() != Kind::kArray) FailType(in_, at, "an array");
+    in_.Take();
+    current.inChildren = true;
+  }
+}
+
+void NodeReader::CheckIds(const Place& treePlace) const {
+  // Sorted by id, then by node, the node after the first of each id is the
+  // first to repeat it.
+  std::vector<std::pair<std::uint32_t, std::size_t>> byId;
+  byId.reserve(ids_.size());
+  for (std::size_t i = 0; i < ids_.size(); ++i) byId.emplace_back(ids_[i], i);
+  std::sort(byId.begin(), byId.end());
+  std::size_t first = ids_.size();
+  for (std::size_t i = 1; i < byId.size(); ++i) {
+    if (byId[i].first == byId[i - 1].first) {
+      first = std::min(first, byId[i].second);
+    }
+  }
+  if (first == ids_.size()) return;
+  throw LoadError(NodeKeyPlace(read_.tree->node(first), treePlace, "id") +
+                  ": node id " + std::to_string(ids_[first]) +
+                  " is used twice");
+}
+
+void NodeReader::CheckKind(bool classification, const Place& treePlace) const {
+  const Lacking& lacking = classification ? lackingCls_ : lackingReg_;
+  if (lacking.node == nullptr) return;
+  const char* key = classification ? "cls" : "reg";
+  throw LoadError(NodeKeyPlace(*lacking.node, treePlace, key) +
+                  (classification ? ": every node of a classification tree "
+                                    "needs cls for sample 0"
+                                  : ": every node of a regression tree needs "
+                                    "reg for sample 0"));
+}
+
+// Records the warnings in `texts` for `place` and empties `texts`. Places
+// are spelled for the listed warnings only, so a model with many warnings
+// stays cheap.
+void Warn(ModelWarnings& warnings, const Place& place,
+          std::vector<std::string>& texts) {
+  for (std::string& text : texts) {
+    ++warnings.count;
+    if (warnings.listed.size() < ModelWarnings::kMaxListedWarnings) {
+      warnings.listed.push_back(ModelWarning{place.Spell(), std::move(text)});
+    }
+  }
+  texts.clear();
+}
+
+// The warnings of one node at `place`, in the order of its keys.
+void CheckNode(const MemNode& node, InfoForm clsForm, InfoForm regForm,
+               const ModelChecks& checks, const Place& place,
+               ModelWarnings& warnings) {
+  std::vector<std::string> texts;
+  std::vector<std::string> more;
+  if (clsForm != InfoForm::kNone) {
+    const Place clsPlace(place, "cls");
+    const int samples = clsForm == InfoForm::kSingle ? 1 : node.clsSamples();
+    for (int i = 0; i < samples; ++i) {
+      const tree_800::ClsInfo* info =
+          node.GetClsInfo(static_cast<tree_800::DataSample>(i));
+      if (info == nullptr) continue;
+      const Place samplePlace(clsPlace, static_cast<std::size_t>(i));
+      const Place& at = clsForm == InfoForm::kSingle ? clsPlace : samplePlace;
+      checks.CheckCls(*info, texts, more);
+      Warn(warnings, Place(at, "predicted"), texts);
+      Warn(warnings, Place(at, "frequency"), more);
+    }
+  }
+  const char* const kRuleKeys[2] = {"splits", "surrogates"};
+  const std::vector<tree_800::SplitRule>* rules[2] = {&node.splitRules(),
+                                                      &node.surrogates()};
+  for (int k = 0; k < 2; ++k) {
+    const Place rulesPlace(place, kRuleKeys[k]);
+    for (std::size_t i = 0; i < rules[k]->size(); ++i) {
+      checks.CheckSplit((*rules[k])[i], texts);
+      Warn(warnings, Place(rulesPlace, i), texts);
+    }
+  }
+  checks.CheckIgnoredStatistics(clsForm != InfoForm::kNone,
+                                regForm != InfoForm::kNone, texts, more);
+  Warn(warnings, Place(place, "cls"), texts);
+  Warn(warnings, Place(place, "reg"), more);
+  if (!node.children().empty()) {
+    checks.CheckPrimarySplit(node.splitRules().front(), node.children().size(),
+                             texts);
+    Warn(warnings, Place(place, "splits", std::size_t{0}), texts);
   }
 }
 
 }  // namespace
 
-Object NodeObject(const Json& value, const Place& place) {
-  return Object(value, place,
-                {"id", "count", "totalFrequency", "minMax", "biggestChild",
-                 "cls", "reg", "splits", "surrogates", "children"});
-}
-
-MemNode* ReadNode(const Object& object, MemNode* parent, Walk& walk,
-                  MemTree& tree) {
-  const Place idPlace(object.place(), "id");
-  const auto id = static_cast<std::uint32_t>(
-      ReadInteger(object.Require("id"), idPlace, 0,
-                  std::numeric_limits<std::uint32_t>::max()));
-  if (walk.idList != nullptr) {
-    walk.idList->push_back(id);
-  } else if (!walk.ids.insert(id).second) {
-    Fail(idPlace, "node id " + std::to_string(id) + " is used twice");
-  }
-  MemNode* node =
-      parent == nullptr ? tree.CreateRoot(id) : tree.AddChild(parent, id);
-  ReadNodeBody(object, walk, *node);
-  return node;
-}
-
-void CheckChildren(const MemNode& node, const Place& place,
-                   std::size_t children, Walk& walk,
-                   std::vector<std::string>& texts) {
-  if (node.GetSplitRuleCount() == 0) {
-    Fail(Place(place, "splits"),
-         "a node with children needs a primary split (splits[0])");
-  }
-  walk.checks->CheckPrimarySplit(node.splitRules().front(), children, texts);
-}
-
-std::unique_ptr<MemTree> NewTree(const Object& object, std::size_t predictors) {
-  const Place& place = object.place();
-  const Version version = ReadVersionOr(object);
-  const bool classification = ReadBool(object.Require("classification"),
-                                       Place(place, "classification"));
-  const std::unique_ptr<tree_800::AlgSettings> settings = ReadSettings(
-      object.Require("settings"), Place(place, "settings"), predictors);
-  auto tree = std::make_unique<MemTree>(classification, *settings);
-  tree->SetVersion(version.major, version.minor, version.revision);
-  return tree;
-}
-
-void ReadTreeResults(const Object& object, std::size_t predictors,
-                     MemTree& tree) {
-  const Place& place = object.place();
-  if (const Json* risk = object.Find("risk")) {
-    ReadRisk(*risk, Place(place, "risk"), tree);
-  }
-  if (const Json* importance = object.Find("importance")) {
-    tree.SetImportanceResults(
-        ReadImportance(*importance, Place(place, "importance"), predictors));
-  }
-  if (!object.Has("root")) {
+TreeRead ReadTree(JsonReader& in, const Place& place, Walk& walk) {
+  static constexpr Keys kKeys = {"version", "classification", "settings",
+                                 "risk",    "importance",     "root"};
+  enum { kVersion, kClassification, kSettings, kRisk, kImportance, kRoot };
+  TreeRead read;
+  // The kind and the settings are set once the whole file is read.
+  read.tree = std::make_unique<MemTree>(
+      true, *MakeAlgSettings(0, tree_800::CoreSettingsImp()));
+  NodeReader nodes(in, walk, read);
+  Version version;
+  bool classification = true;
+  std::vector<RiskAnswer> risk;
+  std::vector<std::optional<ImportanceResult>> importance;
+  const Members members =
+      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kVersion:
+            version = ReadVersion(in, at);
+            break;
+          case kClassification:
+            classification = ReadBool(in, at);
+            break;
+          case kSettings:
+            read.settings = ReadSettings(in, at);
+            break;
+          case kRisk:
+            risk = ReadRisk(in, at);
+            break;
+          case kImportance:
+            importance = ReadImportance(in, at, walk);
+            break;
+          default:
+            nodes.Clear();
+            nodes.ReadRoot(place);
+        }
+      });
+  // A root given again as null leaves no nodes.
+  if (!members.Has(kRoot)) nodes.Clear();
+  Require(members, kClassification, place, kKeys);
+  Require(members, kSettings, place, kKeys);
+  if ((members.given >> kRoot & 1u) == 0) {
     Fail(Place(place, "root"),
          "required key is missing (null stands for a tree without a root)");
   }
-}
-
-Object TreeObject(const Json& value, const Place& place) {
-  return Object(
-      value, place,
-      {"version", "classification", "settings", "risk", "importance", "root"});
-}
-
-std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
-                                  const mdt_800::ModelMetadata& metadata,
-                                  ModelWarnings& warnings) {
-  const std::size_t predictors = metadata.GetPredictors().size();
-  const Object object = TreeObject(value, place);
-  std::unique_ptr<MemTree> tree = NewTree(object, predictors);
-  ReadTreeResults(object, predictors, *tree);
-  if (const Json* root = object.Find("root")) {
-    const ModelChecks checks(metadata, tree->settings(),
-                             tree->IsClassification());
-    Walk walk;
-    walk.predictors = predictors;
-    walk.classification = tree->IsClassification();
-    walk.checks = &checks;
-    walk.warnings = &warnings;
-    ReadNodes(*root, place, walk, *tree);
+  nodes.CheckIds(place);
+  nodes.CheckKind(classification, place);
+  MemTree& tree = *read.tree;
+  tree.SetClassification(classification);
+  if (members.Has(kVersion)) {
+    tree.SetVersion(version.major, version.minor, version.revision);
   }
-  return tree;
+  if (members.Has(kRisk)) {
+    for (const RiskAnswer& answer : risk) tree.AddRiskAnswer(answer);
+  }
+  if (members.Has(kImportance))
+    tree.SetImportanceResults(std::move(importance));
+  return read;
+}
+
+void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
+                 const Place& treePlace) {
+  const SettingsRead& given = read.settings;
+  const std::size_t predictors = metadata.GetPredictors().size();
+  std::vector<int> choices(predictors, 2);
+  if (given.choices) {
+    if (given.choices->size() != predictors) {
+      const Place settingsPlace(treePlace, "settings");
+      Fail(Place(settingsPlace, "choices"),
+           "has " + CountOf(given.choices->size(), "entry", "entries") +
+               ", but the model has " +
+               CountOf(predictors, "predictor", "predictors"));
+    }
+    choices = *given.choices;
+  }
+  tree_800::CoreSettingsImp core;
+  for (const int choice : choices) {
+    core.AddVariableSettings()->SetChoice(choice);
+  }
+  const std::unique_ptr<tree_800::AlgSettings> settings =
+      MakeAlgSettings(given.algorithm, core);
+  if (given.validationMethod) {
+    settings->GetValidationSpec()->SetValidationMethod(*given.validationMethod);
+  }
+  // A refused value stays as SetPrior leaves it, as the host would.
+  tree_800::Priors* priors = PriorsOf(*settings);
+  for (std::size_t i = 0; i < given.priors.size(); ++i) {
+    priors->SetPrior(static_cast<int>(i), given.priors[i]);
+  }
+  read.tree->SetSettings(*settings);
+}
+
+void CheckNodes(const TreeRead& read, const ModelChecks& checks,
+                const Place& treePlace, ModelWarnings& warnings) {
+  const MemTree& tree = *read.tree;
+  if (tree.size() == 0) return;
+  // The nodes in prefix order are the nodes in the order they were made;
+  // the places of the path to the current node stay on a stack.
+  struct Step {
+    const MemNode* node;
+    std::size_t next;  // the next child to visit
+  };
+  std::deque<Place> places;
+  places.emplace_back(treePlace, "root");
+  std::vector<Step> path{{&tree.node(0), 0}};
+  std::size_t index = 0;
+  CheckNode(tree.node(0), read.clsForms[0], read.regForms[0], checks,
+            places.back(), warnings);
+  while (!path.empty()) {
+    Step& step = path.back();
+    if (step.next == step.node->children().size()) {
+      path.pop_back();
+      places.pop_back();
+      continue;
+    }
+    const std::size_t branch = step.next++;
+    const MemNode* child = step.node->children()[branch];
+    places.emplace_back(places.back(), "children", branch);
+    ++index;
+    CheckNode(*child, read.clsForms[index], read.regForms[index], checks,
+              places.back(), warnings);
+    path.push_back(Step{child, 0});
+  }
 }
 
 }  // namespace host::loader

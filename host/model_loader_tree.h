@@ -1,53 +1,59 @@
 // The model-file loader's reader of the "tree" object: the settings, the
-// risk answers, the importance results and the nodes. Internal to the
-// loader.
+// risk answers, the importance results and the nodes, and the checks of the
+// nodes that need the whole model (the warnings). Internal to the loader.
 #ifndef TREEOUT_HOST_MODEL_LOADER_TREE_H_
 #define TREEOUT_HOST_MODEL_LOADER_TREE_H_
 
-#include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "host/mem_tree.h"
-#include "host/model_loader_json.h"
 #include "host/model_loader_splits.h"
+#include "host/model_loader_values.h"
 #include "host/model_warnings.h"
 #include "metadata/model_metadata.h"
 
 namespace host::loader {
 
-// The tree described by `value`, read at `place`, for a model whose fields
-// are `metadata` (borrowed for the call). Appends the model's warnings to
-// `warnings`. Throws a LoadError on a fault.
-// The pieces of ReadTree, for a reader that meets the nodes one at a time.
-// Each throws a LoadError on a fault.
+// The settings object as the file gives it; the settings are made once the
+// predictors are known, since choices default to their levels.
+struct SettingsRead {
+  int algorithm = 0;
+  std::optional<std::vector<int>> choices;
+  std::optional<int> validationMethod;
+  std::vector<double> priors;
+};
 
-// The tree object `value` at `place`, its keys checked.
-Object TreeObject(const Json& value, const Place& place);
-// A tree without nodes: the version, the kind and the settings of the tree
-// `object` of a model of `predictors` predictors.
-std::unique_ptr<MemTree> NewTree(const Object& object, std::size_t predictors);
-// Reads the risk answers and importance results of the tree `object` into
-// `tree`, and fails when the object has no root key.
-void ReadTreeResults(const Object& object, std::size_t predictors,
-                     MemTree& tree);
-// The node object `value` at `place`, its keys checked.
-Object NodeObject(const Json& value, const Place& place);
-// Converts the node `object` (all but its children) into a new node of
-// `tree` below `parent` (null for the root). The tree owns the result.
-MemNode* ReadNode(const Object& object, MemNode* parent, Walk& walk,
-                  MemTree& tree);
-// The checks of a converted node with `children` children (at least one):
-// fails without a primary split, and appends the primary split's warnings
-// to `texts` (for the place splits[0] below `place`).
-void CheckChildren(const MemNode& node, const Place& place,
-                   std::size_t children, Walk& walk,
-                   std::vector<std::string>& texts);
+// How a node gave its statistics of one kind: not at all, as one object
+// (sample 0's), or as an array of them.
+enum class InfoForm : std::uint8_t { kNone, kSingle, kArray };
 
-std::unique_ptr<MemTree> ReadTree(const Json& value, const Place& place,
-                                  const mdt_800::ModelMetadata& metadata,
-                                  ModelWarnings& warnings);
+// What the tree object gave.
+struct TreeRead {
+  std::unique_ptr<MemTree> tree;  // without its settings yet
+  SettingsRead settings;
+  // Per node, in the order the nodes were made (prefix order): how it gave
+  // cls and reg.
+  std::vector<InfoForm> clsForms;
+  std::vector<InfoForm> regForms;
+};
+
+// Reads the tree object that comes next at `place`. Predictor indexes are
+// checked through `walk`. Throws a LoadError on a fault.
+TreeRead ReadTree(JsonReader& in, const Place& place, Walk& walk);
+
+// Makes the settings of `read` for a model whose fields are `metadata`
+// and gives them to `read.tree`. The tree object's place is `treePlace`.
+// Throws a LoadError when the choices do not fit the predictors.
+void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
+                 const Place& treePlace);
+
+// Appends the warnings of every node of `read.tree`, in prefix order, to
+// `warnings`. The tree object's place is `treePlace`.
+void CheckNodes(const TreeRead& read, const ModelChecks& checks,
+                const Place& treePlace, ModelWarnings& warnings);
 
 }  // namespace host::loader
 

@@ -144,6 +144,15 @@ SplitRule& SplitRule::operator=(const SplitRule& other) {
   return *this;
 }
 
+SplitRule& SplitRule::operator=(SplitRule&& other) noexcept {
+  if (this != &other) {
+    delete body_;
+    body_ = other.body_;
+    other.body_ = nullptr;
+  }
+  return *this;
+}
+
 SplitRule::~SplitRule() { delete body_; }
 
 int SplitRule::GetVariable() const {

@@ -149,6 +149,12 @@ class TREEOUT_EXPORT SplitRule {
   SplitRule(const SplitRule& other);
   // Owns a Clone() of `body`.
   explicit SplitRule(const SplitRuleImp& body);
+  // Takes ownership of `body`, which may be null.
+  explicit SplitRule(SplitRuleImp* body) : body_(body) {}
+  // Takes `other`'s body, leaving `other` without one.
+  SplitRule(SplitRule&& other) noexcept : body_(other.body_) {
+    other.body_ = nullptr;
+  }
   // An empty OSplitRule for `predictor` with the description's missing code
   // when the description says the predictor is ordered, else an empty
   // NSplitRule.
@@ -156,6 +162,8 @@ class TREEOUT_EXPORT SplitRule {
   // Clones `other`'s body first, then deletes its own; safe on
   // self-assignment.
   SplitRule& operator=(const SplitRule& other);
+  // Deletes its body and takes `other`'s, leaving `other` without one.
+  SplitRule& operator=(SplitRule&& other) noexcept;
   // Deletes the body.
   virtual ~SplitRule();
 
@@ -185,7 +193,7 @@ class TREEOUT_EXPORT SplitRule {
   SplitRuleImp* GetImp() { return body_; }
 
  private:
-  SplitRuleImp* body_ = nullptr;  // owned; null only when never given one
+  SplitRuleImp* body_ = nullptr;  // owned; null when never given one or moved
 };
 
 }  // namespace tree_800

@@ -271,18 +271,25 @@ TEST_F(OutputPathsTest, ReplacedFileKeepsItsOwner) {
   EXPECT_TRUE(StartsWith(ReadFile(target), kProlog));
 }
 
-// Reading /dev/zero never ends; the limit makes memory run out long before
-// anything else does.
+// A list of 8 million values takes far more memory than the limit leaves,
+// though its text takes 16 MB.
 TEST_F(OutputPathsTest, MemoryRunningOutWhileLoadingIsOneLine) {
   if (treeout_test::kSanitizedBuild) {
     GTEST_SKIP() << "sanitizers cannot run under an address space limit";
   }
+  std::string text =
+      R"({"treeoutModel": 1, "metadata": {"predictors": [], "target": )"
+      R"({"name": "t", "values": [)";
+  for (int i = 0; i < 8'000'000; ++i) text += "0,";
+  text += "0]}}}";
+  const fs::path model = dir_ / "huge.json";
+  WriteFile(model, text);
   const CommandResult result =
-      Run({"--check", "/dev/zero"}, CommandLimits{256u << 20, 0});
+      Run({"--check", model.string()}, CommandLimits{256u << 20, 0});
   EXPECT_EQ(result.status, 2) << "signal " << result.signal << "\n"
                               << result.err;
-  EXPECT_EQ(result.err,
-            "treeout: /dev/zero: memory ran out while loading the model\n");
+  EXPECT_EQ(result.err, "treeout: " + model.string() +
+                            ": memory ran out while loading the model\n");
 }
 
 }  // namespace

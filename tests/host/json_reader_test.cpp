@@ -1,0 +1,2 @@
+// placeholder
+#include "host/json_reader.h"

@@ -1,0 +1,1 @@
+#include "host/model_loader.h"

@@ -77,7 +77,11 @@ std::string Events(JsonReader& in) {
       if (open.empty()) break;
       std::string_view key;
       valueDue = open.back() ? in.NextKey(&key) : in.NextEntry();
-      if (valueDue && open.back()) out += "k" + std::string(key) + ";";
+      if (valueDue && open.back()) {
+        out += 'k';
+        out.append(key);
+        out += ';';
+      }
       if (!valueDue) {
         out += open.back() ? "};" : "];";
         open.pop_back();

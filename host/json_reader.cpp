@@ -190,11 +190,12 @@ bool JsonReader::Refill() {
   }
   // Everything before the last token goes, but what "last read:" quotes.
   const std::size_t keep = std::min(start_, quoteFrom_ - base_);
-  for (std::size_t i = 0; i < keep; ++i) {
-    if (buffer_[i] == '\n') {
-      ++linesBefore_;
-      lineStartBefore_ = base_ + i + 1;
-    }
+  const char* const data = buffer_.data();
+  for (const char* p = data; p < data + keep; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', keep - (p - data)));
+    if (p == nullptr) break;
+    ++linesBefore_;
+    lineStartBefore_ = base_ + static_cast<std::size_t>(p - data) + 1;
   }
   buffer_.erase(0, keep);
   base_ += keep;
@@ -219,13 +220,23 @@ bool JsonReader::AtEndRefilled(std::size_t at) {
 }
 
 bool JsonReader::SkipSpace() {
+  const char* data = buffer_.data();
+  std::size_t at = pos_;
   while (true) {
-    const char* p = buffer_.data() + pos_;
-    while (IsSpace(*p)) ++p;
-    pos_ = static_cast<std::size_t>(p - buffer_.data());
-    if (*p != '\0') return true;
-    if (!AtEndRefilled(pos_)) return false;
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c > ' ') break;
+    if (IsSpace(static_cast<char>(c))) {
+      ++at;
+      continue;
+    }
+    if (c != '\0') break;  // another control byte: a token's fault
+    pos_ = at;
+    if (!AtEndRefilled(at)) return false;
+    data = buffer_.data();
+    at = pos_;
   }
+  pos_ = at;
+  return true;
 }
 
 JsonReader::Token JsonReader::Fault(const char* message, std::size_t at) {
@@ -254,6 +265,10 @@ JsonReader::Token JsonReader::Lex() {
     start_ = end_ = pos_;
     return Token::kEnd;
   }
+  return LexHere();
+}
+
+JsonReader::Token JsonReader::LexHere() {
   start_ = pos_;
   const char c = buffer_[pos_];
   Token token = Token::kError;
@@ -476,11 +491,18 @@ JsonReader::Token JsonReader::LexNumber() {
       if (stoppedAtEnd()) continue;
       return Fault("invalid number; expected digit after '-'", at);
     }
+    // Up to 19 digits fit an unsigned 64-bit value as they are read.
+    std::uint64_t digits = 0;
+    const std::size_t firstDigit = at;
     if (data[at] == '0') {
       ++at;
     } else {
-      while (IsDigit(data[at])) ++at;
+      while (IsDigit(data[at])) {
+        digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
+        ++at;
+      }
     }
+    const bool small = at - firstDigit <= 18;
     bool isFloat = false;
     if (data[at] == '.') {
       ++at;
@@ -511,6 +533,14 @@ JsonReader::Token JsonReader::LexNumber() {
     numberText_ = std::string_view(data + start_, at - start_);
     const char* const first = numberText_.data();
     const char* const last = first + numberText_.size();
+    if (!isFloat && small) {
+      if (!negative) {
+        whole_ = digits;
+        return Token::kUnsigned;
+      }
+      integer_ = -static_cast<std::int64_t>(digits);
+      return Token::kInteger;
+    }
     if (!isFloat) {
       if (negative) {
         const auto [ptr, ec] = std::from_chars(first, last, integer_);
@@ -641,23 +671,28 @@ void JsonReader::Take() {
 }
 
 bool JsonReader::NextKey(std::string_view* key) {
-  Token token = Lex();
-  if (open_.back() == Open::kNextKey) {
-    if (token == Token::kComma) {
-      token = Lex();
-      if (token != Token::kString) {
-        Unexpected(token, "object key", "string literal");
-      }
-    } else if (token != Token::kEndObject) {
-      Unexpected(token, "object", "'}'");
-    }
-  } else if (token != Token::kString && token != Token::kEndObject) {
-    Unexpected(token, "object key", "string literal");
-  }
-  if (token == Token::kEndObject) {
+  // The usual text is read here; anything else is read as a token, for
+  // its message.
+  const bool first = open_.back() == Open::kFirstKey;
+  const bool more = SkipSpace();
+  const char c = more ? buffer_[pos_] : '\0';
+  if (c == '}') {
+    ++pos_;
     open_.pop_back();
     return false;
   }
+  if (!first) {
+    if (c != ',') Unexpected(Lex(), "object", "'}'");
+    ++pos_;
+    if (!SkipSpace() || buffer_[pos_] != '"') {
+      Unexpected(Lex(), "object key", "string literal");
+    }
+  } else if (c != '"') {
+    Unexpected(Lex(), "object key", "string literal");
+  }
+  const Token token = LexHere();
+  if (token != Token::kString)
+    Unexpected(token, "object key", "string literal");
   // Reading up to the colon may refill the buffer, which moves a key that
   // stands in it as it is.
   const bool inBuffer = string_.data() != decoded_.data();
@@ -675,22 +710,17 @@ bool JsonReader::NextKey(std::string_view* key) {
 bool JsonReader::NextEntry() {
   const Open state = open_.back();
   open_.back() = Open::kNextEntry;
-  if (state == Open::kFirstEntry) {
-    token_ = Lex();
-    if (token_ == Token::kEndArray) {
-      open_.pop_back();
-      return false;
-    }
-    peeked_ = true;  // the first entry's own token
-    return true;
-  }
-  const Token token = Lex();
-  if (token == Token::kComma) return true;
-  if (token == Token::kEndArray) {
+  const bool more = SkipSpace();
+  const char c = more ? buffer_[pos_] : '\0';
+  if (c == ']') {
+    ++pos_;
     open_.pop_back();
     return false;
   }
-  Unexpected(token, "array", "']'");
+  if (state == Open::kFirstEntry) return true;  // the entry starts here
+  if (c != ',') Unexpected(Lex(), "array", "']'");
+  ++pos_;
+  return true;
 }
 
 void JsonReader::Finish() {

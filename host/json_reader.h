@@ -114,6 +114,8 @@ class JsonReader {
   explicit JsonReader(std::size_t chunk);
   // Reads the next token; `end_` is where it ends.
   Token Lex();
+  // Reads the token that starts at pos_, which is not white space.
+  Token LexHere();
   Token LexString();
   Token LexNumber();
   Token LexWord(std::string_view word, Token token);

@@ -40,7 +40,7 @@ using loader::LoadError;
 using loader::Members;
 using loader::Place;
 
-constexpr Keys kKeys = {"treeoutModel", "metadata", "tree", "scoring"};
+const Keys kKeys = {"treeoutModel", "metadata", "tree", "scoring"};
 enum { kFormat, kMetadata, kTree, kScoring };
 
 // What "treeoutModel" says is wrong with it: "" for 1.
@@ -65,9 +65,9 @@ std::string FormatFault(JsonReader& in, const Place& place) {
 }
 
 ScoringOptions ReadScoring(JsonReader& in, const Place& place) {
-  static constexpr Keys kOptions = {"exactSplitValues", "declaredCategories",
-                                    "unnamedCategoryAsMissing",
-                                    "lastPrediction", "omitUnknownStatistics"};
+  static const Keys kOptions = {"exactSplitValues", "declaredCategories",
+                                "unnamedCategoryAsMissing", "lastPrediction",
+                                "omitUnknownStatistics"};
   ScoringOptions options;
   bool* const flags[] = {&options.exactSplitValues, &options.declaredCategories,
                          &options.unnamedCategoryAsMissing,

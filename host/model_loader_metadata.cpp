@@ -45,7 +45,7 @@ mdt_800::Variant ReadVariant(JsonReader& in, const Place& place) {
                "a value (a string, a number, {\"double\": ...}, {\"long\": "
                "...} or null)");
   }
-  static constexpr Keys kKeys = {"double", "long"};
+  static const Keys kKeys = {"double", "long"};
   enum { kDouble, kLong };
   double asDouble = 0;
   std::int64_t asLong = 0;
@@ -73,7 +73,7 @@ mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
   if (in.Peek() != Kind::kObject) {
     return mdt_800::EncodingItem(ReadVariant(in, place));
   }
-  static constexpr Keys kKeys = {"value", "inclusive", "double", "long"};
+  static const Keys kKeys = {"value", "inclusive", "double", "long"};
   enum { kValue, kInclusive, kDouble, kLong };
   mdt_800::Variant value;
   bool inclusive = true;
@@ -125,7 +125,7 @@ mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
 
 std::unique_ptr<mdt_800::EncodingSet> ReadSet(JsonReader& in,
                                               const Place& place) {
-  static constexpr Keys kKeys = {"type", "items"};
+  static const Keys kKeys = {"type", "items"};
   enum { kType, kItems };
   std::string type;
   std::vector<mdt_800::EncodingItem> items;
@@ -176,7 +176,7 @@ mdt_800::EncodingSets ReadSets(JsonReader& in, const Place& place) {
 
 std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
                                               const Place& place) {
-  static constexpr Keys kKeys = {"kind", "decode", "encodedValues", "missing"};
+  static const Keys kKeys = {"kind", "decode", "encodedValues", "missing"};
   enum { kKindKey, kDecode, kEncodedValues, kMissing };
   std::string kind = "map";
   std::vector<mdt_800::DecodeEntry> entries;
@@ -292,20 +292,20 @@ global_800::StorageType ReadStorage(JsonReader& in, const Place& place) {
 }
 
 mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
-  static constexpr Keys kKeys = {"name",
-                                 "label",
-                                 "level",
-                                 "storage",
-                                 "isDate",
-                                 "isStandardDate",
-                                 "isStandardTime",
-                                 "isStandardTimeStamp",
-                                 "isInteger",
-                                 "isFlag",
-                                 "flagTrueValueIndex",
-                                 "values",
-                                 "valueLabels",
-                                 "encoder"};
+  static const Keys kKeys = {"name",
+                             "label",
+                             "level",
+                             "storage",
+                             "isDate",
+                             "isStandardDate",
+                             "isStandardTime",
+                             "isStandardTimeStamp",
+                             "isInteger",
+                             "isFlag",
+                             "flagTrueValueIndex",
+                             "values",
+                             "valueLabels",
+                             "encoder"};
   enum {
     kName,
     kLabel,
@@ -407,8 +407,8 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
 
 std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(JsonReader& in,
                                                      const Place& place) {
-  static constexpr Keys kKeys = {"version", "predictors", "target",
-                                 "frequencyWeight", "caseWeight"};
+  static const Keys kKeys = {"version", "predictors", "target",
+                             "frequencyWeight", "caseWeight"};
   enum { kVersion, kPredictors, kTarget, kFrequencyWeight, kCaseWeight };
   Version version;
   std::vector<mdt_800::Variable> predictors;

@@ -30,10 +30,9 @@ constexpr std::size_t kMaxSparseMapEntries = std::size_t{1} << 24;
 // otherwise cost billions of steps, and the largest int has no branch count.
 constexpr std::int64_t kMaxUnlistedBranches = std::int64_t{1} << 24;
 
-constexpr Keys kKeys = {"predictor",  "type",        "branches",
-                        "map",        "intervals",   "cuts",
-                        "topBranch",  "missingCode", "missingBranch",
-                        "statistics", "flags"};
+const Keys kKeys = {"predictor",     "type",       "branches",  "map",
+                    "intervals",     "cuts",       "topBranch", "missingCode",
+                    "missingBranch", "statistics", "flags"};
 enum {
   kPredictor,
   kType,
@@ -106,8 +105,8 @@ int ReadStatisticFlag(JsonReader& in, const Place& place) {
 }
 
 tree_800::OValueSet ReadInterval(JsonReader& in, const Place& place) {
-  static constexpr Keys kIntervalKeys = {"lower", "upper", "lowerOpen",
-                                         "upperOpen"};
+  static const Keys kIntervalKeys = {"lower", "upper", "lowerOpen",
+                                     "upperOpen"};
   enum { kLower, kUpper, kLowerOpen, kUpperOpen };
   double ends[2] = {};
   bool open[2] = {true, false};
@@ -128,7 +127,7 @@ tree_800::OValueSet ReadInterval(JsonReader& in, const Place& place) {
 }
 
 tree_800::CutPoint ReadCut(JsonReader& in, const Place& place) {
-  static constexpr Keys kCutKeys = {"value", "branch", "upperOpen"};
+  static const Keys kCutKeys = {"value", "branch", "upperOpen"};
   enum { kValue, kBranch, kUpperOpen };
   tree_800::CutPoint cut;
   const Members members =

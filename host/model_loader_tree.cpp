@@ -32,8 +32,8 @@ namespace {
 // Settings, risk answers and importance results.
 
 SettingsRead ReadSettings(JsonReader& in, const Place& place) {
-  static constexpr Keys kKeys = {"algorithm", "choices", "validationMethod",
-                                 "priors"};
+  static const Keys kKeys = {"algorithm", "choices", "validationMethod",
+                             "priors"};
   enum { kAlgorithm, kChoices, kValidationMethod, kPriors };
   SettingsRead settings;
   int validationMethod = 0;
@@ -87,7 +87,7 @@ tree_800::Priors* PriorsOf(tree_800::AlgSettings& settings) {
 }
 
 std::vector<RiskAnswer> ReadRisk(JsonReader& in, const Place& place) {
-  static constexpr Keys kKeys = {"method", "risk", "stdError", "severity"};
+  static const Keys kKeys = {"method", "risk", "stdError", "severity"};
   enum { kMethod, kRisk, kStdError, kSeverity };
   std::vector<RiskAnswer> answers;
   ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
@@ -122,7 +122,7 @@ std::vector<RiskAnswer> ReadRisk(JsonReader& in, const Place& place) {
 std::vector<std::optional<ImportanceResult>> ReadImportance(JsonReader& in,
                                                             const Place& place,
                                                             Walk& walk) {
-  static constexpr Keys kKeys = {"predictor", "importance"};
+  static const Keys kKeys = {"predictor", "importance"};
   enum { kPredictor, kImportance };
   std::vector<std::optional<ImportanceResult>> results;
   ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
@@ -160,8 +160,8 @@ std::vector<double> ReadPerSample(JsonReader& in, const Place& place) {
 }
 
 std::unique_ptr<MemClsInfo> ReadCls(JsonReader& in, const Place& place) {
-  static constexpr Keys kKeys = {"predicted", "frequency", "proportion",
-                                 "probability"};
+  static const Keys kKeys = {"predicted", "frequency", "proportion",
+                             "probability"};
   enum { kPredicted, kFrequency, kProportion, kProbability };
   int predicted = 0;
   std::vector<double> lists[3];  // frequency, proportion, probability
@@ -194,8 +194,7 @@ std::unique_ptr<MemClsInfo> ReadCls(JsonReader& in, const Place& place) {
 }
 
 std::unique_ptr<MemRegInfo> ReadReg(JsonReader& in, const Place& place) {
-  static constexpr Keys kKeys = {"mean", "stdDev", "prediction",
-                                 "distribution"};
+  static const Keys kKeys = {"mean", "stdDev", "prediction", "distribution"};
   enum { kMean, kStdDev, kPrediction, kDistribution };
   double values[3] = {};  // mean, stdDev, prediction
   std::vector<double> distribution;
@@ -271,7 +270,7 @@ std::vector<MinMax> ReadMinMax(JsonReader& in, const Place& place, Walk& walk) {
 // ---------------------------------------------------------------------------
 // Nodes.
 
-constexpr Keys kNodeKeys = {
+const Keys kNodeKeys = {
     "id",  "count", "totalFrequency", "minMax",     "biggestChild",
     "cls", "reg",   "splits",         "surrogates", "children"};
 enum {
@@ -613,8 +612,8 @@ void CheckNode(const MemNode& node, InfoForm clsForm, InfoForm regForm,
 }  // namespace
 
 TreeRead ReadTree(JsonReader& in, const Place& place, Walk& walk) {
-  static constexpr Keys kKeys = {"version", "classification", "settings",
-                                 "risk",    "importance",     "root"};
+  static const Keys kKeys = {"version", "classification", "settings",
+                             "risk",    "importance",     "root"};
   enum { kVersion, kClassification, kSettings, kRisk, kImportance, kRoot };
   TreeRead read;
   // The kind and the settings are set once the whole file is read.

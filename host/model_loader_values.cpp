@@ -79,16 +79,6 @@ std::string Describe(JsonReader& in) {
   Fail(place, std::string("expected ") + expected + ", found " + Describe(in));
 }
 
-int KeyNumber(Keys keys, std::string_view key) {
-  int number = 0;
-  for (const char* name : keys) {
-    // The first bytes tell most keys apart, so few are compared whole.
-    if (!key.empty() && key[0] == name[0] && key == name) return number;
-    ++number;
-  }
-  return -1;
-}
-
 void Require(const Members& members, int key, const Place& place, Keys keys) {
   if (!members.Has(key)) {
     Fail(Place(place, KeyName(keys, key)), "required key is missing");

@@ -94,7 +94,7 @@ std::string Number(double value);
 std::string Describe(JsonReader& in);
 
 // The keys an object may hold; a key's position is its number.
-using Keys = std::initializer_list<const char*>;
+using Keys = std::initializer_list<std::string_view>;
 
 // Which keys of an object were given: `present` has a bit per key given
 // with a value other than null (null is as good as absent), `given` one
@@ -107,9 +107,21 @@ struct Members {
 };
 
 // The position of `key` among `keys`, or -1.
-int KeyNumber(Keys keys, std::string_view key);
+inline int KeyNumber(Keys keys, std::string_view key) {
+  int number = 0;
+  for (const std::string_view name : keys) {
+    // Lengths and first bytes tell most keys apart.
+    if (name.size() == key.size() && name[0] == key[0] && name == key) {
+      return number;
+    }
+    ++number;
+  }
+  return -1;
+}
 // The name of key number `key`, which lives as long as the program.
-inline const char* KeyName(Keys keys, int key) { return keys.begin()[key]; }
+inline std::string_view KeyName(Keys keys, int key) {
+  return keys.begin()[key];
+}
 
 // Reads the object that comes next, failing unless it is one that holds
 // only keys among `keys` (at most 32). For each member whose value is not

@@ -25,62 +25,24 @@ namespace host::loader {
 
 namespace {
 
-// A string is text, a number or {"double": NUMBER} a double, {"long": N} a
-// long, null an empty value.
-mdt_800::Variant ReadVariant(JsonReader& in, const Place& place) {
-  switch (in.Peek()) {
-    case Kind::kNull:
-      in.Take();
-      return mdt_800::Variant();
-    case Kind::kString:
-      return mdt_800::Variant(ReadString(in, place));
-    case Kind::kInteger:
-    case Kind::kUnsigned:
-    case Kind::kDouble:
-      return mdt_800::Variant(ReadNumber(in, place));
-    case Kind::kObject:
-      break;
-    default:
-      FailType(in, place,
-               "a value (a string, a number, {\"double\": ...}, {\"long\": "
-               "...} or null)");
-  }
-  static const Keys kKeys = {"double", "long"};
-  enum { kDouble, kLong };
-  double asDouble = 0;
-  std::int64_t asLong = 0;
-  const Members members =
-      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
-        if (key == kDouble) {
-          asDouble = ReadNumber(in, at);
-        } else {
-          asLong = ReadInteger(in, at, std::numeric_limits<std::int64_t>::min(),
-                               std::numeric_limits<std::int64_t>::max());
-        }
-      });
-  if (members.Has(kDouble) && members.Has(kLong)) {
-    Fail(place, "give one of \"double\" and \"long\", not both");
-  }
-  if (members.Has(kDouble)) return mdt_800::Variant(asDouble);
-  if (members.Has(kLong)) return mdt_800::Variant(static_cast<long>(asLong));
-  Fail(place, "expected {\"double\": NUMBER} or {\"long\": INTEGER}");
-}
+// The object forms of a value: {"double": NUMBER}, {"long": N} and, for an
+// ITEM, {"value": VARIANT, "inclusive": BOOL}.
+const Keys kValueKeys = {"value", "inclusive", "double", "long"};
+enum { kValue, kInclusive, kDouble, kLong };
 
-// A VARIANT, or {"value": VARIANT, "inclusive": BOOL}. An object is an item
-// when it names "value" or "inclusive" at all (even with null), else a
-// VARIANT's object form.
-mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
-  if (in.Peek() != Kind::kObject) {
-    return mdt_800::EncodingItem(ReadVariant(in, place));
-  }
-  static const Keys kKeys = {"value", "inclusive", "double", "long"};
-  enum { kValue, kInclusive, kDouble, kLong };
+mdt_800::Variant ReadVariant(JsonReader& in, const Place& place);
+
+// Reads the object that comes next as a VARIANT (`item` false) or an ITEM.
+// It is an ITEM's object when it names "value" or "inclusive" at all (even
+// with null), else a VARIANT's.
+mdt_800::EncodingItem ReadValueObject(JsonReader& in, const Place& place,
+                                      bool item) {
   mdt_800::Variant value;
   bool inclusive = true;
   double asDouble = 0;
   std::int64_t asLong = 0;
   const Members members =
-      ReadObject(in, place, kKeys, [&](int key, const Place& at) {
+      ReadObject(in, place, kValueKeys, [&](int key, const Place& at) {
         switch (key) {
           case kValue:
             value = ReadVariant(in, at);
@@ -97,16 +59,16 @@ mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
                             std::numeric_limits<std::int64_t>::max());
         }
       });
-  const bool item = (members.given & (1u << kValue | 1u << kInclusive)) != 0;
-  if (item) {
-    for (const int key : {kDouble, kLong}) {
-      if ((members.given >> key & 1u) != 0) {
-        Fail(Place(place, KeyName(kKeys, key)), "unknown key");
-      }
-    }
-    if ((members.given >> kValue & 1u) == 0) {
-      Fail(Place(place, "value"), "required key is missing");
-    }
+  const auto given = [&](int key) { return (members.given >> key & 1u) != 0; };
+  const bool itemForm = item && (given(kValue) || given(kInclusive));
+  // The keys of the other form, first in the order of their names.
+  static constexpr int kOtherKeys[2][2] = {{kInclusive, kValue},
+                                           {kDouble, kLong}};
+  for (const int key : kOtherKeys[itemForm ? 1 : 0]) {
+    if (given(key)) Fail(Place(place, KeyName(kValueKeys, key)), "unknown key");
+  }
+  if (itemForm) {
+    if (!given(kValue)) Fail(Place(place, "value"), "required key is missing");
     return mdt_800::EncodingItem(
         members.Has(kValue) ? value : mdt_800::Variant(),
         members.Has(kInclusive) ? inclusive : true);
@@ -121,6 +83,34 @@ mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
     return mdt_800::EncodingItem(mdt_800::Variant(static_cast<long>(asLong)));
   }
   Fail(place, "expected {\"double\": NUMBER} or {\"long\": INTEGER}");
+}
+
+// A string is text, a number or {"double": NUMBER} a double, {"long": N} a
+// long, null an empty value.
+mdt_800::Variant ReadVariant(JsonReader& in, const Place& place) {
+  switch (in.Peek()) {
+    case Kind::kNull:
+      in.Take();
+      return mdt_800::Variant();
+    case Kind::kString:
+      return mdt_800::Variant(ReadString(in, place));
+    case Kind::kInteger:
+    case Kind::kUnsigned:
+    case Kind::kDouble:
+      return mdt_800::Variant(ReadNumber(in, place));
+    case Kind::kObject:
+      return ReadValueObject(in, place, false).GetValue();
+    default:
+      FailType(in, place,
+               "a value (a string, a number, {\"double\": ...}, {\"long\": "
+               "...} or null)");
+  }
+}
+
+// A VARIANT, or {"value": VARIANT, "inclusive": BOOL}.
+mdt_800::EncodingItem ReadItem(JsonReader& in, const Place& place) {
+  if (in.Peek() == Kind::kObject) return ReadValueObject(in, place, true);
+  return mdt_800::EncodingItem(ReadVariant(in, place));
 }
 
 std::unique_ptr<mdt_800::EncodingSet> ReadSet(JsonReader& in,
@@ -255,40 +245,26 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
       std::move(entries), std::move(codes), std::move(missing));
 }
 
-// "nominal", "ordinal", "continuous" or any int32.
-global_800::MeasurementLevel ReadLevel(JsonReader& in, const Place& place) {
+// One of `names` (standing for 0, 1, ...) or any int32; `expected` says so
+// in a message.
+int ReadNamedInt(JsonReader& in, const Place& place,
+                 std::initializer_list<const char*> names,
+                 const char* expected) {
   const Kind kind = in.Peek();
   if (kind == Kind::kString) {
     const std::string text = ReadString(in, place);
-    if (text == "nominal") return global_800::kNominal;
-    if (text == "ordinal") return global_800::kOrdinal;
-    if (text == "continuous") return global_800::kContinuous;
-    Fail(place,
-         "expected \"nominal\", \"ordinal\", \"continuous\" or an "
-         "integer, found " +
-             QuoteJsonString(text));
-  }
-  if (kind != Kind::kInteger && kind != Kind::kUnsigned) {
-    FailType(in, place,
-             "\"nominal\", \"ordinal\", \"continuous\" or an integer");
-  }
-  return static_cast<global_800::MeasurementLevel>(ReadInt(in, place));
-}
-
-// "numeric", "string" or any int32.
-global_800::StorageType ReadStorage(JsonReader& in, const Place& place) {
-  const Kind kind = in.Peek();
-  if (kind == Kind::kString) {
-    const std::string text = ReadString(in, place);
-    if (text == "numeric") return global_800::kNumeric;
-    if (text == "string") return global_800::kString;
-    Fail(place, "expected \"numeric\", \"string\" or an integer, found " +
+    int value = 0;
+    for (const char* name : names) {
+      if (text == name) return value;
+      ++value;
+    }
+    Fail(place, std::string("expected ") + expected + ", found " +
                     QuoteJsonString(text));
   }
   if (kind != Kind::kInteger && kind != Kind::kUnsigned) {
-    FailType(in, place, "\"numeric\", \"string\" or an integer");
+    FailType(in, place, expected);
   }
-  return static_cast<global_800::StorageType>(ReadInt(in, place));
+  return ReadInt(in, place);
 }
 
 mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
@@ -341,10 +317,14 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
             label = ReadString(in, at);
             break;
           case kLevel:
-            level = ReadLevel(in, at);
+            level = static_cast<global_800::MeasurementLevel>(ReadNamedInt(
+                in, at, {"nominal", "ordinal", "continuous"},
+                "\"nominal\", \"ordinal\", \"continuous\" or an integer"));
             break;
           case kStorage:
-            storage = ReadStorage(in, at);
+            storage = static_cast<global_800::StorageType>(
+                ReadNamedInt(in, at, {"numeric", "string"},
+                             "\"numeric\", \"string\" or an integer"));
             break;
           case kFlagTrueValueIndex:
             flagTrueValueIndex = ReadInt(in, at);

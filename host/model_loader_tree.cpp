@@ -360,6 +360,8 @@ class NodeReader {
   void Start(OpenNode& open, MemNode* parent);
   void ReadMember(OpenNode& open, int key, const Place& at);
   void End(OpenNode& open);
+  // Forgets the children read for `open`.
+  void DropChildren(OpenNode& open);
   // Forgets the nodes made from `index` on.
   void RemoveFrom(std::size_t index);
 
@@ -372,8 +374,7 @@ class NodeReader {
 };
 
 void NodeReader::Start(OpenNode& open, MemNode* parent) {
-  if (in_.Peek() != Kind::kObject) FailType(in_, open.place, "an object");
-  in_.Take();
+  EnterObject(in_, open.place);
   MemTree& tree = *read_.tree;
   open.index = tree.size();
   open.node = parent == nullptr ? tree.CreateRoot(0) : tree.AddChild(parent, 0);
@@ -446,6 +447,7 @@ void NodeReader::End(OpenNode& open) {
   }
   if (!members.Has(kSplits)) node.SetSplitRules({});
   if (!members.Has(kSurrogates)) node.SetSurrogates({});
+  if (!members.Has(kChildren)) DropChildren(open);
   if (node.GetClsInfo(tree_800::kLearningSample) == nullptr) {
     lackingCls_.Note(open.index, &node);
   }
@@ -475,7 +477,6 @@ void NodeReader::ReadRoot(const Place& treePlace) {
   std::deque<OpenNode> open;
   open.emplace_back(treePlace);
   Start(open.back(), nullptr);
-  std::string_view key;
   while (!open.empty()) {
     OpenNode& current = open.back();
     if (current.inChildren) {
@@ -488,40 +489,30 @@ void NodeReader::ReadRoot(const Place& treePlace) {
       }
       current.inChildren = false;
     }
-    if (!in_.NextKey(&key)) {
+    const int key = NextMember(in_, current.place, kNodeKeys, current.members);
+    if (key < 0) {
       End(current);
       open.pop_back();
       continue;
     }
-    const int number = KeyNumber(kNodeKeys, key);
-    if (number < 0) {
-      const std::string unknown(key);  // reading on may move the key's text
-      in_.Peek();
-      Fail(Place(current.place, unknown), "unknown key");
-    }
-    const std::uint32_t bit = 1u << number;
-    const Place at(current.place, KeyName(kNodeKeys, number));
-    current.members.given |= bit;
-    if (number == kChildren && current.members.Has(kChildren)) {
-      // Children given again replace those before, which are the nodes
-      // made last.
-      RemoveFrom(current.index + 1);
-      current.children = 0;
-    }
-    if (in_.Peek() == Kind::kNull) {
-      in_.Take();
-      current.members.present &= ~bit;
+    const Place at(current.place, KeyName(kNodeKeys, key));
+    if (key != kChildren) {
+      ReadMember(current, key, at);
       continue;
     }
-    current.members.present |= bit;
-    if (number != kChildren) {
-      ReadMember(current, number, at);
-      continue;
-    }
+    // Children given again replace those before, which are the nodes made
+    // last.
+    DropChildren(current);
     if (in_.Peek() != Kind::kArray) FailType(in_, at, "an array");
     in_.Take();
     current.inChildren = true;
   }
+}
+
+void NodeReader::DropChildren(OpenNode& open) {
+  if (open.children == 0) return;
+  RemoveFrom(open.index + 1);
+  open.children = 0;
 }
 
 void NodeReader::CheckIds(const Place& treePlace) const {

@@ -79,6 +79,35 @@ std::string Describe(JsonReader& in) {
   Fail(place, std::string("expected ") + expected + ", found " + Describe(in));
 }
 
+void EnterObject(JsonReader& in, const Place& place) {
+  if (in.Peek() != Kind::kObject) FailType(in, place, "an object");
+  in.Take();
+}
+
+int NextMember(JsonReader& in, const Place& place, Keys keys,
+               Members& members) {
+  std::string_view key;
+  while (in.NextKey(&key)) {
+    const int number = KeyNumber(keys, key);
+    if (number < 0) {
+      // A fault of the text in the value comes before an unknown key; the
+      // key is copied, since reading on may move its text.
+      const std::string unknown(key);
+      in.Peek();
+      Fail(Place(place, unknown), "unknown key");
+    }
+    const std::uint32_t bit = 1u << number;
+    members.given |= bit;
+    if (in.Peek() != Kind::kNull) {
+      members.present |= bit;
+      return number;
+    }
+    in.Take();
+    members.present &= ~bit;
+  }
+  return -1;
+}
+
 void Require(const Members& members, int key, const Place& place, Keys keys) {
   if (!members.Has(key)) {
     Fail(Place(place, KeyName(keys, key)), "required key is missing");

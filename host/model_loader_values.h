@@ -123,6 +123,14 @@ inline std::string_view KeyName(Keys keys, int key) {
   return keys.begin()[key];
 }
 
+// Enters the object that comes next, failing unless it is one.
+void EnterObject(JsonReader& in, const Place& place);
+// In an entered object at `place`: reads the next member whose value is not
+// null, noting it in `members`, and returns its key's number, with its
+// value next; -1 at the object's end, which it leaves. Fails at a key not
+// among `keys`. A member given null is noted as absent and passed over.
+int NextMember(JsonReader& in, const Place& place, Keys keys, Members& members);
+
 // Reads the object that comes next, failing unless it is one that holds
 // only keys among `keys` (at most 32). For each member whose value is not
 // null, `read(key, place)` reads the value at the member's place; a key
@@ -171,27 +179,10 @@ Version ReadVersion(JsonReader& in, const Place& place);
 
 template <typename Read>
 Members ReadObject(JsonReader& in, const Place& place, Keys keys, Read read) {
-  if (in.Peek() != Kind::kObject) FailType(in, place, "an object");
-  in.Take();
+  EnterObject(in, place);
   Members members;
-  std::string_view key;
-  while (in.NextKey(&key)) {
-    const int number = KeyNumber(keys, key);
-    // A fault of the text in the value comes before an unknown key.
-    if (number < 0) {
-      const std::string unknown(key);  // reading on may move the key's text
-      in.Peek();
-      Fail(Place(place, unknown), "unknown key");
-    }
-    const std::uint32_t bit = 1u << number;
-    members.given |= bit;
-    if (in.Peek() == Kind::kNull) {
-      in.Take();
-      members.present &= ~bit;
-      continue;
-    }
-    members.present |= bit;
-    read(number, Place(place, KeyName(keys, number)));
+  for (int key; (key = NextMember(in, place, keys, members)) >= 0;) {
+    read(key, Place(place, KeyName(keys, key)));
   }
   return members;
 }

@@ -229,6 +229,9 @@ TEST(ModelLoaderLayoutTest, MetadataAfterTheTreeAndSettingsAfterTheRoot) {
        "m.json: tree.settings.choices: has 1 entry, but the model has 2 "
        "predictors"},
       {lateKind, "m.json: tree.root.children[1].id: node id 1 is used twice"},
+      // Another format's number stands for the faults after it.
+      {R"({"treeoutModel": 2, "metadata": 5})",
+       "m.json: treeoutModel: must be 1, found 2"},
       {lateKind.substr(0, lateKind.find(", {\"id\": 1")) + "]}, " +
            "\"classification\": true}}",
        "m.json: tree.root.cls: every node of a classification tree needs cls "

@@ -144,6 +144,31 @@ const OptionSpec kOptions[] = {
        o->encoding = value;
        return true;
      }},
+    {"--exact-split-values", nullptr, nullptr,
+     "split values that read back exactly (17 digits at most)",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.exactSplitValues = true;
+     }},
+    {"--declared-categories", nullptr, nullptr,
+     "PMML: every declared category valid, unlisted ones missing",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.declaredCategories = true;
+     }},
+    {"--unnamed-category-as-missing", nullptr, nullptr,
+     "PMML: a category no branch names goes as a missing value",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.unnamedCategoryAsMissing = true;
+     }},
+    {"--last-prediction", nullptr, nullptr,
+     "PMML: a record no child takes gets its node's prediction",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.lastPrediction = true;
+     }},
+    {"--omit-unknown-statistics", nullptr, nullptr,
+     "PMML: leave out statistics the model does not have",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.omitUnknownStatistics = true;
+     }},
     {"--check", nullptr, nullptr, "load and check the model, write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;

@@ -16,7 +16,7 @@ says that the library compares float32 copies of the inputs.
 
 The check loads the model with `treeout --check`, writes its Tree XML,
 writes its PMML document with `treeout --pmml`, checks that against the PMML 4.3 schema, and routes every record
-through it with the test suite's evaluator (tests/pmml/pmml_eval.py),
+through it with the test suite's evaluator (tests/pmml/treeout_score.py),
 comparing node and prediction. The model file's own splits (primary split,
 then the surrogates, then the biggest child) are followed too, to tell what
 explains a record that disagrees.
@@ -40,8 +40,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
-import pmml_eval  # noqa: E402
+import treeout_score  # noqa: E402
 from model_router import ModelRouter, number_text  # noqa: E402
 
 # The known properties that may set a row apart, by the short name a case
@@ -97,7 +98,7 @@ def check_case(case_path, args, folder):
         capture_output=True, text=True)
     if check.returncode != 0:
         raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
-    pmml_model = pmml_eval.TreeModel(document)
+    pmml_model = treeout_score.TreeModel(document)
 
     agree, apart, failures = 0, {}, []
     for i, (record, want) in enumerate(zip(case["records"], case["expected"])):
@@ -157,7 +158,7 @@ def main():
         for case in args.cases:
             try:
                 failures += check_case(case, args, folder)
-            except (RuntimeError, pmml_eval.EvalError, OSError, KeyError) as e:
+            except (RuntimeError, treeout_score.EvalError, OSError, KeyError) as e:
                 failures.append(f"{case}: {e}")
     for failure in failures[:20]:
         print(failure, file=sys.stderr)

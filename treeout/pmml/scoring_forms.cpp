@@ -274,8 +274,9 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
   rules.insert(rules.end(), surrogates.begin(), surrogates.end());
   // Built from the end: what a record that no rule places gets, then each
   // rule in front of what follows it.
-  std::unique_ptr<XMLElement> tail(
-      pmml::NewElement(isDefault ? T::kTrue : T::kFalse));
+  // Two calls: a conditional of the two names would make a temporary name.
+  std::unique_ptr<XMLElement> tail(isDefault ? pmml::NewElement(T::kTrue)
+                                             : pmml::NewElement(T::kFalse));
   bool tailFalse = !isDefault;
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
     if (*it == nullptr || !NamesPredictor(**it)) continue;

@@ -145,27 +145,27 @@ const OptionSpec kOptions[] = {
        return true;
      }},
     {"--exact-split-values", nullptr, nullptr,
-     "split values that read back exactly (17 digits at most)",
+     "split values that read back exactly",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.exactSplitValues = true;
      }},
     {"--declared-categories", nullptr, nullptr,
-     "PMML: every declared category valid, unlisted ones missing",
+     "PMML: list every declared category",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.declaredCategories = true;
      }},
     {"--unnamed-category-as-missing", nullptr, nullptr,
-     "PMML: a category no branch names goes as a missing value",
+     "PMML: route unnamed categories as missing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.unnamedCategoryAsMissing = true;
      }},
     {"--last-prediction", nullptr, nullptr,
-     "PMML: a record no child takes gets its node's prediction",
+     "PMML: node's prediction when no child takes it",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.lastPrediction = true;
      }},
     {"--omit-unknown-statistics", nullptr, nullptr,
-     "PMML: leave out statistics the model does not have",
+     "PMML: leave out statistics the model lacks",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.omitUnknownStatistics = true;
      }},

@@ -24,6 +24,8 @@
 // Every part is true or false for every record, so the chain needs no
 // evaluator's reading of unknown values: a category no branch names falls
 // through to the next rule exactly as a missing value does.
+#include "treeout/pmml/scoring_forms.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,7 +47,6 @@
 #include "tree/value_set.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml/scoring_forms.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/xml/category_index.h"
@@ -115,8 +116,7 @@ bool pmml::ArrayContent(const std::vector<std::string>& texts,
     if (text.find('\\') != std::string::npos) return false;
     if (!content.empty()) content += ' ';
     const bool quoted =
-        text.empty() ||
-        text.find_first_of(" \t\n\r\"") != std::string::npos;
+        text.empty() || text.find_first_of(" \t\n\r\"") != std::string::npos;
     if (!quoted) {
       content += text;
       continue;
@@ -188,7 +188,8 @@ std::vector<std::string> PMMLOutputAdapterImp::NamedCategoryTexts(
   const int last = branch < 0 ? rule.GetBranchCount() : branch + 1;
   for (int b = first; b < last; ++b) {
     const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
-    const auto* categories = dynamic_cast<const tree_800::NValueSet*>(set.get());
+    const auto* categories =
+        dynamic_cast<const tree_800::NValueSet*>(set.get());
     if (categories == nullptr) continue;
     const std::unique_ptr<tree_800::NValueSetIter> it(
         categories->CreateIterator());
@@ -207,8 +208,8 @@ bool PMMLOutputAdapterImp::RuleLeavesCategoryUnnamed(
   const int predictor = rule.GetVariable();
   if (SplitChoice(settings_, predictor) != kNominalChoice) return false;
   const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
-  for (const mdt_800::Variant& value : ListedCategoryValues(
-           predictor, metadata_->GetPredictors()[predictor])) {
+  for (const mdt_800::Variant& value :
+       ListedCategoryValues(predictor, metadata_->GetPredictors()[predictor])) {
     if (!Contains(named, pmml::VariantText(value))) return true;
   }
   return false;

@@ -99,7 +99,8 @@ TEST(PMMLScoringFormsTest, ExactSplitValuesReadBackAsTheSameDouble) {
 
   TreeOut_800::XMLOutputAdapter xml;
   xml.SetExactSplitValues(true);
-  const std::string document = treeout_test::Generate(xml, *tree, metadata.get());
+  const std::string document =
+      treeout_test::Generate(xml, *tree, metadata.get());
   EXPECT_NE(document.find("<Value>16.795000076293945</Value>"),
             std::string::npos)
       << document;
@@ -109,8 +110,8 @@ TEST(PMMLScoringFormsTest, DeclaredCategoriesAreValidAndUnlistedOnesMissing) {
   const auto metadata = Metadata();
   const auto tree = ColourTree(0);
   const auto colour = [](const std::string& document) {
-    return Excerpts(treeout_test::Excerpt(document, "<DataField name=\"colour\"",
-                                          "</DataField>"),
+    return Excerpts(treeout_test::Excerpt(
+                        document, "<DataField name=\"colour\"", "</DataField>"),
                     "<Value value=", "/>");
   };
   EXPECT_EQ(colour(GeneratePmml(*tree, metadata.get())).size(), 2u);
@@ -166,9 +167,9 @@ TEST(PMMLScoringFormsTest, UnnamedCategoryFallsThroughToTheNextRule) {
       "</CompoundPredicate>\n"
       "</CompoundPredicate>\n"
       "</CompoundPredicate>\n";
-  EXPECT_NE(document.find("<Node score=\"0\" recordCount=\"3\" id=\"2\">\n" +
-                          node2),
-            std::string::npos)
+  EXPECT_NE(
+      document.find("<Node score=\"0\" recordCount=\"3\" id=\"2\">\n" + node2),
+      std::string::npos)
       << document;
   // The default child: x's condition, or x missing too: True.
   EXPECT_NE(document.find("<SimplePredicate field=\"x\" "
@@ -209,8 +210,8 @@ TEST(PMMLScoringFormsTest, LastPredictionAndUnknownStatistics) {
   EXPECT_NE(standard.find("<NumericInfo minimum=\"1\" maximum=\"1\"/>"),
             std::string::npos);
   const std::string omitted =
-      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetOmitUnknownStatistics,
-               *tree, *metadata);
+      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetOmitUnknownStatistics, *tree,
+               *metadata);
   EXPECT_EQ(treeout_test::Occurrences(omitted, "<NumericInfo"), 0);
   EXPECT_EQ(treeout_test::Occurrences(omitted, "<X-risk"), 0);
   EXPECT_NE(omitted.find("<Counts totalFreq=\"4\"/>"), std::string::npos);

@@ -21,10 +21,8 @@ The check loads the model with `treeout --check`, writes its Tree XML,
 writes its PMML document with `treeout --pmml`, checks that against the
 PMML 4.3 schema, and routes every record through it with the evaluator of
 converters/python/treeout_score.py, comparing node and prediction. The
-scoring forms the model file asks for (its "scoring" object) are passed as
-the command's flags too; while the loader does not know the object yet, a
-copy without it is loaded, and once it does, the document of the file alone
-must be the same. The model file's own splits (primary split, then the
+scoring forms the model file asks for (its "scoring" object) give the same
+document as the command's flags for them. The model file's own splits (primary split, then the
 surrogates, then the biggest child) are followed too, to tell what explains
 a record that disagrees.
 
@@ -91,26 +89,16 @@ def scoring_flags(model):
     return [SCORING_FLAGS[k] for k, on in (model.get("scoring") or {}).items() if on]
 
 
-def loadable_model(treeout, model_path, model, folder):
-    """The model file the command loads and the flags that give the scoring
-    forms it asks for. A loader that does not know "scoring" yet gets a copy
-    without it; one that does must give the flags' document from the file
-    alone."""
+def check_scoring(treeout, model_path, model):
+    """Loads the model file and returns the flags of the scoring forms it
+    asks for; the document of the file alone must be that of the flags."""
     flags = scoring_flags(model)
-    check = subprocess.run([treeout, "--check", model_path], capture_output=True, text=True)
-    if check.returncode == 0:
-        if flags:
-            alone = run(treeout, "--pmml", "-", model_path)
-            if alone != run(treeout, *flags, "--pmml", "-", model_path):
-                raise RuntimeError(f"{model_path}: the document of the file's scoring object "
-                                   "differs from the document of the flags")
-        return model_path, flags
-    if "scoring: unknown key" not in check.stderr:
-        raise RuntimeError(f"treeout --check {model_path} failed: {check.stderr.strip()}")
-    copy = os.path.join(folder, "unscored-" + os.path.basename(model_path))
-    with open(copy, "w", encoding="utf-8") as f:
-        json.dump({k: v for k, v in model.items() if k != "scoring"}, f)
-    return copy, flags
+    run(treeout, "--check", model_path)
+    alone = run(treeout, "--pmml", "-", model_path)
+    if flags and alone != run(treeout, *flags, "--pmml", "-", model_path):
+        raise RuntimeError(f"{model_path}: the document of the file's scoring object "
+                           "differs from the document of its flags")
+    return flags
 
 
 def run(treeout, *args):
@@ -127,7 +115,7 @@ def check_case(case_path, args, folder):
     with open(model_path, encoding="utf-8") as f:
         model = json.load(f)
     name = case["name"]
-    model_path, flags = loadable_model(args.treeout, model_path, model, folder)
+    flags = check_scoring(args.treeout, model_path, model)
     if "<Tree" not in run(args.treeout, *flags, "--xml", "-", model_path):
         raise RuntimeError(f"{name}: no Tree XML document")
 

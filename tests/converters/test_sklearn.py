@@ -10,7 +10,6 @@ Environment: TREEOUT_BIN (the treeout command), TREEOUT_XMLLINT.
 import json
 import os
 import pickle
-import re
 import subprocess
 import sys
 import tempfile
@@ -217,15 +216,6 @@ class ContentTest(unittest.TestCase):
             self.assertGreater(est.get_depth(), 900)
             run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", path],
                                  capture_output=True, text=True)
-            if "scoring: unknown key" in run.stderr:
-                # A loader that does not know the scoring object yet: too
-                # deep for Python's JSON reader, so it is cut from the text.
-                with open(path, encoding="utf-8") as f:
-                    text = re.sub(r'\n "scoring": \{[^}]*\},', "", f.read(), count=1)
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(text)
-                run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", path],
-                                     capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
 
 

@@ -144,6 +144,31 @@ const OptionSpec kOptions[] = {
        o->encoding = value;
        return true;
      }},
+    {"--exact-split-values", nullptr, nullptr,
+     "split values that read back exactly",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.exactSplitValues = true;
+     }},
+    {"--declared-categories", nullptr, nullptr,
+     "PMML: list every declared category",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.declaredCategories = true;
+     }},
+    {"--unnamed-category-as-missing", nullptr, nullptr,
+     "PMML: route unnamed categories as missing",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.unnamedCategoryAsMissing = true;
+     }},
+    {"--last-prediction", nullptr, nullptr,
+     "PMML: node's prediction when no child takes it",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.lastPrediction = true;
+     }},
+    {"--omit-unknown-statistics", nullptr, nullptr,
+     "PMML: leave out statistics the model lacks",
+     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
+       return o->scoring.omitUnknownStatistics = true;
+     }},
     {"--check", nullptr, nullptr, "load and check the model, write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "host/scoring_options.h"
+
 namespace cmd {
 
 // What the command line asks for.
@@ -27,6 +29,9 @@ struct CommandOptions {
   // StatXML build parameters; for a key given twice the last value wins.
   std::map<std::string, std::string> parameters;
   std::string encoding;  // a character set, empty for none
+  // The scoring forms the command line asks for; the model file's own are
+  // added to them.
+  host::ScoringOptions scoring;
   bool check = false;
   bool strict = false;
   bool help = false;

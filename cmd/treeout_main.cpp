@@ -87,6 +87,35 @@ void Configure(const cmd::CommandOptions& options,
   }
 }
 
+// The scoring forms of a run: those the model file asks for and those the
+// command line adds.
+host::ScoringOptions RunScoring(const cmd::CommandOptions& options,
+                                const host::LoadedModel& model) {
+  const host::ScoringOptions& a = options.scoring;
+  const host::ScoringOptions& b = model.scoring;
+  host::ScoringOptions scoring;
+  scoring.exactSplitValues = a.exactSplitValues || b.exactSplitValues;
+  scoring.declaredCategories = a.declaredCategories || b.declaredCategories;
+  scoring.unnamedCategoryAsMissing =
+      a.unnamedCategoryAsMissing || b.unnamedCategoryAsMissing;
+  scoring.lastPrediction = a.lastPrediction || b.lastPrediction;
+  scoring.omitUnknownStatistics =
+      a.omitUnknownStatistics || b.omitUnknownStatistics;
+  return scoring;
+}
+
+// Only options that are on call their setters.
+void ConfigureScoring(const host::ScoringOptions& scoring,
+                      TreeOut_800::PMMLOutputAdapter& adapter) {
+  if (scoring.exactSplitValues) adapter.SetExactSplitValues(true);
+  if (scoring.declaredCategories) adapter.SetDeclaredCategories(true);
+  if (scoring.unnamedCategoryAsMissing) {
+    adapter.SetUnnamedCategoryAsMissing(true);
+  }
+  if (scoring.lastPrediction) adapter.SetLastPrediction(true);
+  if (scoring.omitUnknownStatistics) adapter.SetOmitUnknownStatistics(true);
+}
+
 // What the documents of one run share: the StatXML document reads what the
 // PMML document left in the same adapter.
 struct Writers {
@@ -103,10 +132,12 @@ std::vector<cmd::OutputDocument> Documents(const cmd::CommandOptions& options,
                                            Writers& writers) {
   std::vector<cmd::OutputDocument> documents;
   if (!options.xmlFile.empty()) {
+    const bool exact = RunScoring(options, model).exactSplitValues;
     documents.push_back(
-        {options.xmlFile, [&model](std::ostream& out, std::string*) {
-           TreeOut_800::XMLOutputAdapter().GenerateXML(out, *model.tree,
-                                                       model.metadata.get());
+        {options.xmlFile, [&model, exact](std::ostream& out, std::string*) {
+           TreeOut_800::XMLOutputAdapter adapter;
+           adapter.SetExactSplitValues(exact);
+           adapter.GenerateXML(out, *model.tree, model.metadata.get());
            return true;
          }});
   }
@@ -157,6 +188,7 @@ int Run(const cmd::CommandOptions& options) {
   }
   Writers writers;
   Configure(options, writers.pmml);
+  ConfigureScoring(RunScoring(options, model), writers.pmml);
   if (!options.encoding.empty()) {
     writers.pmml.UseTranscoder(&writers.transcoder.emplace(options.encoding));
   }

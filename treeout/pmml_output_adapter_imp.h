@@ -82,6 +82,16 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   void UseTranscoder(const KnTree_800::Transcoder* transcoder) {
     transcoder_ = transcoder;
   }
+  // The scoring forms, as PMMLOutputAdapter's setters of the same names.
+  void SetExactSplitValues(bool on) { scoring_.exactSplitValues = on; }
+  void SetDeclaredCategories(bool on) { scoring_.declaredCategories = on; }
+  void SetUnnamedCategoryAsMissing(bool on) {
+    scoring_.unnamedCategoryAsMissing = on;
+  }
+  void SetLastPrediction(bool on) { scoring_.lastPrediction = on; }
+  void SetOmitUnknownStatistics(bool on) {
+    scoring_.omitUnknownStatistics = on;
+  }
 
  private:
   using XMLElement = xmlu_800::XMLElement;
@@ -212,6 +222,67 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // StatXML.
   void AddStatistic(XMLElement* parent, const std::string& name, double value);
 
+  // Scoring forms beyond the standard document (scoring_forms.cpp), each
+  // used only when its option is on.
+  // The text of a cut value or interval end of `field`: exact when exact
+  // split values are asked for, else DecodeFirstValue's.
+  std::string SplitValueText(const mdt_800::Variable& field, double value);
+  // The categories a DataField lists: every declared one with declared
+  // categories, else CategoryValues.
+  std::vector<mdt_800::Variant> ListedCategoryValues(
+      int index, const mdt_800::Variable& field);
+  // CategoryValues, then every value of the field's decode table and of its
+  // `values` that is not listed yet.
+  std::vector<mdt_800::Variant> DeclaredCategoryValues(
+      int index, const mdt_800::Variable& field);
+  // True when `rule` is a nominal rule that leaves a listed category of its
+  // predictor in none of its branches.
+  bool RuleLeavesCategoryUnnamed(const tree_800::SplitRule& rule);
+  // True when that holds for `parentSplit` or one of `surrogates`.
+  bool LeavesCategoryUnnamed(
+      const tree_800::SplitRule& parentSplit,
+      const std::vector<tree_800::SplitRule*>& surrogates);
+  // The predicate of `branch` that sends a record which a rule cannot place
+  // (a missing value, or a category no branch of the rule names) on to the
+  // next rule, and past the last to the default child; every part of it is
+  // true or false, never unknown. Appended to `element`.
+  void AddMissingRoutedPredicate(
+      const tree_800::SplitRule& parentSplit, int branch,
+      const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
+      int children, XMLElement& element);
+  // True when `rule` places the record in `branch`; false for a missing
+  // value unless the rule's missing-value branch is `branch`. The caller
+  // deletes the result.
+  XMLElement* BuildTakingCondition(const tree_800::SplitRule& rule, int branch,
+                                   int children);
+  // True when `rule` cannot place the record; null when it places every
+  // record. The caller deletes the result.
+  XMLElement* BuildPassingCondition(const tree_800::SplitRule& rule,
+                                    int children);
+  // The texts of the categories in `rule`'s branch `branch` (every branch
+  // for -1), each once, in the branches' order.
+  std::vector<std::string> NamedCategoryTexts(const tree_800::SplitRule& rule,
+                                              int branch);
+  // "isIn" (or "isNotIn") the `texts` of `field`: one SimpleSetPredicate,
+  // or equal (notEqual) predicates for texts an Array cannot hold. The
+  // caller deletes the result.
+  XMLElement* BuildSetCondition(const mdt_800::Variable& field,
+                                const std::vector<std::string>& texts,
+                                bool isIn);
+  // An "isMissing" SimplePredicate on `fieldName`; the caller deletes it.
+  XMLElement* NewIsMissing(const std::string& fieldName);
+  // Whether the predictor of `rule` is a field of the metadata.
+  bool NamesPredictor(const tree_800::SplitRule& rule) const;
+
+  // Options of the scoring forms, all off by default.
+  struct ScoringForms {
+    bool exactSplitValues = false;
+    bool declaredCategories = false;
+    bool unnamedCategoryAsMissing = false;
+    bool lastPrediction = false;
+    bool omitUnknownStatistics = false;
+  };
+
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
@@ -228,6 +299,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   std::string applicationName_;
   std::string copyright_;
   bool copyrightSet_ = false;
+  ScoringForms scoring_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
 };

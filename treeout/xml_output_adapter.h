@@ -59,6 +59,12 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   // process ends.
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
+  // Beyond the standard document, off by default: the scale splits' values
+  // in the text that reads back as the same double (up to 17 significant
+  // digits) instead of 15 digits, as in the PMML adapter's option of the
+  // same name. A document written without it is unchanged.
+  void SetExactSplitValues(bool on) { exactSplitValues_ = on; }
+
  private:
   using XMLElement = xmlu_800::XMLElement;
   using XMLFormat = xmlu_800::XMLFormat;
@@ -124,6 +130,10 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   // ("" when it decodes to nothing). `numberFormat` is not used.
   std::string DecodeFirstValue(const mdt_800::Variable& variable, double code,
                                const char* numberFormat) const;
+  // The text of a scale split's value: DecodeFirstValue's, or exact with
+  // exact split values.
+  std::string SplitValueText(const mdt_800::Variable& variable, double value,
+                             const char* numberFormat) const;
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
@@ -131,6 +141,7 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   std::vector<std::set<double>> categoryIndex_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
+  bool exactSplitValues_ = false;
 };
 
 }  // namespace TreeOut_800

@@ -2,47 +2,101 @@
 #
 #   source("converters/R/rpart2treeout.R")
 #   fit <- rpart::rpart(Kyphosis ~ Age + Number + Start, data = rpart::kyphosis)
-#   rpart_to_treeout(fit, "kyphosis.json")
+#   rpart_to_treeout(fit, "kyphosis.json", data = rpart::kyphosis)
 #
 # and then `treeout --pmml kyphosis.pmml kyphosis.json` writes its PMML
 # document.
 #
 # What the model file holds (algorithm C&RT, code 1):
-# - numeric predictors as continuous fields, split at rpart's cut points:
-#   rpart sends `x < cut` one way and `x >= cut` the other;
+# - numeric predictors as continuous numeric fields, split at rpart's cut
+#   points: rpart sends `x < cut` one way and `x >= cut` the other; with
+#   `data` (or the model frame of a fit made with `model = TRUE`) the root's
+#   minimum and maximum of each numeric predictor over the rows the fit used;
 # - factor predictors as nominal text fields whose categories are the
 #   factor's levels (codes 0, 1, ... in level order), split by the level sets
 #   of each branch; a level that was not present at a node belongs to neither
-#   branch (rpart then tries the surrogates). Ordered factors are written the
-#   same way: their cut on the level order becomes the two level sets;
-# - the surrogate splits in rpart's order; a record that none of them can
-#   place goes to the child with more records (rpart's majority rule; where
-#   both children have as many, rpart's predict() stops at the node, which a
-#   PMML document cannot do: the document takes the first child);
-# - priors, counts, weighted counts, class frequencies and probabilities,
-#   means and standard deviations, the improvement of each primary split,
-#   the agreement of each surrogate ("association", rpart's adjusted
-#   agreement) and `variable.importance`;
-# - node ids that are rpart's node numbers (the row names of `frame`).
+#   branch. Ordered factors are written the same way: their cut on the level
+#   order becomes the two level sets;
+# - the surrogate splits in rpart's order; rpart's predict() sends a record
+#   that none of them can place to the child with more rows (frame$n), the
+#   node's default child, and keeps it at the node when both have as many:
+#   such a node has no default child;
+# - priors, the class frequencies and probabilities, means and standard
+#   deviations, the improvement of each primary split, the agreement of each
+#   surrogate ("association", rpart's adjusted agreement) and
+#   `variable.importance`. Node counts and class frequencies are both case
+#   weights (frame$wt and the class counts of frame$yval2, which rpart
+#   weights), so they agree in a weighted fit; without weights they are rows;
+# - node ids that are rpart's node numbers (the row names of `frame`);
+# - the scoring forms rpart's predict() needs (the "scoring" object): exact
+#   split values (rpart compares doubles with its cut points), every level
+#   declared in the DataField with unlisted values as missing, a level no
+#   branch names at a node routed as a missing value (rpart tries the
+#   surrogates, as it does for a missing value), the node's prediction for
+#   a record that no child takes (a tie), and statistics the model does not
+#   have left out.
 #
 # Anything that cannot be written faithfully stops with an error naming it:
 # methods other than "class" and "anova", usesurrogate below 2, logical or
-# matrix predictors, a split that sends no category to one side.
+# matrix predictors, a split that sends no category to one side, levels that
+# would be written alike.
+#
+# The file is written as the treeout command writes its documents: into a
+# temporary file beside the target, renamed into place when every byte is
+# written (a full disk is an error and the old file stays); a symlink is
+# followed, an existing file keeps its mode, a new one gets the umask's.
 
-rpart_to_treeout <- function(fit, path) {
+rpart_to_treeout <- function(fit, path, data = NULL) {
   if (!inherits(fit, "rpart")) {
     stop("rpart_to_treeout: ", class(fit)[1], " is not an rpart fit")
   }
-  text <- rpart_treeout_text(fit)
-  dir <- dirname(path)
-  temp <- tempfile(".treeout-", tmpdir = dir, fileext = ".json")
+  if (is.null(data) && is.data.frame(fit$model)) data <- fit$model
+  text <- rpart_treeout_text(fit, data)
+  .tt_write_file(enc2utf8(text), path)
+  invisible(path)
+}
+
+# The final target of `path`: symlinks followed, also a dangling one.
+.tt_target <- function(path) {
+  for (i in seq_len(40)) {
+    link <- Sys.readlink(path)
+    if (is.na(link) || !nzchar(link)) return(path)
+    path <- if (startsWith(link, "/")) link else file.path(dirname(path), link)
+  }
+  stop("rpart_to_treeout: ", path, ": too many levels of symbolic links")
+}
+
+# Writes `text` whole or not at all: a temporary file beside the target,
+# checked and renamed into place.
+.tt_write_file <- function(text, path) {
+  target <- .tt_target(path)
+  info <- file.info(target, extra_cols = FALSE)
+  exists <- !is.na(info$isdir)
+  if (exists && info$isdir) stop("rpart_to_treeout: ", path, ": Is a directory")
+  bytes <- charToRaw(text)
+  mode <- if (exists) as.octmode(bitwAnd(as.integer(info$mode), strtoi("777", 8L)))
+          else as.octmode(bitwAnd(strtoi("666", 8L), bitwNot(as.integer(Sys.umask(NA)))))
+  temp <- tempfile(".treeout-", tmpdir = dirname(target), fileext = ".json")
   ok <- FALSE
   on.exit(if (!ok) unlink(temp), add = TRUE)
   con <- file(temp, open = "wb")
-  tryCatch(writeChar(text, con, eos = NULL, useBytes = TRUE), finally = close(con))
-  if (!file.rename(temp, path)) stop("rpart_to_treeout: cannot write ", path)
+  written <- tryCatch({
+    writeBin(bytes, con)
+    flush(con)
+    TRUE
+  }, error = function(e) conditionMessage(e), finally = close(con))
+  # R does not report a failed write: the size says whether every byte
+  # reached the file (a full disk, a file-size limit).
+  size <- file.size(temp)
+  if (!isTRUE(written) || is.na(size) || size != length(bytes)) {
+    stop("rpart_to_treeout: cannot write ", path, ": ",
+         if (isTRUE(written)) "the file is incomplete (is the disk full?)" else written)
+  }
+  if (!Sys.chmod(temp, mode, use_umask = FALSE)) {
+    stop("rpart_to_treeout: cannot set the mode of ", temp)
+  }
+  if (!file.rename(temp, target)) stop("rpart_to_treeout: cannot write ", path)
   ok <- TRUE
-  invisible(path)
 }
 
 # A NUMBER of the model file: exact decimal text, or "nan"/"inf"/"-inf".
@@ -63,7 +117,30 @@ rpart_to_treeout <- function(fit, path) {
 
 .tt_array <- function(items) paste0("[", paste(items, collapse = ","), "]")
 
+# The root's "minMax" entries: each numeric predictor's range over the rows
+# the fit used, from `data` (NULL: none).
+.tt_min_max <- function(fit, data, predictors, classes) {
+  if (is.null(data)) return(character(0))
+  if (!is.data.frame(data)) stop("rpart_to_treeout: data must be a data frame")
+  rows <- if (is.null(fit$na.action) || nrow(data) != length(fit$where) + length(fit$na.action))
+            seq_len(nrow(data)) else -fit$na.action
+  out <- character(0)
+  for (i in seq_along(predictors)) {
+    p <- predictors[i]
+    if (classes[[p]] != "numeric") next
+    if (is.null(data[[p]])) stop("rpart_to_treeout: data has no column ", p)
+    x <- as.double(data[[p]][rows])
+    x <- x[!is.na(x)]
+    if (length(x) == 0) next
+    out <- c(out, paste0("[", i - 1L, ",", .tt_num(min(x)), ",", .tt_num(max(x)), "]"))
+  }
+  out
+}
+
 .tt_nominal_field <- function(name, levels) {
+  if (anyDuplicated(enc2utf8(as.character(levels)))) {
+    stop("rpart_to_treeout: ", name, " has levels that would be written alike")
+  }
   codes <- seq_along(levels) - 1L
   decode <- paste0("[", codes, ",[{\"type\":\"discrete\",\"items\":[", .tt_str(levels), "]}]]")
   paste0("{\"name\":", .tt_str(name), ",\"level\":\"nominal\",\"storage\":\"string\",",
@@ -71,7 +148,12 @@ rpart_to_treeout <- function(fit, path) {
          "\"encoder\":{\"decode\":", .tt_array(decode), "}}")
 }
 
-rpart_treeout_text <- function(fit) {
+# The scoring forms rpart's predict() needs (see the head of this file).
+.tt_scoring <- paste0("{\"exactSplitValues\":true,\"declaredCategories\":true,",
+                      "\"unnamedCategoryAsMissing\":true,\"lastPrediction\":true,",
+                      "\"omitUnknownStatistics\":true}")
+
+rpart_treeout_text <- function(fit, data = NULL) {
   method <- fit$method
   if (!method %in% c("class", "anova")) {
     stop("rpart_to_treeout: method \"", method, "\" is not supported (only \"class\" and \"anova\")")
@@ -97,7 +179,8 @@ rpart_treeout_text <- function(fit) {
     p <- predictors[i]
     kind <- classes[[p]]
     if (kind == "numeric") {
-      fields[i] <- paste0("{\"name\":", .tt_str(p), ",\"level\":\"continuous\"}")
+      fields[i] <- paste0("{\"name\":", .tt_str(p), ",\"level\":\"continuous\",",
+                          "\"storage\":\"numeric\"}")
       choices[i] <- 2L
     } else if (kind %in% c("factor", "ordered", "character") && !is.null(xlevels[[p]])) {
       fields[i] <- .tt_nominal_field(p, xlevels[[p]])
@@ -112,7 +195,8 @@ rpart_treeout_text <- function(fit) {
     ylevels <- attr(fit, "ylevels")
     target <- .tt_nominal_field(target_name, ylevels)
   } else {
-    target <- paste0("{\"name\":", .tt_str(target_name), ",\"level\":\"continuous\"}")
+    target <- paste0("{\"name\":", .tt_str(target_name), ",\"level\":\"continuous\",",
+                     "\"storage\":\"numeric\"}")
   }
 
   settings <- paste0("{\"algorithm\":1,\"choices\":", .tt_array(choices))
@@ -127,8 +211,10 @@ rpart_treeout_text <- function(fit) {
     if (is.na(v)) "null" else paste0("{\"predictor\":", i - 1L, ",\"importance\":", .tt_num(v), "}")
   }, "")
 
-  root <- .tt_nodes(fit, predictors, classes, xlevels, classification)
-  paste0("{\"treeoutModel\":1,\n\"metadata\":{\"predictors\":", .tt_array(fields),
+  min_max <- .tt_min_max(fit, data, predictors, classes)
+  root <- .tt_nodes(fit, predictors, classes, xlevels, classification, min_max)
+  paste0("{\"treeoutModel\":1,\n\"scoring\":", .tt_scoring,
+         ",\n\"metadata\":{\"predictors\":", .tt_array(fields),
          ",\n\"target\":", target, "},\n\"tree\":{\"classification\":",
          if (classification) "true" else "false", ",\"settings\":", settings,
          ",\n\"importance\":", .tt_array(importance), ",\n\"root\":", root, "}}\n")
@@ -170,7 +256,7 @@ rpart_treeout_text <- function(fit) {
 
 # The node tree as JSON text. rpart's frame lists the nodes in prefix order,
 # children of node k being 2k and 2k + 1.
-.tt_nodes <- function(fit, predictors, classes, xlevels, classification) {
+.tt_nodes <- function(fit, predictors, classes, xlevels, classification, min_max) {
   ff <- fit$frame
   ids <- as.numeric(rownames(ff))
   if (any(ids > 4294967295)) stop("rpart_to_treeout: node numbers beyond 32 bits")
@@ -184,8 +270,9 @@ rpart_treeout_text <- function(fit) {
   }
   heads <- character(nrow(ff))
   for (j in seq_len(nrow(ff))) {
-    h <- paste0("{\"id\":", sprintf("%.0f", ids[j]), ",\"count\":", .tt_num(ff$n[j]),
-                ",\"totalFrequency\":", .tt_num(ff$wt[j]))
+    # Counts in case weights, as the class frequencies are.
+    h <- paste0("{\"id\":", sprintf("%.0f", ids[j]), ",\"count\":", .tt_num(ff$wt[j]))
+    if (j == 1L && length(min_max) > 0) h <- paste0(h, ",\"minMax\":", .tt_array(min_max))
     if (classification) {
       h <- paste0(h, ",\"cls\":{\"predicted\":", ff$yval[j] - 1L,
                   ",\"frequency\":", .tt_array(.tt_num(freq[j, ])),
@@ -195,6 +282,11 @@ rpart_treeout_text <- function(fit) {
                   ",\"stdDev\":", .tt_num(sqrt(ff$dev[j] / ff$wt[j])), "}")
     }
     if (!leaf[j]) {
+      # predict() follows the child with more rows and stays at the node on
+      # a tie: -1 names no child.
+      left <- ff$n[match(2 * ids[j], ids)]
+      right <- ff$n[match(2 * ids[j] + 1, ids)]
+      h <- paste0(h, ",\"biggestChild\":", if (left > right) 0L else if (right > left) 1L else -1L)
       r <- index[j]
       h <- paste0(h, ",\"splits\":[", .tt_split(fit, r, predictors, classes, xlevels, ids[j],
                                                "improvement"), "]")

@@ -2,46 +2,61 @@
 """Writes a fitted scikit-learn decision tree as a treeout model file.
 
     from treeout_sklearn import to_model_file
-    to_model_file(estimator, "tree.json", feature_names=[...], target_name="y")
+    to_model_file(estimator, "tree.json", feature_names=[...], target_name="y", X=X)
 
 and then `treeout --pmml tree.pmml tree.json` writes its PMML document.
 
 What the model file holds (algorithm C&RT, code 1):
-- every feature as a continuous predictor; the target as a nominal field
-  whose categories are the estimator's classes (codes 0, 1, ... in the order
-  of `classes_`), or as a continuous field for a regressor;
+- every feature as a continuous numeric predictor, with the root's minimum
+  and maximum of each over the training data X when it is given; the target
+  as a nominal field whose categories are the estimator's classes (codes 0,
+  1, ... in the order of `classes_`; numeric or text), or as a continuous
+  numeric field for a regressor;
 - each split as an ordinal cut point: `x <= threshold` goes to the first
   child, larger values to the second; the impurity improvement of the split
   (weighted by the node's share of the training weight) as its
   "improvement" statistic; where the estimator records where missing values
   go (scikit-learn 1.3 and later), that child as the split's missing-value
   branch and the node's default child;
-- each node's sample count and weighted count, its class frequencies
-  (weighted), class probabilities and predicted class, or its mean and
-  standard deviation for a regressor;
+- each node's count and class frequencies, both as weighted counts (the sum
+  of the sample weights, `weighted_n_node_samples` and `value`; rows for an
+  unweighted fit), its class probabilities and predicted class, or its mean
+  and standard deviation for a regressor;
 - the estimator's `feature_importances_` as the predictor importance;
 - node ids that are scikit-learn's node indexes, as `apply()` reports them.
 
-Known differences between the estimator and the document: scikit-learn
-compares float32 copies of the inputs with the thresholds, and the PMML
-document writes thresholds with 15 significant digits; a value within that
-rounding of a threshold can go the other way.
+- the scoring form scikit-learn's routing needs (the "scoring" object):
+  exact split values, since a threshold can be a float32 value that 15
+  digits would move (16.795000076293945 is not 16.7950000762939), and
+  statistics the model does not have left out (no NumericInfo without X).
+
+Known difference between the estimator and the document: scikit-learn
+compares float32 copies of the inputs with the thresholds; a double input
+between a threshold and its float32 copy goes the other way. Inputs that
+are float32 values score alike.
 
 Anything that cannot be written faithfully raises ConversionError naming it:
 multi-output trees, the absolute-error criterion (its node values are
-medians), estimators that are not fitted decision trees, unusable names.
+medians), estimators that are not fitted decision trees, unusable names,
+class labels that would be written alike.
+
+The file is written as the treeout command writes its documents: into a
+temporary file beside the target, renamed into place when every byte is
+written (a full disk is an error and the old file stays); a symlink is
+followed, an existing file keeps its mode, a new one gets the umask's.
 
 Command line: treeout_sklearn.py ESTIMATOR MODEL.json (see --help).
 """
 
 import argparse
+import errno
 import json
 import math
 import os
 import sys
 import tempfile
 
-__all__ = ["ConversionError", "to_model_file", "model_dict_text"]
+__all__ = ["ConversionError", "to_model_file", "model_dict_text", "write_file"]
 
 _MEAN_CRITERIA = {"squared_error", "mse", "friedman_mse"}
 _POISSON = {"poisson"}
@@ -123,12 +138,22 @@ def _class_variant(label):
     raise ConversionError(f"class labels of type {type(label).__name__} are not supported")
 
 
+def _label_text(value):
+    """A label's text in the documents: numbers with 15 significant digits."""
+    return value if isinstance(value, str) else "%.15g" % value
+
+
 def _target_field(estimator, classification, target_name):
     if not classification:
-        return {"name": target_name, "level": "continuous"}
-    variants, storages = [], set()
+        return {"name": target_name, "level": "continuous", "storage": "numeric"}
+    variants, storages, texts = [], set(), {}
     for label in estimator.classes_:
         value, storage = _class_variant(label)
+        text = _label_text(value)
+        if text in texts:
+            raise ConversionError(
+                f"the class labels {texts[text]!r} and {label!r} would both be written {text}")
+        texts[text] = label
         variants.append(value)
         storages.add(storage)
     if len(storages) != 1:
@@ -146,8 +171,9 @@ def _target_field(estimator, classification, target_name):
 class _NodeWriter:
     """Turns one node of the fitted tree into its model-file object."""
 
-    def __init__(self, estimator, tree, classification):
+    def __init__(self, estimator, tree, classification, min_max=()):
         self.tree = tree
+        self.min_max = list(min_max)
         self.classification = classification
         self.root_weight = float(tree.weighted_n_node_samples[0])
         criterion = getattr(estimator, "criterion", "squared_error")
@@ -167,7 +193,10 @@ class _NodeWriter:
     def node(self, i):
         t = self.tree
         weight = float(t.weighted_n_node_samples[i])
-        out = {"id": i, "count": int(t.n_node_samples[i]), "totalFrequency": _num(weight)}
+        # The count is weighted like the class frequencies.
+        out = {"id": i, "count": _num(weight)}
+        if i == 0 and self.min_max:
+            out["minMax"] = self.min_max
         value = t.value[i][0]
         if self.classification:
             total = float(value.sum())
@@ -230,19 +259,46 @@ def _tree_text(writer):
     return "".join(parts)
 
 
-def model_dict_text(estimator, feature_names=None, target_name=None):
+# The scoring forms scikit-learn's routing needs (see the module's text).
+SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True}
+
+
+def _min_max(X, n_features):
+    """The root's "minMax" entries over the training data X (None: none)."""
+    if X is None:
+        return []
+    import numpy as np
+    try:
+        data = np.asarray(X, dtype=float)
+    except (TypeError, ValueError) as e:
+        raise ConversionError(f"X is not numeric: {e}")
+    if data.ndim != 2 or data.shape[1] != n_features:
+        raise ConversionError(f"X has shape {data.shape}, the tree {n_features} features")
+    out = []
+    for i in range(n_features):
+        column = data[:, i]
+        column = column[~np.isnan(column)]
+        if column.size:
+            out.append([i, _num(column.min()), _num(column.max())])
+    return out
+
+
+def model_dict_text(estimator, feature_names=None, target_name=None, X=None):
     """The model file's text for the estimator (see to_model_file)."""
     tree, classification = _fitted_tree(estimator)
     n_features = int(tree.n_features)
     names, target_name = _names(estimator, feature_names, target_name, n_features)
     metadata = {
-        "predictors": [{"name": n, "level": "continuous"} for n in names],
+        "predictors": [{"name": n, "level": "continuous", "storage": "numeric"}
+                       for n in names],
         "target": _target_field(estimator, classification, target_name),
     }
+    min_max = _min_max(X, n_features)
     used = {int(f) for f in tree.feature if f >= 0}
     importances = estimator.feature_importances_
     head = {
         "treeoutModel": 1,
+        "scoring": SCORING,
         "metadata": metadata,
         "tree": {
             "classification": classification,
@@ -255,26 +311,58 @@ def model_dict_text(estimator, feature_names=None, target_name=None):
     text = json.dumps(head, indent=1, allow_nan=False)
     marker = '"root": null'
     at = text.rindex(marker)
-    return text[:at] + '"root": ' + _tree_text(_NodeWriter(estimator, tree, classification)) \
-        + text[at + len(marker):] + "\n"
+    writer = _NodeWriter(estimator, tree, classification, min_max)
+    return text[:at] + '"root": ' + _tree_text(writer) + text[at + len(marker):] + "\n"
 
 
-def to_model_file(estimator, path, feature_names=None, target_name=None):
+def to_model_file(estimator, path, feature_names=None, target_name=None, X=None):
     """Writes the fitted DecisionTreeClassifier or DecisionTreeRegressor as
     a treeout model file at path.
 
     feature_names defaults to the estimator's feature_names_in_, else x0,
-    x1, ...; target_name defaults to "y". Raises ConversionError, naming what
-    is not supported, for an estimator that cannot be written faithfully; the
-    file is written whole or not at all.
+    x1, ...; target_name defaults to "y"; X, the training data (rows by
+    features), gives each feature's minimum and maximum. Raises
+    ConversionError, naming what is not supported, for an estimator that
+    cannot be written faithfully, and OSError when the file cannot be
+    written; the file is written whole or not at all.
     """
-    text = model_dict_text(estimator, feature_names, target_name)
-    folder = os.path.dirname(os.path.abspath(path))
-    fd, temp = tempfile.mkstemp(prefix=".treeout-", suffix=".json", dir=folder)
+    write_file(model_dict_text(estimator, feature_names, target_name, X), path)
+
+
+def write_file(text, path):
+    """Writes text (UTF-8) to path as the treeout command writes a document:
+    a regular file through a temporary file beside it, renamed into place
+    once every byte is written, so that a failure leaves the old file; a
+    symlink is followed to its final target; an existing file keeps its
+    mode (less a setuid or setgid bit), a new one gets the umask's. A device
+    or FIFO is written directly."""
+    import stat
+    target = os.path.realpath(path)
+    try:
+        st = os.stat(target)
+    except FileNotFoundError:
+        st = None
+    if st is not None and stat.S_ISDIR(st.st_mode):
+        raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), path)
+    if st is not None and not stat.S_ISREG(st.st_mode):
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(text)
+        return
+    if st is not None:
+        mode = stat.S_IMODE(st.st_mode) & ~(stat.S_ISUID | stat.S_ISGID)
+    else:
+        mask = os.umask(0)
+        os.umask(mask)
+        mode = 0o666 & ~mask
+    fd, temp = tempfile.mkstemp(prefix=".treeout-", suffix=".json",
+                                dir=os.path.dirname(target))
     try:
         with os.fdopen(fd, "w", encoding="utf-8") as f:
             f.write(text)
-        os.replace(temp, path)
+            f.flush()
+            os.fsync(f.fileno())
+            os.fchmod(f.fileno(), mode)
+        os.replace(temp, target)
     except BaseException:
         if os.path.exists(temp):
             os.unlink(temp)

@@ -50,6 +50,19 @@ TEST(CommandOptionsTest, FlagsAndAliases) {
   EXPECT_TRUE(options.help);
   EXPECT_TRUE(options.check);
   EXPECT_TRUE(options.version);
+  EXPECT_FALSE(options.scoring.exactSplitValues);
+
+  CommandOptions scoring;
+  ASSERT_TRUE(Parse({"--exact-split-values", "--declared-categories",
+                     "--unnamed-category-as-missing", "--last-prediction",
+                     "--omit-unknown-statistics", "m"},
+                    &scoring, &error));
+  EXPECT_TRUE(scoring.scoring.exactSplitValues);
+  EXPECT_TRUE(scoring.scoring.declaredCategories);
+  EXPECT_TRUE(scoring.scoring.unnamedCategoryAsMissing);
+  EXPECT_TRUE(scoring.scoring.lastPrediction);
+  EXPECT_TRUE(scoring.scoring.omitUnknownStatistics);
+  EXPECT_FALSE(Parse({"--last-prediction=yes", "m"}, &scoring, &error));
 }
 
 TEST(CommandOptionsTest, MistakesAreNamed) {
@@ -77,13 +90,27 @@ TEST(CommandOptionsTest, MistakesAreNamed) {
 TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
   const std::string help = cmd::HelpText();
   EXPECT_EQ(help.rfind("usage: treeout [OPTIONS] MODEL\n", 0), 0u);
-  for (const char* line :
-       {"\n  --xml FILE ", "\n  --pmml FILE ", "\n  --statxml FILE ",
-        "\n  --sample N ", "\n  --application-name S ",
-        "\n  --application-version S ", "\n  --copyright S ",
-        "\n  --algorithm-name S ", "\n  --random-number N ",
-        "\n  --param KEY=VALUE ", "\n  --encoding CHARSET ", "\n  --check ",
-        "\n  --strict ", "\n  -h, --help ", "\n  --version ", "\n  -- "}) {
+  for (const char* line : {"\n  --xml FILE ",
+                           "\n  --pmml FILE ",
+                           "\n  --statxml FILE ",
+                           "\n  --sample N ",
+                           "\n  --application-name S ",
+                           "\n  --application-version S ",
+                           "\n  --copyright S ",
+                           "\n  --algorithm-name S ",
+                           "\n  --random-number N ",
+                           "\n  --param KEY=VALUE ",
+                           "\n  --encoding CHARSET ",
+                           "\n  --check ",
+                           "\n  --strict ",
+                           "\n  -h, --help ",
+                           "\n  --version ",
+                           "\n  -- ",
+                           "\n  --exact-split-values ",
+                           "\n  --declared-categories ",
+                           "\n  --unnamed-category-as-missing ",
+                           "\n  --last-prediction ",
+                           "\n  --omit-unknown-statistics "}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
   // Each line fits a terminal.

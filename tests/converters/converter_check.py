@@ -6,27 +6,32 @@ A case is a JSON file:
     {"name": "iris", "model": "iris.json",
      "records": [{"field": value, ...}, ...],       (null: missing)
      "expected": [{"node": 12, "prediction": "setosa", "predictNode": 12}, ...],
+     "groups": ["training rows", ...],
      "float32": false,
      "expectApart": {"digits": 2}}
 
-"expected" holds, per record, the terminal node the library put it in and
-the library's prediction (a class label as text, or a number), and
-optionally the node the library's prediction routine reaches. "float32"
-says that the library compares float32 copies of the inputs.
+"expected" holds, per record, the node the library puts it in and the
+library's prediction (a class label as text, or a number), and optionally
+the node the library's prediction routine reaches. "groups" (optional) names
+the kind of each record, for the summary: the training rows, or the changed
+records made from them. "float32" says that the library compares float32
+copies of the inputs.
 
 The check loads the model with `treeout --check`, writes its Tree XML,
-writes its PMML document with `treeout --pmml`, checks that against the PMML 4.3 schema, and routes every record
-through it with the test suite's evaluator (tests/pmml/pmml_eval.py),
-comparing node and prediction. The model file's own splits (primary split,
-then the surrogates, then the biggest child) are followed too, to tell what
-explains a record that disagrees.
+writes its PMML document with `treeout --pmml`, checks that against the
+PMML 4.3 schema, and routes every record through it with the evaluator of
+converters/python/treeout_score.py, comparing node and prediction. The
+scoring forms the model file asks for (its "scoring" object) give the same
+document as the command's flags for them. The model file's own splits (primary split, then the
+surrogates, then the biggest child) are followed too, to tell what explains
+a record that disagrees.
 
 A record that disagrees is set apart only when one of the document's known
 properties (PROPERTIES) explains it; the check names the property. Every
 other record must agree, and the rows set apart must be exactly those that
 the case's "expectApart" announces (none by default), so that a change in the
-writer cannot hide behind a property. The summary line per case gives the
-figures.
+writer cannot hide behind a property. The summary line per case and group
+gives the figures.
 
     converter_check.py --treeout BIN [--xmllint P] CASE...
 """
@@ -40,8 +45,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
-import pmml_eval  # noqa: E402
+import treeout_score  # noqa: E402
 from model_router import ModelRouter, number_text  # noqa: E402
 
 # The known properties that may set a row apart, by the short name a case
@@ -69,6 +75,32 @@ def same_prediction(score, prediction):
     return float(score) == float(number_text(prediction))
 
 
+# The command's flag of each member of a model file's "scoring" object.
+SCORING_FLAGS = {
+    "exactSplitValues": "--exact-split-values",
+    "declaredCategories": "--declared-categories",
+    "unnamedCategoryAsMissing": "--unnamed-category-as-missing",
+    "lastPrediction": "--last-prediction",
+    "omitUnknownStatistics": "--omit-unknown-statistics",
+}
+
+
+def scoring_flags(model):
+    return [SCORING_FLAGS[k] for k, on in (model.get("scoring") or {}).items() if on]
+
+
+def check_scoring(treeout, model_path, model):
+    """Loads the model file and returns the flags of the scoring forms it
+    asks for; the document of the file alone must be that of the flags."""
+    flags = scoring_flags(model)
+    run(treeout, "--check", model_path)
+    alone = run(treeout, "--pmml", "-", model_path)
+    if flags and alone != run(treeout, *flags, "--pmml", "-", model_path):
+        raise RuntimeError(f"{model_path}: the document of the file's scoring object "
+                           "differs from the document of its flags")
+    return flags
+
+
 def run(treeout, *args):
     done = subprocess.run([treeout, *args], capture_output=True, text=True)
     if done.returncode != 0:
@@ -83,40 +115,45 @@ def check_case(case_path, args, folder):
     with open(model_path, encoding="utf-8") as f:
         model = json.load(f)
     name = case["name"]
-    run(args.treeout, "--check", model_path)
-    if "<Tree" not in run(args.treeout, "--xml", "-", model_path):
+    flags = check_scoring(args.treeout, model_path, model)
+    if "<Tree" not in run(args.treeout, *flags, "--xml", "-", model_path):
         raise RuntimeError(f"{name}: no Tree XML document")
 
     exact = ModelRouter(model)
     rounded = ModelRouter(model, digits=15)
     document = os.path.join(folder, name + ".pmml")
-    run(args.treeout, "--pmml", document, model_path)
+    run(args.treeout, *flags, "--pmml", document, model_path)
     check = subprocess.run(
         [sys.executable, os.path.join(HERE, "..", "pmml", "pmml_schema_check.py"),
          "--xmllint", args.xmllint, document],
         capture_output=True, text=True)
     if check.returncode != 0:
         raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
-    pmml_model = pmml_eval.TreeModel(document)
+    pmml_model = treeout_score.TreeModel(document)
 
-    agree, apart, failures = 0, {}, []
-    for i, (record, want) in enumerate(zip(case["records"], case["expected"])):
+    groups = case.get("groups") or ["records"] * len(case["records"])
+    tally, apart, failures = {}, {}, []
+    for i, (record, want, group) in enumerate(zip(case["records"], case["expected"], groups)):
+        counts = tally.setdefault(group, {"records": 0, "agree": 0, "apart": {}})
+        counts["records"] += 1
         want_node = str(want["node"])
         got = pmml_model.score(record)
         if got.node_id == want_node and same_prediction(got.score, want["prediction"]):
-            agree += 1
+            counts["agree"] += 1
             continue
         reason = explain(case, want, record, want_node, got, exact, rounded)
         if reason:
             apart[reason] = apart.get(reason, 0) + 1
+            counts["apart"][reason] = counts["apart"].get(reason, 0) + 1
         else:
-            failures.append(f"{name} row {i}: {record} reaches node {got.node_id} "
+            failures.append(f"{name} row {i} ({group}): {record} reaches node {got.node_id} "
                             f"(score {got.score}), the library says node {want_node} "
                             f"(prediction {want['prediction']})")
-    total = len(case["records"])
-    parts = [f"{name}: {total} rows scored, {agree} agree"]
-    parts += [f"{n} set apart ({PROPERTIES[reason]})" for reason, n in sorted(apart.items())]
-    print(", ".join(parts))
+    for group, counts in tally.items():
+        parts = [f"{name}, {group}: {counts['records']} records, {counts['agree']} agree"]
+        parts += [f"{n} set apart ({PROPERTIES[reason]})"
+                  for reason, n in sorted(counts["apart"].items())]
+        print(", ".join(parts))
     expected_apart = case.get("expectApart", {})
     if apart != expected_apart:
         failures.append(f"{name}: rows set apart {apart}, the case expects {expected_apart}")
@@ -157,7 +194,7 @@ def main():
         for case in args.cases:
             try:
                 failures += check_case(case, args, folder)
-            except (RuntimeError, pmml_eval.EvalError, OSError, KeyError) as e:
+            except (RuntimeError, treeout_score.EvalError, OSError, KeyError) as e:
                 failures.append(f"{case}: {e}")
     for failure in failures[:20]:
         print(failure, file=sys.stderr)

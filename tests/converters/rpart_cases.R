@@ -1,6 +1,9 @@
 # Fits rpart trees on data sets that ship with rpart, converts each with
 # rpart_to_treeout and writes a case file for converter_check.py: every row
-# the fit used, the node rpart put it in (`where`) and rpart's prediction.
+# the fit used with the node rpart put it in (`where`) and rpart's
+# prediction, then the changed records made from those rows (see
+# changed_records) with the node and prediction of rpart's prediction
+# routine.
 #
 #   Rscript rpart_cases.R CONVERTER.R OUTDIR
 
@@ -15,30 +18,79 @@ num <- function(x) ifelse(is.na(x), "null", sprintf("%.17g", as.double(x)))
 str <- function(x) ifelse(is.na(x), "null", vapply(as.character(x), function(v)
   as.character(jsonlite::toJSON(v, auto_unbox = TRUE)), "", USE.NAMES = FALSE))
 
-write_case <- function(name, fit, data, expect_apart = "{}") {
-  rpart_to_treeout(fit, file.path(out, paste0(name, ".json")))
-  used <- if (is.null(fit$na.action)) seq_len(nrow(data)) else -fit$na.action
-  rows <- data[used, , drop = FALSE]
+# The records a deployed model meets, made from each row the fit used: each
+# predictor missing in turn, all predictors missing, and every declared
+# level of each factor predictor in turn.
+changed_records <- function(fit, rows) {
+  vars <- attr(fit$terms, "term.labels")
+  xlevels <- attr(fit, "xlevels")
+  pieces <- list()
+  groups <- character(0)
+  for (v in vars) {
+    d <- rows
+    d[[v]] <- d[[v]][NA_integer_]
+    pieces[[length(pieces) + 1]] <- d
+    groups <- c(groups, rep("one predictor missing", nrow(d)))
+  }
+  d <- rows
+  for (v in vars) d[[v]] <- d[[v]][NA_integer_]
+  pieces[[length(pieces) + 1]] <- d
+  groups <- c(groups, rep("all predictors missing", nrow(d)))
+  for (v in vars) {
+    if (is.null(xlevels[[v]])) next
+    for (level in xlevels[[v]]) {
+      d <- rows
+      d[[v]] <- factor(rep(level, nrow(d)), levels = levels(rows[[v]]))
+      pieces[[length(pieces) + 1]] <- d
+      groups <- c(groups, rep("every level", nrow(d)))
+    }
+  }
+  list(data = do.call(rbind, pieces), groups = groups)
+}
+
+# The node rpart's prediction routine reaches for each row of `data` and the
+# prediction it gives there (predict.rpart's way; predict() itself drops a
+# row whose predictors are all missing, which this routing still places).
+routed <- function(fit, data) {
+  frame <- model.frame(delete.response(fit$terms), data, na.action = na.pass,
+                       xlev = attr(fit, "xlevels"))
+  where <- rpart:::pred.rpart(fit, rpart:::rpart.matrix(frame))
+  ids <- as.numeric(rownames(fit$frame))
+  yval <- fit$frame$yval[where]
+  pred <- if (fit$method == "class") str(attr(fit, "ylevels")[yval]) else num(yval)
+  list(node = ids[where], pred = pred)
+}
+
+record_text <- function(fit, rows) {
   vars <- attr(fit$terms, "term.labels")
   cols <- lapply(vars, function(v) {
     x <- rows[[v]]
     if (is.numeric(x)) num(x) else str(x)
   })
-  records <- do.call(paste, c(lapply(seq_along(vars), function(i)
+  do.call(paste, c(lapply(seq_along(vars), function(i)
     paste0(as.character(jsonlite::toJSON(vars[i], auto_unbox = TRUE)), ":", cols[[i]])),
     sep = ","))
+}
+
+write_case <- function(name, fit, data, expect_apart = "{}") {
+  rpart_to_treeout(fit, file.path(out, paste0(name, ".json")), data = data)
+  used <- if (is.null(fit$na.action)) seq_len(nrow(data)) else -fit$na.action
+  rows <- data[used, , drop = FALSE]
   ids <- as.numeric(rownames(fit$frame))
-  where <- ids[fit$where]
-  # The node that rpart's own prediction routing gives (predict.rpart's way).
-  frame <- model.frame(delete.response(fit$terms), rows, na.action = na.pass,
-                       xlev = attr(fit, "xlevels"))
-  predicted <- ids[rpart:::pred.rpart(fit, rpart:::rpart.matrix(frame))]
-  pred <- if (fit$method == "class") str(predict(fit, rows, type = "class"))
-          else num(predict(fit, rows))
-  expected <- paste0("{\"node\":", sprintf("%.0f", where), ",\"prediction\":", pred,
-                     ",\"predictNode\":", sprintf("%.0f", predicted), "}")
+  # Training rows: the node rpart put the row in (`where`) and the one its
+  # prediction routine reaches.
+  train <- routed(fit, rows)
+  expected <- paste0("{\"node\":", sprintf("%.0f", ids[fit$where]), ",\"prediction\":",
+                     train$pred, ",\"predictNode\":", sprintf("%.0f", train$node), "}")
+  changed <- changed_records(fit, rows)
+  moved <- routed(fit, changed$data)
+  expected <- c(expected, paste0("{\"node\":", sprintf("%.0f", moved$node),
+                                 ",\"prediction\":", moved$pred, "}"))
+  records <- c(record_text(fit, rows), record_text(fit, changed$data))
+  groups <- c(rep("training rows", nrow(rows)), changed$groups)
   text <- paste0("{\"name\":\"", name, "\",\"model\":\"", name, ".json\",\"float32\":false,\n",
                  "\"expectApart\":", expect_apart, ",\n",
+                 "\"groups\":", as.character(jsonlite::toJSON(groups)), ",\n",
                  "\"records\":[", paste0("{", records, "}", collapse = ",\n"), "],\n",
                  "\"expected\":[", paste(expected, collapse = ",\n"), "]}\n")
   writeLines(text, file.path(out, paste0(name, ".case.json")), useBytes = TRUE)
@@ -62,15 +114,18 @@ write_case("cu_summary_mileage", rpart(Mileage ~ Price + Country + Reliability +
                                        data = cu.summary, weights = seq_len(nrow(cu.summary)) %% 3 + 1,
                                        control = rpart.control(minsplit = 5, cp = 0.001)), cu.summary)
 
-# Two made-up data sets whose rows meet the document's known properties.
+# Two made-up data sets whose rows meet what the scoring forms mend.
 # Cut points closer than 15 significant digits: rpart puts x = 1 below the
-# cut 1 + 2^-52, the document's cut reads "1".
+# cut 1 + 2^-52, which 15 digits would write "1".
 close <- data.frame(x = c(rep(1, 20), rep(1 + 4 * .Machine$double.eps / 2, 20)),
                     y = c(rep(0, 20), rep(10, 20)))
 write_case("close_values", rpart(y ~ x, data = close, control = rpart.control(minsplit = 10)),
-           close, "{\"digits\":20}")
+           close)
 # A level that only rows without the primary value have: no split names it,
-# so the document does not list it as a valid value.
+# yet the document declares it, and routes it as rpart does. Five training
+# rows that no split places were put, while fitting, on the side of the
+# primary split's weighted majority; rpart's prediction routine, which the
+# document follows, sends them to the child with more rows.
 set.seed(7)
 x <- c(1:50, rep(NA, 10))
 f <- c(ifelse(1:50 <= 25, "a", "b"), rep(c("z", "a"), 5))
@@ -78,4 +133,4 @@ f[c(3, 30)] <- c("b", "a")
 y <- factor(c(ifelse(1:50 <= 25, "lo", "hi"), sample(c("lo", "hi"), 10, TRUE)))
 unseen <- data.frame(x = x, f = factor(f), y = y)
 write_case("unseen_level", rpart(y ~ x + f, data = unseen, control = rpart.control(minsplit = 10)),
-           unseen, "{\"undeclared\":5}")
+           unseen, "{\"majority\":5}")

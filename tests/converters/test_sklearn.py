@@ -71,8 +71,46 @@ def float32_case():
     return est, np.array([[0.1], [0.2], [below]])
 
 
+def threshold_records(est, X):
+    """Changed records for float32 data: for each inner node, a training row
+    that passes through it with the node's feature set to the float32 value
+    nearest the threshold, and to the float32 values just below and just
+    above that one. Every value is a float32 value, so scikit-learn's own
+    float32 copy changes nothing."""
+    t = est.tree_
+    paths = est.decision_path(X.astype(np.float32)).tocsc()
+    records = []
+    for node in range(t.node_count):
+        if t.children_left[node] < 0:
+            continue
+        row = X[paths[:, node].indices[0]].astype(np.float32)
+        at = np.float32(t.threshold[node])
+        for value in (np.nextafter(at, np.float32(-np.inf)), at,
+                      np.nextafter(at, np.float32(np.inf))):
+            changed = row.copy()
+            changed[t.feature[node]] = value
+            records.append(changed)
+    return np.array(records, dtype=np.float32)
+
+
+def takes_missing_values(est):
+    """Whether this scikit-learn routes missing values (1.3 and later)."""
+    return getattr(est.tree_, "missing_go_to_left", None) is not None
+
+
+def missing_records(X):
+    """Each feature missing in turn in every row, then every feature."""
+    out = []
+    for i in range(X.shape[1]):
+        changed = X.copy()
+        changed[:, i] = np.nan
+        out.append(changed)
+    out.append(np.full_like(X, np.nan))
+    return np.concatenate(out)
+
+
 class DataSetTest(unittest.TestCase):
-    def test_every_training_row_reaches_the_library_node(self):
+    def test_training_and_changed_records_reach_the_library_node(self):
         treeout = os.environ["TREEOUT_BIN"]
         xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
         args = type("Args", (), {"treeout": treeout, "xmllint": xmllint})
@@ -83,17 +121,24 @@ class DataSetTest(unittest.TestCase):
                     [c + ({},) for c in fitted_cases()]
                     + [("float32_inputs", est, X, ["x"], "y", {"float32": 1})]):
                 model = os.path.join(folder, name + ".json")
-                treeout_sklearn.to_model_file(est, model, feature_names=names, target_name=target)
-                nodes = est.apply(X)
-                predictions = est.predict(X)
+                treeout_sklearn.to_model_file(est, model, feature_names=names,
+                                              target_name=target, X=X)
+                parts = [("training rows", X), ("values at thresholds", threshold_records(est, X))]
+                if takes_missing_values(est):
+                    parts.append(("missing values", missing_records(X)))
+                rows = np.concatenate([p for _, p in parts])
+                nodes = est.apply(rows)
+                predictions = est.predict(rows)
                 case = {
                     "name": name,
                     "model": name + ".json",
-                    "records": [dict(zip(names, map(float, row))) for row in X],
+                    "records": [dict(zip(names, (None if np.isnan(v) else float(v) for v in row)))
+                                for row in rows],
                     "expected": [{"node": int(n),
                                   "prediction": label_text(p) if est.__class__ is DecisionTreeClassifier
                                   else float(p)}
                                  for n, p in zip(nodes, predictions)],
+                    "groups": [g for g, p in parts for _ in range(len(p))],
                     "float32": True,
                     "expectApart": apart,
                 }
@@ -174,6 +219,69 @@ class ContentTest(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stderr)
 
 
+class WeightedFitTest(unittest.TestCase):
+    def test_counts_and_frequencies_are_weights_and_ranges_come_from_x(self):
+        X = np.array([[0.0, 5.0], [1.0, 6.0], [2.0, np.nan], [3.0, 8.0]])
+        est = DecisionTreeClassifier(random_state=0).fit(
+            np.nan_to_num(X), ["a", "a", "b", "b"], sample_weight=[1, 2, 3, 4])
+        model = json.loads(treeout_sklearn.model_dict_text(est, X=X))
+        root = model["tree"]["root"]
+        self.assertEqual(root["count"], 10.0)
+        self.assertNotIn("totalFrequency", root)
+        self.assertEqual(sum(root["cls"]["frequency"]), 10.0)
+        self.assertEqual(root["minMax"], [[0, 0.0, 3.0], [1, 5.0, 8.0]])
+        self.assertEqual(model["scoring"],
+                         {"exactSplitValues": True, "omitUnknownStatistics": True})
+        self.assertEqual({p["storage"] for p in model["metadata"]["predictors"]}, {"numeric"})
+        self.assertNotIn("minMax", json.loads(treeout_sklearn.model_dict_text(est))["tree"]["root"])
+        with self.assertRaisesRegex(treeout_sklearn.ConversionError, "X has shape"):
+            treeout_sklearn.model_dict_text(est, X=X[:, :1])
+
+
+class WriteFileTest(unittest.TestCase):
+    """The model file is written as the treeout command writes a document."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(subprocess.run, ["rm", "-rf", self.folder])
+        self.path = os.path.join(self.folder, "m.json")
+
+    def test_mode_follows_the_umask_and_an_existing_mode_is_kept(self):
+        old = os.umask(0o027)
+        try:
+            treeout_sklearn.write_file("{}", self.path)
+        finally:
+            os.umask(old)
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o640)
+        os.chmod(self.path, 0o4604)
+        treeout_sklearn.write_file("{}\n", self.path)
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o604)
+
+    def test_a_symlink_is_followed(self):
+        real = os.path.join(self.folder, "real.json")
+        os.symlink("real.json", self.path)
+        treeout_sklearn.write_file("{}", self.path)
+        self.assertTrue(os.path.islink(self.path))
+        with open(real) as f:
+            self.assertEqual(f.read(), "{}")
+
+    def test_a_full_disk_is_an_error_and_leaves_the_old_file(self):
+        with open(self.path, "w") as f:
+            f.write("old")
+        # A file-size limit makes the write fail as a full disk does.
+        script = ("import resource, signal, sys; sys.path.insert(0, sys.argv[1]);"
+                  "signal.signal(signal.SIGXFSZ, signal.SIG_IGN);"
+                  "resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000));"
+                  "import treeout_sklearn; treeout_sklearn.write_file('x' * 5000, sys.argv[2])")
+        run = subprocess.run([sys.executable, "-c", script, CONVERTER, self.path],
+                             capture_output=True, text=True)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("File too large", run.stderr)
+        with open(self.path) as f:
+            self.assertEqual(f.read(), "old")
+        self.assertEqual(os.listdir(self.folder), ["m.json"])
+
+
 class ErrorTest(unittest.TestCase):
     def test_unsupported_estimators_name_the_problem(self):
         X = np.array([[0.0], [1.0], [2.0], [3.0]])
@@ -184,6 +292,7 @@ class ErrorTest(unittest.TestCase):
             (DecisionTreeRegressor(criterion="absolute_error").fit(X, y), "absolute_error"),
             ("a string", "str is not supported"),
             (DecisionTreeClassifier().fit(X, y == 1), "boolean class labels"),
+            (DecisionTreeClassifier().fit(X, y + 10 ** 15), "would both be written 1e\\+15"),
         ]
         for estimator, message in cases:
             with self.subTest(message=message):

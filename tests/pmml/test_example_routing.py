@@ -18,8 +18,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
-import pmml_eval  # noqa: E402
+import treeout_score  # noqa: E402
 from model_router import ModelRouter  # noqa: E402
 
 RECORDS_PER_MODEL = 400
@@ -68,7 +69,7 @@ def check(treeout, model_path, folder):
         model = json.load(f)
     document = os.path.join(folder, os.path.basename(model_path) + ".pmml")
     subprocess.run([treeout, "--pmml", document, model_path], check=True)
-    pmml = pmml_eval.TreeModel(document)
+    pmml = treeout_score.TreeModel(document)
     router = ModelRouter(model)
     pools = value_pools(model)
     rng = random.Random(1)

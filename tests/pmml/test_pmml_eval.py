@@ -12,8 +12,9 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "cases")
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
-import pmml_eval  # noqa: E402
+import treeout_score  # noqa: E402
 
 NS = "http://www.dmg.org/PMML-4_3"
 ET.register_namespace("", NS)
@@ -30,12 +31,18 @@ def with_predicate(xml_text):
     node1.remove(node1[0])
     predicate = ET.fromstring(f'<wrap xmlns="{NS}">{xml_text}</wrap>')[0]
     node1.insert(0, predicate)
-    return pmml_eval.TreeModel(root)
+    return treeout_score.TreeModel(root)
 
 
 def simple(field, op, value=None):
     v = "" if value is None else f' value="{value}"'
     return f'<SimplePredicate field="{field}" operator="{op}"{v}/>'
+
+
+def set_predicate(field, op, content, kind="string", n=None):
+    count = "" if n is None else f' n="{n}"'
+    return (f'<SimpleSetPredicate field="{field}" booleanOperator="{op}">'
+            f'<Array{count} type="{kind}">{content}</Array></SimpleSetPredicate>')
 
 
 def compound(op, *parts):
@@ -93,6 +100,14 @@ class PredicateTest(unittest.TestCase):
         (compound("surrogate", MISSING, MISSING, T), {}, TRUE_OUTCOME),
         (compound("surrogate", MISSING, MISSING), {}, UNKNOWN_OUTCOME),
         (compound("surrogate", simple("x", "lessThan", 1), T), {"x": 5}, FALSE_OUTCOME),
+        # Set membership: quoted values may hold blanks and escaped quotes;
+        # numbers compare as numbers.
+        (set_predicate("c", "isIn", 'a "b c" "say \\"hi\\""', n=3), {"c": "b c"}, TRUE_OUTCOME),
+        (set_predicate("c", "isIn", 'a "b c" "say \\"hi\\""'), {"c": 'say "hi"'}, TRUE_OUTCOME),
+        (set_predicate("c", "isIn", 'a "b c"'), {"c": "b"}, FALSE_OUTCOME),
+        (set_predicate("c", "isNotIn", 'a "b c"'), {"c": "b"}, TRUE_OUTCOME),
+        (set_predicate("x", "isIn", "1 2.5", kind="real"), {"x": "2.50"}, TRUE_OUTCOME),
+        (set_predicate("c", "isNotIn", "a"), {}, UNKNOWN_OUTCOME),
         # Nesting.
         (compound("or", simple("x", "isMissing"), compound("and", simple("x", "greaterOrEqual", 2),
                                                           simple("x", "lessThan", 7))), {"x": 7}, FALSE_OUTCOME),
@@ -103,23 +118,39 @@ class PredicateTest(unittest.TestCase):
             with self.subTest(predicate=predicate, record=record):
                 self.assertEqual(with_predicate(predicate).score(record).node_id, expected)
 
+    def test_missing_comparisons_read_as_false(self):
+        # The other reading of missingValueStrategy "none": a comparison
+        # with a missing value is FALSE, so a surrogate stops at it.
+        for predicate, unknown_reading, false_reading in [
+                (compound("surrogate", MISSING, T), TRUE_OUTCOME, FALSE_OUTCOME),
+                (compound("surrogate", set_predicate("c", "isNotIn", "a"), T),
+                 TRUE_OUTCOME, FALSE_OUTCOME),
+                (compound("or", simple("x", "isMissing"), MISSING), TRUE_OUTCOME, TRUE_OUTCOME)]:
+            with self.subTest(predicate=predicate):
+                model = with_predicate(predicate)
+                model.missing_strategy = "none"
+                self.assertEqual(model.score({}).node_id, unknown_reading)
+                model.missing_comparison = False
+                self.assertEqual(model.score({}).node_id, false_reading)
+
     def test_unsupported_forms_are_errors(self):
         for predicate, record in [
                 (compound("nand", T, T), {}),
                 (simple("x", "like", 1), {"x": 1}),
-                ('<SimpleSetPredicate field="c" booleanOperator="isIn"><Array type="string">a</Array>'
-                 '</SimpleSetPredicate>', {}),
+                (set_predicate("c", "isIn", "a", kind="date"), {"c": "a"}),
+                (set_predicate("c", "isIn", "a b", n=3), {"c": "a"}),
+                (set_predicate("c", "isIn", '"a b'), {"c": "a"}),
                 (simple("c", "lessThan", "a"), {"c": "b"}),   # no order on a categorical field
                 (simple("x", "lessThan", 1), {"x": "many"}),  # not a number
                 (simple("nosuch", "isMissing"), {})]:
             with self.subTest(predicate=predicate):
-                with self.assertRaises(pmml_eval.EvalError):
+                with self.assertRaises(treeout_score.EvalError):
                     with_predicate(predicate).score(record)
 
 
 class TreeTest(unittest.TestCase):
     def setUp(self):
-        self.model = pmml_eval.TreeModel(os.path.join(CASES, "surrogate_tree.pmml"))
+        self.model = treeout_score.TreeModel(os.path.join(CASES, "surrogate_tree.pmml"))
 
     def test_routing(self):
         cases = [
@@ -136,18 +167,18 @@ class TreeTest(unittest.TestCase):
         ]
         for record, node, score in cases:
             with self.subTest(record=record):
-                self.assertEqual(self.model.score(record), pmml_eval.Result(node, score))
+                self.assertEqual(self.model.score(record), treeout_score.Result(node, score))
 
     def test_invalid_value(self):
         self.assertEqual(self.model.score({"Age": 70, "Color": "purple"}),
-                         pmml_eval.Result(None, None, True))
+                         treeout_score.Result(None, None, True))
 
     def _variant(self, **attributes):
         root = load("surrogate_tree.pmml")
         model = root.find(f"{{{NS}}}TreeModel")
         for key, value in attributes.items():
             model.set(key, value)
-        return pmml_eval.TreeModel(root)
+        return treeout_score.TreeModel(root)
 
     def _without_true(self, root):
         """Node 3's predicate ends in False instead of True."""
@@ -159,46 +190,60 @@ class TreeTest(unittest.TestCase):
         both_missing = {"Color": "red"}
         # Node 2's predicate is FALSE (its last part), so only node 3 matters;
         # make it UNKNOWN by dropping its closing True.
-        for strategy, expected in [("none", pmml_eval.Result(None, None)),
-                                   ("lastPrediction", pmml_eval.Result("1", "no")),
-                                   ("nullPrediction", pmml_eval.Result(None, None)),
-                                   ("defaultChild", pmml_eval.Result("6", "yes"))]:
+        for strategy, expected in [("none", treeout_score.Result(None, None)),
+                                   ("lastPrediction", treeout_score.Result("1", "no")),
+                                   ("nullPrediction", treeout_score.Result(None, None)),
+                                   ("defaultChild", treeout_score.Result("6", "yes"))]:
             with self.subTest(strategy=strategy):
                 root = load("surrogate_tree.pmml")
                 root.find(f"{{{NS}}}TreeModel").set("missingValueStrategy", strategy)
                 node3 = root.find(f".//{{{NS}}}Node[@id='3']")
                 node3.find(f"{{{NS}}}CompoundPredicate").remove(
                     node3.find(f"{{{NS}}}CompoundPredicate")[-1])
-                self.assertEqual(pmml_eval.TreeModel(root).score(both_missing), expected)
+                self.assertEqual(treeout_score.TreeModel(root).score(both_missing), expected)
 
     def test_no_true_child_strategies(self):
-        for strategy, expected in [(None, pmml_eval.Result(None, None)),
-                                   ("returnNullPrediction", pmml_eval.Result(None, None)),
-                                   ("returnLastPrediction", pmml_eval.Result("1", "no"))]:
+        for strategy, expected in [(None, treeout_score.Result(None, None)),
+                                   ("returnNullPrediction", treeout_score.Result(None, None)),
+                                   ("returnLastPrediction", treeout_score.Result("1", "no"))]:
             with self.subTest(strategy=strategy):
                 root = load("surrogate_tree.pmml")
                 if strategy:
                     root.find(f"{{{NS}}}TreeModel").set("noTrueChildStrategy", strategy)
                 self._without_true(root)
-                self.assertEqual(pmml_eval.TreeModel(root).score({}), expected)
+                self.assertEqual(treeout_score.TreeModel(root).score({}), expected)
 
     def test_unsupported_strategy(self):
-        with self.assertRaises(pmml_eval.EvalError):
+        with self.assertRaises(treeout_score.EvalError):
             self._variant(missingValueStrategy="aggregateNodes")
 
-    def test_command_line(self):
-        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
-            f.write('[{"Age": 30}, {"Age": 70, "Color": "purple"}, {}]')
-        try:
-            out = subprocess.run([sys.executable, os.path.join(HERE, "pmml_eval.py"),
-                                  os.path.join(CASES, "surrogate_tree.pmml"), f.name],
-                                 capture_output=True, text=True, check=True).stdout
-        finally:
-            os.unlink(f.name)
-        self.assertEqual(out.splitlines(), [
-            '{"id": "2", "score": "yes", "invalid": false}',
-            '{"id": null, "score": null, "invalid": true}',
-            '{"id": "7", "score": "no", "invalid": false}'])
+    def test_command_line_scores_a_csv_file(self):
+        with tempfile.TemporaryDirectory() as folder:
+            data = os.path.join(folder, "data.csv")
+            with open(data, "w", encoding="utf-8") as f:
+                f.write("Age,Color,Other\n30,,x\n70,purple,y\n,,z\n")
+            script = os.path.join(HERE, "..", "..", "converters", "python", "treeout_score.py")
+            run = subprocess.run([sys.executable, script,
+                                  os.path.join(CASES, "surrogate_tree.pmml"), data],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertEqual(run.stdout.splitlines(), [
+                "node,prediction,status", "2,yes,ok", ",,invalid", "7,no,ok"])
+            # A field without a column is missing in every row, and said so.
+            with open(data, "w", encoding="utf-8") as f:
+                f.write("Age\n30\n")
+            out = os.path.join(folder, "out.csv")
+            run = subprocess.run([sys.executable, script, "-o", out,
+                                  os.path.join(CASES, "surrogate_tree.pmml"), data],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertIn("no column Color", run.stderr)
+            with open(out, encoding="utf-8") as f:
+                self.assertEqual(f.read(), "node,prediction,status\n2,yes,ok\n")
+            run = subprocess.run([sys.executable, script, data, data],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertTrue(run.stderr.startswith("treeout_score.py: "), run.stderr)
 
 
 class SchemaCheckTest(unittest.TestCase):

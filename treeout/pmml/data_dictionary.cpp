@@ -265,7 +265,7 @@ std::vector<mdt_800::Variant> PMMLOutputAdapterImp::CategoryValues(
 void PMMLOutputAdapterImp::HandleCategories(int index,
                                             const mdt_800::Variable& field,
                                             XMLElement& dataField) {
-  for (const mdt_800::Variant& value : CategoryValues(index, field)) {
+  for (const mdt_800::Variant& value : ListedCategoryValues(index, field)) {
     AddValue(field, value, false, dataField);
   }
 }
@@ -295,7 +295,7 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
     int index, const mdt_800::Variable& field) {
   // A field without an encoder has numbers for categories, never texts.
   if (field.GetEncoding() == nullptr) return false;
-  for (const mdt_800::Variant& value : CategoryValues(index, field)) {
+  for (const mdt_800::Variant& value : ListedCategoryValues(index, field)) {
     if (value.GetType() != mdt_800::Variant::kText) continue;
     const std::string& text = value.ToString();
     if (!text.empty() && text.back() == ' ') return true;

@@ -94,6 +94,21 @@ void PMMLOutputAdapter::UseTranscoder(
     const KnTree_800::Transcoder* transcoder) {
   imp_->UseTranscoder(transcoder);
 }
+void PMMLOutputAdapter::SetExactSplitValues(bool on) {
+  imp_->SetExactSplitValues(on);
+}
+void PMMLOutputAdapter::SetDeclaredCategories(bool on) {
+  imp_->SetDeclaredCategories(on);
+}
+void PMMLOutputAdapter::SetUnnamedCategoryAsMissing(bool on) {
+  imp_->SetUnnamedCategoryAsMissing(on);
+}
+void PMMLOutputAdapter::SetLastPrediction(bool on) {
+  imp_->SetLastPrediction(on);
+}
+void PMMLOutputAdapter::SetOmitUnknownStatistics(bool on) {
+  imp_->SetOmitUnknownStatistics(on);
+}
 
 // ---------------------------------------------------------------------------
 // The implementation.
@@ -113,7 +128,8 @@ PMMLOutputAdapterImp::PMMLOutputAdapterImp(const PMMLOutputAdapterImp& other)
       applicationVersion_(other.applicationVersion_),
       applicationName_(other.applicationName_),
       copyright_(other.copyright_),
-      copyrightSet_(other.copyrightSet_) {}
+      copyrightSet_(other.copyrightSet_),
+      scoring_(other.scoring_) {}
 
 PMMLOutputAdapterImp& PMMLOutputAdapterImp::operator=(
     const PMMLOutputAdapterImp& other) {
@@ -134,6 +150,7 @@ PMMLOutputAdapterImp& PMMLOutputAdapterImp::operator=(
   applicationName_ = other.applicationName_;
   copyright_ = other.copyright_;
   copyrightSet_ = other.copyrightSet_;
+  scoring_ = other.scoring_;
   return *this;
 }
 

@@ -39,6 +39,12 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
     int children, XMLElement& element) {
+  if (scoring_.unnamedCategoryAsMissing &&
+      LeavesCategoryUnnamed(parentSplit, surrogates)) {
+    AddMissingRoutedPredicate(parentSplit, branch, surrogates, isDefault,
+                              children, element);
+    return;
+  }
   XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
   predicate->AddChild(BuildBranchCondition(parentSplit, branch, children));
   for (const tree_800::SplitRule* surrogate : surrogates) {
@@ -119,8 +125,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
       const char* op = isLower ? (open ? T::kGreaterThan : T::kGreaterOrEqual)
                                : (open ? T::kLessThan : T::kLessOrEqual);
       const double end = isLower ? interval->GetLower() : interval->GetUpper();
-      AddPredicate(fieldName, op,
-                   DecodeFirstValue(field, end, T::kNumberFormat), parent);
+      AddPredicate(fieldName, op, SplitValueText(field, end), parent);
     };
     const bool lower = interval->HasLower();
     const bool upper = interval->HasUpper();

@@ -27,6 +27,8 @@
 //   <Extension><X-TreeModel>...</X-TreeModel></Extension>
 //   </TreeModel>
 // The node tree is streamed; everything before it is built as elements.
+#include "tree/tree_model.h"
+
 #include <cstddef>
 #include <memory>
 #include <set>
@@ -44,6 +46,7 @@
 #include "tree/validation_spec.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml/scoring_forms.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/node_tree_writer.h"
@@ -55,6 +58,10 @@ namespace TreeOut_800 {
 
 namespace S = pmml_strings;
 namespace T = pmml_texts;
+using pmml::kAsMissing;
+using pmml::kInvalidValueTreatment;
+using pmml::kNoTrueChildStrategy;
+using pmml::kReturnLastPrediction;
 
 void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
                                         DocumentSink& sink) {
@@ -64,6 +71,10 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
       tree_->IsClassification() ? S::kClassification : S::kRegression;
   if (randomNumberSet_) AddModelIDExtension(functionName, treeModel);
   pmml::SetAttribute(treeModel, S::kFunctionName, functionName);
+  if (scoring_.lastPrediction) {
+    pmml::SetAttribute(treeModel, kNoTrueChildStrategy,
+                       std::string(kReturnLastPrediction));
+  }
   AddRiskExtension(treeModel);
   // The mining schema fills the used-predictor list the later steps read.
   AddMiningSchema(treeModel);
@@ -104,6 +115,11 @@ void PMMLOutputAdapterImp::AddRiskExtension(XMLElement& treeModel) {
   // asked for instead, whatever that gives.
   if (!tree_->ComputeRisk(method, statistics).IsSuccess()) {
     tree_->ComputeRisk(0, statistics);
+  }
+  if (scoring_.omitUnknownStatistics &&
+      statistics.GetRisk() == tree_800::SystemMissingValue() &&
+      statistics.GetRiskStdError() == tree_800::SystemMissingValue()) {
+    return;
   }
   // An empty statistics handle answers the system-missing value.
   XMLElement* extension = pmml::AppendElement(treeModel, S::kExtension);
@@ -162,6 +178,12 @@ void PMMLOutputAdapterImp::AddMiningField(const mdt_800::Variable& field,
   pmml::SetAttribute(*element, S::kMiningName, field.GetName());
   pmml::SetAttribute(*element, S::kUsageType,
                      isTarget ? S::kPredicted : S::kActive);
+  // A category the DataField does not list is then a missing value, which
+  // the predicates route, rather than an invalid record.
+  if (scoring_.declaredCategories && !isTarget) {
+    pmml::SetAttribute(*element, kInvalidValueTreatment,
+                       std::string(kAsMissing));
+  }
 }
 
 void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
@@ -224,11 +246,17 @@ void PMMLOutputAdapterImp::AddCounts(XMLElement& parent) {
   pmml::SetAttribute(
       *counts, S::kTotalFreq,
       tree_->GetRoot()->GetTotalFrequency(tree_800::kLearningSample));
+  // The host counts neither missing nor invalid values.
+  if (scoring_.omitUnknownStatistics) return;
   pmml::SetAttribute(*counts, S::kMissingFreq, std::string("0"));
   pmml::SetAttribute(*counts, S::kInvalidFreq, std::string("0"));
 }
 
 void PMMLOutputAdapterImp::AddNumericInfo(int index, XMLElement& parent) {
+  if (scoring_.omitUnknownStatistics &&
+      !pmml::HasMinMax(*tree_->GetRoot(), index)) {
+    return;
+  }
   double minimum = 1.0;
   double maximum = 1.0;
   tree_->GetRoot()->GetMinMax(index, minimum, maximum);

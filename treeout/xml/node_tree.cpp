@@ -297,7 +297,7 @@ void XMLOutputAdapter::AddMappedOrdinalValue(const char* numberFormat,
   parent.AddChild(mapped);
   mapped->AddAttribute("MappedChildPosition", BranchText(position));
   mapped->AddAttribute("LeftOpenInterval", std::string(leftOpen ? "1" : "0"));
-  AddValue(DecodeFirstValue(variable, value, numberFormat), *mapped);
+  AddValue(SplitValueText(variable, value, numberFormat), *mapped);
 }
 
 void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,

@@ -64,7 +64,8 @@ XMLOutputAdapter::XMLOutputAdapter(const XMLOutputAdapter& other)
     : tree_(other.tree_),
       settings_(CloneOrNull(other.settings_)),
       metadata_(other.metadata_),
-      categoryIndex_(other.categoryIndex_) {}
+      categoryIndex_(other.categoryIndex_),
+      exactSplitValues_(other.exactSplitValues_) {}
 
 XMLOutputAdapter& XMLOutputAdapter::operator=(const XMLOutputAdapter& other) {
   // Clone before deleting, so that assigning an adapter to itself keeps its
@@ -75,6 +76,7 @@ XMLOutputAdapter& XMLOutputAdapter::operator=(const XMLOutputAdapter& other) {
   tree_ = other.tree_;
   metadata_ = other.metadata_;
   categoryIndex_ = other.categoryIndex_;
+  exactSplitValues_ = other.exactSplitValues_;
   return *this;
 }
 

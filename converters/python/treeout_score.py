@@ -1,36 +1,51 @@
 #!/usr/bin/python3
-"""A small PMML 4.3 TreeModel evaluator for the test suite.
+"""Scores records with a PMML 4.3 TreeModel document, to hold a document
+against the predictions of the library that grew the tree.
 
-It is written from the PMML standard alone and shares no code with the
-writer, so that a test can route records through a written document and
-compare the node each record reaches with what the tree model says.
+    treeout_score.py MODEL.pmml DATA.csv [--output OUT.csv]
 
-What it follows:
+DATA.csv has a header row naming the fields; an empty cell is a missing
+value, and a field of the MiningSchema without a column is missing in every
+row. The output (standard output by default) has one row per data row with
+the columns "node" (the "id" of the node that gives the prediction),
+"prediction" (its "score") and "status": "ok", "none" when the document
+gives no prediction (both cells empty), or "invalid" when a value the
+document declares invalid makes the result invalid.
+
+The evaluator is written from the PMML 4.3 standard alone and shares no code
+with the writer; the treeout test suite routes records with it too. What it
+follows:
 - SimplePredicate (equal, notEqual, lessThan, lessOrEqual, greaterThan,
-  greaterOrEqual, isMissing, isNotMissing), CompoundPredicate (and, or, xor,
-  surrogate) with PMML's three-valued logic, True and False;
+  greaterOrEqual, isMissing, isNotMissing), SimpleSetPredicate (isIn,
+  isNotIn over an Array of type string, int or real), CompoundPredicate
+  (and, or, xor, surrogate) with PMML's three-valued logic, True and False;
 - the TreeModel's missingValueStrategy (default "none") and
   noTrueChildStrategy (default "returnNullPrediction");
 - the DataField's type: values compare as numbers for integer, float and
   double fields, as text for string fields (ordering comparisons on a string
   field only for an ordinal field, by the order of its Values);
-- missing values: a value the record lacks (absent, None or NaN) and a value
-  the DataField declares with property "missing"; the MiningField's
-  missingValueReplacement;
+- missing values: a value the record lacks (absent, None, NaN or an empty
+  cell) and a value the DataField declares with property "missing"; the
+  MiningField's missingValueReplacement;
 - invalid values: a value of a categorical or ordinal field that lists valid
   Values but not this one, handled by the MiningField's
-  invalidValueTreatment (default "returnInvalid").
+  invalidValueTreatment (default "returnInvalid"; "asMissing" makes it a
+  missing value).
 
 Under "none" a comparison with a missing value is UNKNOWN inside a predicate
 (so that a surrogate predicate can move on to its next alternative), and a
-node whose whole predicate is UNKNOWN does not fire.
+node whose whole predicate is UNKNOWN does not fire. The standard also says,
+of "none", that such comparisons evaluate to FALSE; an evaluator that reads
+it so stops a surrogate predicate at its first part. TreeModel(...,
+missing_comparison=False) scores that way, to tell which documents both
+readings score alike.
 
-Command line: pmml_eval.py DOCUMENT RECORDS.json prints one JSON object per
-record ({"id": ..., "score": ..., "invalid": ...}); RECORDS.json is an array
-of objects mapping field names to values (null or absent: missing).
+As a module: TreeModel(document).score({"field": value, ...}) gives a
+Result; score_csv(document, data, out) does what the command does.
 """
 
-import json
+import argparse
+import csv
 import math
 import sys
 import xml.etree.ElementTree as ET
@@ -112,6 +127,41 @@ class _Field:
         raise EvalError(f"field {self.name}: no order for {value!r}")
 
 
+def _array_values(array):
+    """The values of a PMML Array as texts: separated by white space; a
+    value in double quotes may hold white space, and a backslash before a
+    double quote stands for the quote."""
+    kind = array.get("type")
+    if kind not in ("string", "int", "real"):
+        raise EvalError(f"Array type {kind!r} is not supported")
+    text, values, i = array.text or "", [], 0
+    while i < len(text):
+        if text[i].isspace():
+            i += 1
+            continue
+        if text[i] != '"':
+            j = i
+            while j < len(text) and not text[j].isspace():
+                j += 1
+            values.append(text[i:j])
+            i = j
+            continue
+        value, i = [], i + 1
+        while i < len(text) and text[i] != '"':
+            if text[i] == "\\" and i + 1 < len(text) and text[i + 1] == '"':
+                i += 1
+            value.append(text[i])
+            i += 1
+        if i >= len(text):
+            raise EvalError("Array with an unclosed quote")
+        values.append("".join(value))
+        i += 1
+    n = array.get("n")
+    if n is not None and int(n) != len(values):
+        raise EvalError(f"Array n={n} holds {len(values)} values")
+    return values
+
+
 def _number_text(value):
     if isinstance(value, float) and value.is_integer():
         return str(int(value))
@@ -119,14 +169,17 @@ def _number_text(value):
 
 
 def _is_absent(value):
-    return value is None or (isinstance(value, float) and math.isnan(value))
+    return value is None or value == "" or (isinstance(value, float) and math.isnan(value))
 
 
 class TreeModel:
     """A parsed TreeModel with its DataDictionary and MiningSchema."""
 
-    def __init__(self, source):
-        """source: a file name or an ElementTree root element."""
+    def __init__(self, source, missing_comparison=None):
+        """source: a file name or an ElementTree root element.
+        missing_comparison: what a comparison with a missing value gives
+        under missingValueStrategy "none": None (UNKNOWN) or False."""
+        self.missing_comparison = missing_comparison
         root = source if isinstance(source, ET.Element) else ET.parse(source).getroot()
         if _local(root.tag) != "PMML":
             raise EvalError("not a PMML document")
@@ -195,7 +248,7 @@ class TreeModel:
         if op == "isNotMissing":
             return value is not None
         if value is None:
-            return UNKNOWN
+            return self._missing_comparison()
         ref = field.parse(element.get("value"))
         if op == "equal":
             return value == ref
@@ -206,6 +259,30 @@ class TreeModel:
         a, b = field.order_key(value), field.order_key(ref)
         return {"lessThan": a < b, "lessOrEqual": a <= b,
                 "greaterThan": a > b, "greaterOrEqual": a >= b}[op]
+
+    def _missing_comparison(self):
+        if self.missing_strategy == "none":
+            return self.missing_comparison
+        return UNKNOWN
+
+    def _set(self, element, values):
+        name = element.get("field")
+        op = element.get("booleanOperator")
+        field = self.fields.get(name)
+        if field is None:
+            raise EvalError(f"predicate on unknown field {name}")
+        if name not in values:
+            raise EvalError(f"predicate on {name}, which is not an active MiningField")
+        if op not in ("isIn", "isNotIn"):
+            raise EvalError(f"SimpleSetPredicate booleanOperator {op!r} is not supported")
+        array = _child(element, "Array")
+        if array is None:
+            raise EvalError(f"SimpleSetPredicate on {name} without an Array")
+        members = [field.parse(v) for v in _array_values(array)]
+        value = values[name]
+        if value is None:
+            return self._missing_comparison()
+        return (value in members) == (op == "isIn")
 
     def _compound(self, element, values):
         op = element.get("booleanOperator")
@@ -241,6 +318,8 @@ class TreeModel:
             return self._simple(element, values)
         if kind == "CompoundPredicate":
             return self._compound(element, values)
+        if kind == "SimpleSetPredicate":
+            return self._set(element, values)
         raise EvalError(f"predicate {kind} is not supported")
 
     @staticmethod
@@ -304,22 +383,47 @@ class TreeModel:
             node = chosen
 
 
-def main(argv):
-    if len(argv) != 3 or argv[1] in ("-h", "--help"):
-        print("usage: pmml_eval.py DOCUMENT RECORDS.json", file=sys.stderr)
-        return 2
+def score_csv(document, data, out, missing_comparison=None):
+    """Scores every row of the CSV file object `data` with the document (a
+    file name) and writes the result rows to the file object `out`. Returns
+    the names of the MiningSchema's fields that have no column."""
+    model = TreeModel(document, missing_comparison)
+    reader = csv.DictReader(data)
+    columns = set(reader.fieldnames or [])
+    absent = [name for name, mf in model.mining.items()
+              if mf.get("usageType", "active") == "active" and name not in columns]
+    writer = csv.writer(out, lineterminator="\n")
+    writer.writerow(["node", "prediction", "status"])
+    for record in reader:
+        result = model.score(record)
+        status = "invalid" if result.invalid else "none" if result.node_id is None else "ok"
+        writer.writerow([result.node_id or "", result.score or "", status])
+    return absent
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="Score the rows of a CSV file with a PMML TreeModel document: one "
+                    "output row per data row with the node id and the prediction.")
+    parser.add_argument("document", help="the PMML document")
+    parser.add_argument("data", help="CSV with a header row of field names; empty cell: missing")
+    parser.add_argument("--output", "-o", help="write the result here instead of standard output")
+    args = parser.parse_args(argv)
     try:
-        model = TreeModel(argv[1])
-        with open(argv[2], encoding="utf-8") as f:
-            records = json.load(f)
-        for record in records:
-            r = model.score(record)
-            print(json.dumps({"id": r.node_id, "score": r.score, "invalid": r.invalid}))
-    except (EvalError, OSError, ET.ParseError, json.JSONDecodeError) as e:
-        print(f"pmml_eval.py: {e}", file=sys.stderr)
+        with open(args.data, newline="", encoding="utf-8") as data:
+            if args.output:
+                with open(args.output, "w", newline="", encoding="utf-8") as out:
+                    absent = score_csv(args.document, data, out)
+            else:
+                absent = score_csv(args.document, data, sys.stdout)
+    except (EvalError, OSError, ET.ParseError, csv.Error, UnicodeDecodeError) as e:
+        print(f"treeout_score.py: {e}", file=sys.stderr)
         return 1
+    for name in absent:
+        print(f"treeout_score.py: {args.data}: no column {name}: missing in every row",
+              file=sys.stderr)
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(main())

@@ -1,0 +1,364 @@
+// The PMML scoring forms: what the adapter writes instead of, or beside,
+// the standard document when a scoring option is on.
+//
+// With unnamed categories routed as missing values, the predicate of each
+// child of a node whose nominal split leaves a category out of every branch
+// is a chain over the node's rules (primary first, then the surrogates):
+//   <CompoundPredicate booleanOperator="or">
+//   <CompoundPredicate booleanOperator="and">          the primary takes it
+//   <SimplePredicate field="f" operator="isNotMissing"/>
+//   <SimpleSetPredicate field="f" booleanOperator="isIn">
+//   <Array n="2" type="string">a b</Array>
+//   </SimpleSetPredicate>
+//   </CompoundPredicate>
+//   <CompoundPredicate booleanOperator="and">          or it cannot place it
+//   <CompoundPredicate booleanOperator="or">
+//   <SimplePredicate field="f" operator="isMissing"/>
+//   <SimpleSetPredicate field="f" booleanOperator="isNotIn">
+//   <Array n="3" type="string">a b c</Array>
+//   </SimpleSetPredicate>
+//   </CompoundPredicate>
+//   ...                                                the next rule, and
+//   </CompoundPredicate>                               last True/False
+//   </CompoundPredicate>
+// Every part is true or false for every record, so the chain needs no
+// evaluator's reading of unknown values: a category no branch names falls
+// through to the next rule exactly as a missing value does.
+#include "treeout/pmml/scoring_forms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "common/round_trip_number_text.h"
+#include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/encoding_sets.h"
+#include "metadata/model_metadata.h"
+#include "metadata/variable.h"
+#include "metadata/variant.h"
+#include "tree/split_rule.h"
+#include "tree/tree_model.h"
+#include "tree/value_set.h"
+#include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/shared/decode_cache.h"
+#include "treeout/xml/category_index.h"
+#include "xmlu/xml_element.h"
+
+namespace TreeOut_800 {
+
+namespace S = pmml_strings;
+namespace T = pmml_texts;
+
+namespace {
+
+using xmlu_800::XMLElement;
+
+// DecodeFirstValue's rule with every number in round-trip text.
+std::string ExactFirstText(const mdt_800::EncodingSet& first) {
+  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
+  const std::type_info& kind = typeid(first);
+  if (kind == typeid(mdt_800::Interval)) {
+    return KnTree_800::RoundTripNumberText(
+        items.size() >= 2 ? items[1].GetValue().ToDouble() : 0.0);
+  }
+  if (items.empty()) return std::string();
+  const mdt_800::Variant& value = items.front().GetValue();
+  if (kind == typeid(mdt_800::CutPoints)) {
+    return KnTree_800::RoundTripNumberText(value.ToDouble());
+  }
+  if (kind == typeid(mdt_800::DiscreteValues)) {
+    return value.GetType() == mdt_800::Variant::kText
+               ? value.ToString()
+               : KnTree_800::RoundTripNumberText(value.ToDouble());
+  }
+  return std::string();
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+XMLElement* NewCompound(const char* op) {
+  XMLElement* element = pmml::NewElement(T::kCompoundPredicate);
+  pmml::SetAttribute(*element, T::kBooleanOperator, std::string(op));
+  return element;
+}
+
+// The Array type of a field's values.
+const std::string& ArrayType(const mdt_800::Variable& field) {
+  const std::string& dataType = pmml::DataTypeText(field);
+  if (dataType == S::kString) return S::kString;
+  if (dataType == S::kInteger) return S::kInt;
+  return S::kReal;
+}
+
+}  // namespace
+
+bool pmml::HasMinMax(const tree_800::Node& node, int predictor) {
+  double minimum = std::numeric_limits<double>::quiet_NaN();
+  double maximum = minimum;
+  node.GetMinMax(predictor, minimum, maximum);
+  return !std::isnan(minimum) || !std::isnan(maximum);
+}
+
+bool pmml::ArrayContent(const std::vector<std::string>& texts,
+                        std::string& content) {
+  content.clear();
+  for (const std::string& text : texts) {
+    if (text.find('\\') != std::string::npos) return false;
+    if (!content.empty()) content += ' ';
+    const bool quoted =
+        text.empty() || text.find_first_of(" \t\n\r\"") != std::string::npos;
+    if (!quoted) {
+      content += text;
+      continue;
+    }
+    content += '"';
+    for (const char c : text) {
+      if (c == '"') content += '\\';
+      content += c;
+    }
+    content += '"';
+  }
+  return true;
+}
+
+std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
+                                                 double value) {
+  if (!scoring_.exactSplitValues) {
+    return DecodeFirstValue(field, value, T::kNumberFormat);
+  }
+  // Not kept in the decode cache, which holds the standard texts.
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  if (encoder == nullptr) return KnTree_800::RoundTripNumberText(value);
+  return DecodeFirstSet(*encoder, value, &ExactFirstText);
+}
+
+std::vector<mdt_800::Variant> PMMLOutputAdapterImp::ListedCategoryValues(
+    int index, const mdt_800::Variable& field) {
+  return scoring_.declaredCategories ? DeclaredCategoryValues(index, field)
+                                     : CategoryValues(index, field);
+}
+
+std::vector<mdt_800::Variant> PMMLOutputAdapterImp::DeclaredCategoryValues(
+    int index, const mdt_800::Variable& field) {
+  std::vector<mdt_800::Variant> values = CategoryValues(index, field);
+  const auto add = [&values](mdt_800::Variant value) {
+    // An empty value stands for no category.
+    if (value.IsEmpty()) return;
+    if (std::find(values.begin(), values.end(), value) != values.end()) return;
+    values.push_back(std::move(value));
+  };
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
+    for (const int code : map->EncodedValues()) {
+      // The sets belong to the decoded value, which must outlive the walk.
+      const mdt_800::EncodingSets decoded = encoder->Decode(code);
+      for (mdt_800::Variant& value : decoded.GetAllValues()) {
+        add(std::move(value));
+      }
+    }
+  }
+  for (const mdt_800::Value& value : field.ListValues()) add(value.GetValue());
+  return values;
+}
+
+bool PMMLOutputAdapterImp::NamesPredictor(
+    const tree_800::SplitRule& rule) const {
+  const int predictor = rule.GetVariable();
+  return rule.GetImp() != nullptr && predictor >= 0 &&
+         static_cast<std::size_t>(predictor) <
+             metadata_->GetPredictors().size();
+}
+
+std::vector<std::string> PMMLOutputAdapterImp::NamedCategoryTexts(
+    const tree_800::SplitRule& rule, int branch) {
+  const mdt_800::Variable& field =
+      metadata_->GetPredictors()[rule.GetVariable()];
+  std::vector<std::string> texts;
+  const int first = branch < 0 ? 0 : branch;
+  const int last = branch < 0 ? rule.GetBranchCount() : branch + 1;
+  for (int b = first; b < last; ++b) {
+    const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+    const auto* categories =
+        dynamic_cast<const tree_800::NValueSet*>(set.get());
+    if (categories == nullptr) continue;
+    const std::unique_ptr<tree_800::NValueSetIter> it(
+        categories->CreateIterator());
+    while (it->Next()) {
+      std::string text =
+          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat);
+      if (!Contains(texts, text)) texts.push_back(std::move(text));
+    }
+  }
+  return texts;
+}
+
+bool PMMLOutputAdapterImp::RuleLeavesCategoryUnnamed(
+    const tree_800::SplitRule& rule) {
+  if (!NamesPredictor(rule)) return false;
+  const int predictor = rule.GetVariable();
+  if (SplitChoice(settings_, predictor) != kNominalChoice) return false;
+  const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
+  for (const mdt_800::Variant& value :
+       ListedCategoryValues(predictor, metadata_->GetPredictors()[predictor])) {
+    if (!Contains(named, pmml::VariantText(value))) return true;
+  }
+  return false;
+}
+
+bool PMMLOutputAdapterImp::LeavesCategoryUnnamed(
+    const tree_800::SplitRule& parentSplit,
+    const std::vector<tree_800::SplitRule*>& surrogates) {
+  return RuleLeavesCategoryUnnamed(parentSplit) ||
+         std::any_of(surrogates.begin(), surrogates.end(),
+                     [this](const tree_800::SplitRule* rule) {
+                       return rule != nullptr &&
+                              RuleLeavesCategoryUnnamed(*rule);
+                     });
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
+    const mdt_800::Variable& field, const std::vector<std::string>& texts,
+    bool isIn) {
+  std::string content;
+  if (pmml::ArrayContent(texts, content)) {
+    XMLElement* predicate = pmml::NewElement(S::kSimpleSetPredicate);
+    pmml::SetAttribute(*predicate, S::kField, field.GetName());
+    pmml::SetAttribute(*predicate, T::kBooleanOperator,
+                       std::string(isIn ? pmml::kIsIn : pmml::kIsNotIn));
+    auto* array = new XMLElement(S::kArray, std::move(content));
+    predicate->AddChild(array);
+    pmml::SetAttribute(*array, S::kN, static_cast<double>(texts.size()));
+    pmml::SetAttribute(*array, S::kType, ArrayType(field));
+    return predicate;
+  }
+  // A text an Array cannot hold: one comparison per category instead.
+  XMLElement* chain = NewCompound(isIn ? T::kOr : T::kAnd);
+  for (const std::string& text : texts) {
+    AddPredicate(field.GetName(), isIn ? T::kEqual : T::kNotEqual, text,
+                 *chain);
+  }
+  // A compound predicate holds two parts at least.
+  if (texts.size() == 1) {
+    if (isIn) {
+      AddFalse(*chain);
+    } else {
+      AddTrue(*chain);
+    }
+  }
+  return chain;
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::NewIsMissing(
+    const std::string& fieldName) {
+  // As AddPredicate writes it, but not yet appended to a parent.
+  XMLElement* predicate = pmml::NewElement(T::kSimplePredicate);
+  pmml::SetAttribute(*predicate, S::kField, fieldName);
+  pmml::SetAttribute(*predicate, T::kOperator, std::string(T::kIsMissing));
+  return predicate;
+}
+
+void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
+    const tree_800::SplitRule& parentSplit, int branch,
+    const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
+    int children, XMLElement& element) {
+  std::vector<const tree_800::SplitRule*> rules{&parentSplit};
+  rules.insert(rules.end(), surrogates.begin(), surrogates.end());
+  // Built from the end: what a record that no rule places gets, then each
+  // rule in front of what follows it.
+  // Two calls: a conditional of the two names would make a temporary name.
+  std::unique_ptr<XMLElement> tail(isDefault ? pmml::NewElement(T::kTrue)
+                                             : pmml::NewElement(T::kFalse));
+  bool tailFalse = !isDefault;
+  for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
+    if (*it == nullptr || !NamesPredictor(**it)) continue;
+    std::unique_ptr<XMLElement> taking(
+        BuildTakingCondition(**it, branch, children));
+    std::unique_ptr<XMLElement> passing(BuildPassingCondition(**it, children));
+    // "taking or (passing and tail)" is "taking" alone when the tail is
+    // false or the rule places every record.
+    if (passing == nullptr || tailFalse) {
+      tail = std::move(taking);
+      tailFalse = false;
+      continue;
+    }
+    XMLElement* onward = NewCompound(T::kAnd);
+    onward->AddChild(passing.release());
+    onward->AddChild(tail.release());
+    XMLElement* either = NewCompound(T::kOr);
+    either->AddChild(taking.release());
+    either->AddChild(onward);
+    tail.reset(either);
+  }
+  element.AddChild(tail.release());
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
+    const tree_800::SplitRule& rule, int branch, int /*children*/) {
+  const int predictor = rule.GetVariable();
+  const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
+  const std::string& name = field.GetName();
+  const bool missingHere = rule.GetMissingBranch() == branch;
+  if (SplitChoice(settings_, predictor) != kNominalChoice) {
+    const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
+    XMLElement* condition =
+        buildCompoundPredicate(set.get(), name, true, field, missingHere);
+    if (missingHere) return condition;
+    // A missing value must make it false, not unknown.
+    XMLElement* present = NewCompound(T::kAnd);
+    AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
+    present->AddChild(condition);
+    return present;
+  }
+  if (missingHere) {
+    // Every record but those of the rule's other branches: missing values,
+    // unnamed categories and this branch's own.
+    const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
+    std::vector<std::string> others;
+    for (std::string& text : NamedCategoryTexts(rule, -1)) {
+      if (!Contains(mine, text)) others.push_back(std::move(text));
+    }
+    if (others.empty()) return pmml::NewElement(T::kTrue);
+    XMLElement* either = NewCompound(T::kOr);
+    AddPredicate(name, T::kIsMissing, std::string(), *either);
+    either->AddChild(BuildSetCondition(field, others, false));
+    return either;
+  }
+  const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
+  if (mine.empty()) return pmml::NewElement(T::kFalse);
+  XMLElement* present = NewCompound(T::kAnd);
+  AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
+  present->AddChild(BuildSetCondition(field, mine, true));
+  return present;
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
+    const tree_800::SplitRule& rule, int children) {
+  const int missingBranch = rule.GetMissingBranch();
+  // Missing values and unnamed categories go to the missing-value branch.
+  if (missingBranch >= 0 && missingBranch < children) return nullptr;
+  const int predictor = rule.GetVariable();
+  const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
+  if (SplitChoice(settings_, predictor) != kNominalChoice ||
+      !RuleLeavesCategoryUnnamed(rule)) {
+    return NewIsMissing(field.GetName());
+  }
+  const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
+  // A rule that names no category places no record.
+  if (named.empty()) return pmml::NewElement(T::kTrue);
+  XMLElement* either = NewCompound(T::kOr);
+  either->AddChild(NewIsMissing(field.GetName()));
+  either->AddChild(BuildSetCondition(field, named, false));
+  return either;
+}
+
+}  // namespace TreeOut_800

@@ -7,9 +7,18 @@
 #include <system_error>
 
 #include "cmd/iconv_transcoder.h"
+#include "host/message_text.h"
 
 namespace cmd {
 namespace {
+
+// Input quoted in a usage message: at most 80 characters, control
+// characters and stray bytes escaped, as the model file's messages quote
+// it.
+std::string Quote(std::string_view text) { return host::QuoteJsonString(text); }
+
+// An option's name as the user spelt it, escaped the same way.
+std::string NameOf(std::string_view name) { return host::EscapeInput(name); }
 
 // Stores an option's value; false with the mistake in `error`.
 using ApplyOption = bool (*)(std::string_view name, const std::string& value,
@@ -26,11 +35,11 @@ struct OptionSpec {
 bool SetOnce(std::string_view name, const std::string& value,
              std::string* field, std::string* error) {
   if (value.empty()) {
-    *error = std::string(name) + " needs a FILE";
+    *error = NameOf(name) + " needs a FILE";
     return false;
   }
   if (!field->empty()) {
-    *error = std::string(name) + " given twice";
+    *error = NameOf(name) + " given twice";
     return false;
   }
   *field = value;
@@ -58,7 +67,7 @@ bool ParseInteger(std::string_view name, const std::string& value, T* number,
                      end == digits.data() + digits.size() &&
                      !(plus && digits.front() == '-');
   if (!whole) {
-    *error = std::string(name) + ": \"" + value + "\" is not " +
+    *error = NameOf(name) + ": " + Quote(value) + " is not " +
              (code == std::errc::result_out_of_range ? "an integer in range"
                                                      : "an integer");
     return false;
@@ -127,7 +136,7 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        const std::size_t eq = value.find('=');
        if (eq == std::string::npos) {
-         *error = std::string(name) + " needs KEY=VALUE, not \"" + value + "\"";
+         *error = NameOf(name) + " needs KEY=VALUE, not " + Quote(value);
          return false;
        }
        o->parameters[value.substr(0, eq)] = value.substr(eq + 1);
@@ -136,9 +145,14 @@ const OptionSpec kOptions[] = {
     {"--encoding", nullptr, "CHARSET", "write PMML and StatXML in CHARSET",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
-       if (!IconvTranscoder::IsKnownCharset(value)) {
-         *error =
-             std::string(name) + ": unknown character set \"" + value + "\"";
+       const CharsetCheck check = CheckCharset(value);
+       if (check.status == CharsetStatus::kUnknown) {
+         *error = NameOf(name) + ": unknown character set " + Quote(value);
+         return false;
+       }
+       if (check.status == CharsetStatus::kRefused) {
+         *error = NameOf(name) + ": the character set " + Quote(value) +
+                  " cannot be used: " + check.reason;
          return false;
        }
        o->encoding = value;
@@ -214,8 +228,8 @@ bool ParseCommandLine(int argc, const char* const* argv,
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
       if (!options->model.empty()) {
-        *error = "more than one MODEL given: \"" + options->model +
-                 "\" and \"" + std::string(arg) + "\"";
+        *error = "more than one MODEL given: " + Quote(options->model) +
+                 " and " + Quote(arg);
         return false;
       }
       options->model = std::string(arg);
@@ -236,11 +250,11 @@ bool ParseCommandLine(int argc, const char* const* argv,
     }
     const OptionSpec* spec = FindOption(name);
     if (spec == nullptr) {
-      *error = "unknown option " + std::string(name);
+      *error = "unknown option " + NameOf(name);
       return false;
     }
     if (spec->valueName == nullptr && hasValue) {
-      *error = std::string(name) + " takes no value";
+      *error = NameOf(name) + " takes no value";
       return false;
     }
     if (spec->valueName != nullptr) {
@@ -249,7 +263,7 @@ bool ParseCommandLine(int argc, const char* const* argv,
         hasValue = true;
       }
       if (!hasValue) {
-        *error = std::string(name) + " needs a " + spec->valueName;
+        *error = NameOf(name) + " needs a " + spec->valueName;
         return false;
       }
     }
@@ -295,7 +309,8 @@ std::string HelpText() {
       "Options may stand before or after MODEL; --opt=value is --opt value.\n"
       "A regular FILE is replaced whole, or left as it was when the run "
       "fails;\n"
-      "a symlink is followed; a device or FIFO is written directly.\n"
+      "a symlink is followed; a device or FIFO is written directly, and\n"
+      "/dev/stdout, /dev/fd/N and the like through the descriptor itself.\n"
       "Exit status: 0 success, 1 writing failed, 2 usage error or a model "
       "that\n"
       "does not load.\n";

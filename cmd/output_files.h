@@ -3,12 +3,15 @@
 #ifndef TREEOUT_CMD_OUTPUT_FILES_H_
 #define TREEOUT_CMD_OUTPUT_FILES_H_
 
+#include <cstddef>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace cmd {
+
+class IconvTranscoder;
 
 // Writes one document to `out`. Returns false and stores a short reason in
 // `error` when the document cannot be made; may throw std::bad_alloc.
@@ -20,33 +23,55 @@ using DocumentGenerator =
 struct OutputDocument {
   std::string target;  // a path, or "-" for standard output
   DocumentGenerator generate;
+  // Converts the UTF-8 text the generator writes, as it is written; null
+  // writes it as it is. Borrowed.
+  IconvTranscoder* transcoder = nullptr;
 };
 
-// Writes each of `documents`, in order, to its target:
-// - "-" is standard output, written as the document is made;
+// The room WriteOutputFiles reserves in its `error` string first, so that
+// a message can be made without allocating when memory has run out.
+inline constexpr std::size_t kMessageCapacity = 1024;
+
+// Writes each of `documents`, in order, to its target (see ResolveTarget
+// in cmd/output_targets.h):
+// - "-" and a path that names one of the process's descriptors
+//   (/dev/stdout, /dev/fd/N, ...) are written through that descriptor, at
+//   its position, as the document is made (appending where it was opened
+//   to append); such a target is never replaced. One that is not open for
+//   writing is refused, and so is a standard descriptor that was closed
+//   at start-up ("standard output is closed");
 // - an existing target that is not a regular file or a folder (a device,
-//   a FIFO, a socket) is opened and written directly;
+//   a FIFO, a socket) is opened and written in place;
 // - a symlink is followed to its final target, which is then treated as
 //   if named itself; the link stays a link;
 // - a regular file, new or existing, is written into a temporary file
 //   beside it. Only after every document was made and written are the
-//   temporary files renamed into place. A replaced file keeps its owner
-//   (where the user may set it) and its permission bits except setuid and
-//   setgid.
+//   temporary files renamed into place, all or none: first it is checked
+//   that every rename can happen (a file of another user in a sticky
+//   folder cannot be replaced), and if one fails all the same the files
+//   already replaced are put back. A replaced file keeps its owner (where
+//   the user may set it) and its permission bits except setuid and setgid.
 // An existing regular file the user may not write is refused, and so is a
 // folder; the write permission is checked for the effective user, and a
-// file without any write bit is refused for root too.
+// file without any write bit is refused for root too. Every target is
+// checked and opened before the first document is made.
 //
 // Returns true when every document was written. Otherwise returns false,
-// stores one line in `error` naming the target and the reason (e.g.
-// "out.xml: cannot write: No space left on device"), removes every
-// temporary file and leaves every regular target as it was; what went to
-// standard output or a device up to the failure stays written. Installs
-// the signal handlers of InstallTempFileCleanup, so that temporary files
-// do not outlive a SIGINT, SIGTERM, SIGHUP or SIGPIPE either.
+// stores one line in `error` naming the target (escaped, see TargetLabel)
+// and the reason (e.g. "out.xml: cannot write: No space left on device"),
+// removes every temporary file and leaves every regular target as it
+// was; what went to a descriptor or a device up to the failure stays
+// written. Memory running out while a document is made is such a failure.
+// Installs the signal handlers of InstallTempFileCleanup, so that
+// temporary files do not outlive a signal that ends the process either.
 // REQUIRES: `error` is not null; every generator is set.
 bool WriteOutputFiles(const std::vector<OutputDocument>& documents,
                       std::string* error);
+
+// For tests: `fault` is called with the final path before each file is
+// moved into place; a result other than 0 fails that move with that errno
+// as if the file system had refused it. Null (the default) never fails.
+void SetReplaceFaultForTesting(int (*fault)(const std::string& path));
 
 }  // namespace cmd
 

@@ -9,10 +9,20 @@
 #include <cstring>
 
 namespace cmd {
-
-const int kCleanupSignals[4] = {SIGHUP, SIGINT, SIGPIPE, SIGTERM};
-
 namespace {
+
+// The signals below SIGRTMIN whose default action ends the process (with
+// or without a core dump); SIGKILL and SIGSTOP cannot be caught, SIGXFSZ
+// is ignored instead.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+    SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,
+};
+
+// Signals raised by a fault of the process itself.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE, SIGSEGV, SIGSYS};
 
 // A handful of documents at most; the table is sized with room to spare.
 constexpr int kMaxTempFiles = 16;
@@ -30,31 +40,59 @@ extern "C" void RemoveTempFilesAndReraise(int signal) {
     if (slot.used) ::unlink(slot.path);
   }
   // SA_RESETHAND has restored the default action; the signal is blocked
-  // while the handler runs, so it takes effect on return.
+  // while the handler runs, so it takes effect on return (a fault signal
+  // also by the faulting instruction running again).
   ::raise(signal);
   errno = savedErrno;
 }
 
-sigset_t CleanupSignalSet() {
+bool IsFaultSignal(int signal) {
+  for (const int fault : kFaultSignals) {
+    if (signal == fault) return true;
+  }
+  return false;
+}
+
+template <typename Visit>
+void ForEachCleanupSignal(Visit visit) {
+  for (const int signal : kEndingSignals) visit(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
+
+sigset_t BlockedSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kCleanupSignals) sigaddset(&set, signal);
+  ForEachCleanupSignal([&set](int signal) {
+    if (!IsFaultSignal(signal)) sigaddset(&set, signal);
+  });
   return set;
 }
 
 }  // namespace
 
+bool IsCleanupSignal(int signal) {
+  bool found = false;
+  ForEachCleanupSignal([&](int s) { found = found || s == signal; });
+  return found;
+}
+
 void InstallTempFileCleanup() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = RemoveTempFilesAndReraise;
-  action.sa_mask = CleanupSignalSet();
+  // No other cleanup signal may cut the handler short.
+  sigemptyset(&action.sa_mask);
+  ForEachCleanupSignal(
+      [&action](int signal) { sigaddset(&action.sa_mask, signal); });
   action.sa_flags = SA_RESETHAND;
-  for (const int signal : kCleanupSignals) {
+  ForEachCleanupSignal([&action](int signal) {
     struct sigaction old;
-    if (::sigaction(signal, nullptr, &old) != 0) continue;
-    if (old.sa_handler == SIG_DFL) ::sigaction(signal, &action, nullptr);
-  }
+    if (::sigaction(signal, nullptr, &old) != 0) return;
+    const bool plain = (old.sa_flags & SA_SIGINFO) == 0;
+    if (plain && old.sa_handler == SIG_DFL) {
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -78,7 +116,7 @@ void UnregisterTempFile(int slot) {
 }
 
 CleanupSignalBlocker::CleanupSignalBlocker() {
-  const sigset_t set = CleanupSignalSet();
+  const sigset_t set = BlockedSignalSet();
   ::sigprocmask(SIG_BLOCK, &set, &old_);
 }
 

@@ -10,14 +10,18 @@
 
 namespace cmd {
 
-// The signals after which the registered temporary files are removed
-// before the process ends the way the signal's default action ends it.
-extern const int kCleanupSignals[4];  // SIGHUP, SIGINT, SIGPIPE, SIGTERM
+// Whether the handler is installed for `signal` by InstallTempFileCleanup
+// (when its disposition is the default one): every signal whose default
+// action ends the process and that can be caught, the real-time signals
+// included, except SIGXFSZ, which is ignored instead.
+bool IsCleanupSignal(int signal);
 
 // Installs the handler for each cleanup signal whose disposition is the
-// default one (a signal the caller chose to ignore stays ignored), and
+// default one (a signal the caller chose to ignore or handle stays so), and
 // ignores SIGXFSZ, so that a write beyond the file-size limit fails with
-// EFBIG instead of ending the process. Safe to call more than once.
+// EFBIG instead of ending the process. The handler removes the registered
+// files and then lets the signal end the process the way its default
+// action does. Safe to call more than once.
 void InstallTempFileCleanup();
 
 // Records `path` for removal by the handler. Returns the slot to hand to
@@ -29,9 +33,12 @@ int RegisterTempFile(const std::string& path);
 // Forgets the path in `slot` (a no-op for -1).
 void UnregisterTempFile(int slot);
 
-// Blocks the cleanup signals for its lifetime, so that a group of steps
-// (creating and registering a file, renaming files into place) is not cut
-// in the middle; a signal that arrives meanwhile is handled afterwards.
+// Blocks the cleanup signals that come from outside the process for its
+// lifetime, so that a group of steps (creating and registering a file,
+// renaming files into place) is not cut in the middle; a signal that
+// arrives meanwhile is handled afterwards. Signals of a fault of the
+// process itself (SIGSEGV and the like) are not blocked: blocking them
+// would not hold them back.
 class CleanupSignalBlocker {
  public:
   CleanupSignalBlocker();

@@ -53,11 +53,14 @@ char* PutTabs(char* dest, std::size_t count) {
 // Writes markup through a fixed buffer on the stack and appends it to the
 // output string whole when it fills up or the cursor is released, so every
 // byte is written once and no byte of the string is filled ahead. A piece
-// larger than the buffer is written straight into the string.
+// larger than the buffer is written straight into the string. Appending
+// may run out of memory, so it is an explicit step (Release): a cursor
+// that goes without it, as when an exception leaves the walk, drops what
+// it holds instead of appending in its destructor.
 class MarkupCursor {
  public:
   explicit MarkupCursor(std::string& out) : out_(out) {}
-  ~MarkupCursor() { Release(); }
+  ~MarkupCursor() = default;
 
   MarkupCursor(const MarkupCursor&) = delete;
   MarkupCursor& operator=(const MarkupCursor&) = delete;
@@ -198,6 +201,10 @@ class XMLElementWriter {
     node.Serialize(cursor_.Release(), format_);
   }
 
+  // Appends what is still in the cursor to the output; the last step of
+  // every walk.
+  void Finish() { cursor_.Release(); }
+
   // Writes `element` and its whole subtree.
   void Tree(const XMLElement& element) {
     struct Frame {
@@ -272,28 +279,47 @@ XMLElement::XMLElement(std::string name, std::string text)
     : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
 
 XMLElement::~XMLElement() {
-  // Plain child elements hand their children over before they are deleted,
-  // so no destructor below this one has anything left to walk.
-  SmallStack<XMLInterface*, kInlineDepth> pending;
-  HandOverChildren(pending);
-  while (!pending.empty()) {
-    XMLInterface* const node = pending.back();
-    pending.pop_back();
-    if (node == nullptr) continue;
-    if (typeid(*node) == typeid(XMLElement)) {
-      static_cast<XMLElement*>(node)->HandOverChildren(pending);
-    }
-    delete node;
-  }
-}
-
-template <typename Stack>
-void XMLElement::HandOverChildren(Stack& into) {
+  // Deleting must not allocate: it runs while an exception for memory
+  // running out unwinds. So no stack is grown; plain elements whose
+  // children are still to be deleted wait in a list linked through their
+  // soleChild_, which is free while their children are in children_.
+  XMLElement* waiting = nullptr;
   for (XMLInterface* const child : children()) {
-    if (Owns(child)) into.push_back(child);
+    if (Owns(child)) DeleteOrPostpone(child, waiting);
   }
   soleChild_ = nullptr;
   children_.clear();
+  while (waiting != nullptr) {
+    XMLElement* const element = waiting;
+    waiting = static_cast<XMLElement*>(element->soleChild_);
+    element->soleChild_ = nullptr;
+    for (XMLInterface* const child : element->children_) {
+      if (element->Owns(child)) DeleteOrPostpone(child, waiting);
+    }
+    element->children_.clear();
+    delete element;
+  }
+}
+
+void XMLElement::DeleteOrPostpone(XMLInterface* node, XMLElement*& waiting) {
+  // A chain of sole children is taken link by link: each element is
+  // deleted once its only child is detached.
+  while (node != nullptr) {
+    if (typeid(*node) != typeid(XMLElement)) {
+      delete node;
+      return;
+    }
+    auto* const element = static_cast<XMLElement*>(node);
+    if (!element->children_.empty()) {
+      element->soleChild_ = waiting;
+      waiting = element;
+      return;
+    }
+    XMLInterface* const only = element->soleChild_;
+    element->soleChild_ = nullptr;
+    node = element->Owns(only) ? only : nullptr;
+    delete element;
+  }
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, std::string value) {
@@ -340,6 +366,7 @@ std::size_t XMLElement::AddChild(XMLInterface* node) {
 int XMLElement::Serialize(std::string& out, XMLFormat& format) {
   XMLElementWriter writer(out, format);
   writer.Tree(*this);
+  writer.Finish();
   return 0;
 }
 
@@ -354,12 +381,14 @@ int XMLElement::SerializeOpen(std::string& out, XMLFormat& format) {
       writer.Other(*child);
     }
   }
+  writer.Finish();
   return 0;
 }
 
 int XMLElement::SerializeClose(std::string& out, XMLFormat& format) {
   XMLElementWriter writer(out, format);
   writer.Close(*this, format.depth - 1);
+  writer.Finish();
   return 0;
 }
 

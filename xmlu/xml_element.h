@@ -124,12 +124,13 @@ class XMLElement : public XMLInterface {
   static constexpr std::size_t kFirstChildCapacity = 8;
 
   void ReserveFirstAttributes();
-  // Pushes the children this element owns onto `into` (a stack of node
-  // pointers), leaving it without children; the inner text node is not
-  // among them.
-  template <typename Stack>
-  void HandOverChildren(Stack& into);
-  bool Owns(const XMLInterface* child) const { return child != &text_; }
+  // Deletes `node`, or, for a plain element with children in children_,
+  // puts it on the `waiting` list (linked through soleChild_) for the
+  // destructor's loop to delete later. Never allocates.
+  static void DeleteOrPostpone(XMLInterface* node, XMLElement*& waiting);
+  bool Owns(const XMLInterface* child) const {
+    return child != nullptr && child != &text_;
+  }
 
   std::vector<XMLAttribute> attributes_;  // insertion order
   XMLName name_;
@@ -137,7 +138,8 @@ class XMLElement : public XMLInterface {
   // children_ points to it, and never deleted on its own.
   XMLString text_{std::string()};
   // The first child while there is only one (else null); from the second
-  // child on all children are in children_.
+  // child on all children are in children_. While the destructor runs, an
+  // element waiting to be deleted links the next one here.
   XMLInterface* soleChild_ = nullptr;
   std::vector<XMLInterface*> children_;  // insertion order, non-null; owned
                                          // except &text_

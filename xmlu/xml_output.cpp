@@ -12,11 +12,12 @@ namespace {
 
 // Gathers the small pieces of the conversion (replacement characters, short
 // runs between them) so the stream sees few, large writes; large pieces go
-// straight through.
+// straight through. Writing to the stream may fail or throw, so the last
+// pieces are written by an explicit Flush, never by the destructor.
 class StreamSink : public Utf8Sink {
  public:
   explicit StreamSink(std::ostream& stream) : stream_(stream) {}
-  ~StreamSink() override { Flush(); }
+  ~StreamSink() override = default;
 
   StreamSink(const StreamSink&) = delete;
   StreamSink& operator=(const StreamSink&) = delete;
@@ -32,13 +33,15 @@ class StreamSink : public Utf8Sink {
     used_ += size;
   }
 
- private:
-  static constexpr std::size_t kDirectSize = 1024;
-
+  // Writes the gathered pieces.
   void Flush() {
     if (used_ > 0) Write(buffer_, used_);
     used_ = 0;
   }
+
+ private:
+  static constexpr std::size_t kDirectSize = 1024;
+
   void Write(const char* data, std::size_t size) {
     stream_.write(data, static_cast<std::streamsize>(size));
   }
@@ -58,6 +61,7 @@ void XMLOutput::WriteConverted(const std::string& text) {
   if (stream_ == nullptr) return;
   StreamSink sink(*stream_);
   ConvertAnsiToUtf8(text, sink);
+  sink.Flush();
 }
 
 void XMLOutput::WriteConvertedPart(std::string_view text) {
@@ -65,6 +69,7 @@ void XMLOutput::WriteConvertedPart(std::string_view text) {
   if (converter_ == nullptr) converter_ = std::make_unique<Utf8Converter>();
   StreamSink sink(*stream_);
   converter_->Convert(text, sink);
+  sink.Flush();
 }
 
 void XMLOutput::FinishConverted() {
@@ -72,6 +77,7 @@ void XMLOutput::FinishConverted() {
   if (stream_ != nullptr) {
     StreamSink sink(*stream_);
     converter_->Finish(sink);
+    sink.Flush();
   }
   converter_.reset();
 }

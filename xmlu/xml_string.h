@@ -18,10 +18,9 @@ class XMLString : public XMLInterface {
   XMLString(const XMLString&) = default;
   XMLString& operator=(const XMLString&) = default;
 
-  // Appends the text escaped as AppendEscapedText does ("&", "<" and the
-  // ">" of "]]>") and clears
-  // `format.lineBreaks`, so the enclosing end tag follows on the same line.
-  // Returns 0.
+  // Appends the text escaped as AppendEscapedText does ("&", "<", CR and
+  // the ">" of "]]>") and clears `format.lineBreaks`, so the enclosing end
+  // tag follows on the same line. Returns 0.
   int Serialize(std::string& out, XMLFormat& format) override;
 
   const std::string& text() const { return text_; }

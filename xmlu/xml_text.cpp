@@ -57,6 +57,22 @@ void AppendBounded(std::string& out, std::size_t bound, Write write) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+// The reference that stands for one of the characters text escapes. A CR
+// is written as a reference because a reader turns a raw CR (and CR LF)
+// into LF.
+std::string_view TextReference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '\r':
+      return "&#13;";
+    default:
+      return "&gt;";
+  }
+}
+
 // True when the '>' at `i` ends "]]>", which character data must not hold:
 // a document with it is not well-formed.
 bool ClosesCDataEnd(const char* data, std::size_t i) {
@@ -99,13 +115,12 @@ char* WriteEscapedText(char* dest, std::string_view text) {
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const char c = data[i];
-    if (c != '&' && c != '<' && !(c == '>' && ClosesCDataEnd(data, i))) {
+    if (c != '&' && c != '<' && c != '\r' &&
+        !(c == '>' && ClosesCDataEnd(data, i))) {
       continue;
     }
     dest = Put(dest, std::string_view(data + runStart, i - runStart));
-    dest = Put(dest, c == '&'   ? std::string_view("&amp;")
-                     : c == '<' ? std::string_view("&lt;")
-                                : std::string_view("&gt;"));
+    dest = Put(dest, TextReference(c));
     runStart = i + 1;
   }
   return Put(dest, std::string_view(data + runStart, size - runStart));

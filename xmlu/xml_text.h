@@ -17,9 +17,10 @@ std::string EscapeAttributeValue(std::string_view value);
 // Appends EscapeAttributeValue(value) to `out` in one scan.
 void AppendEscapedAttributeValue(std::string& out, std::string_view value);
 
-// Appends `text` with "&" as "&amp;" and "<" as "&lt;" in one scan. No other
-// character is escaped in text, except the ">" of "]]>", written "&gt;"
-// because character data must not hold that sequence.
+// Appends `text` with "&" as "&amp;", "<" as "&lt;" and CR as "&#13;" in
+// one scan (a raw CR would read back as LF). No other character is escaped
+// in text, except the ">" of "]]>", written "&gt;" because character data
+// must not hold that sequence.
 void AppendEscapedText(std::string& out, std::string_view text);
 
 // The most bytes one input byte can become in an attribute value or a text.

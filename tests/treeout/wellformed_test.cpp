@@ -1,6 +1,6 @@
 // Documents stay well-formed whatever texts the fields carry: field
 // names, labels, value labels and encoded category texts are random strings
-// (escapable characters, blanks at the ends and in runs, 2-, 3- and 4-byte
+// (escapable characters, CR, blanks at the ends and in runs, 2-, 3- and 4-byte
 // characters, invalid bytes, C0 controls, U+FFFE and U+FFFF), every Tree
 // XML, PMML and StatXML document is parsed with libxml2, and every text comes
 // back as given, with each invalid byte and each character XML cannot hold
@@ -191,7 +191,8 @@ class TextSource {
 
   void AppendPiece(std::string& text, bool invalid) {
     static const std::vector<std::string> kSpecial = {
-        "&", "<", ">", "\"", "'", "]]>", "&amp;", "&#32;", "<!--", "?>", "]"};
+        "&",     "<",    ">",  "\"", "'",  "]]>", "&amp;",
+        "&#32;", "<!--", "?>", "]",  "\r", "\r\n"};
     static const std::vector<std::string> kInvalid = {
         "\x80", "\xBF", "\xC0\xAF", "\xC1", "\xE0\x80\x80", "\xED\xA0\x80",
         "\xF4\x90\x80\x80", "\xF8", "\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3",

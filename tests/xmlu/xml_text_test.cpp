@@ -103,7 +103,7 @@ TEST(XMLTextTest, AppendEscapedAttributeValueAppends) {
   EXPECT_EQ("k=\"&#32;v&#32;", out);
 }
 
-TEST(XMLTextTest, TextEscapesOnlyAmpersandAndLessThan) {
+TEST(XMLTextTest, TextEscapesAmpersandLessThanAndCarriageReturn) {
   const std::vector<EscapeCase> cases = {
       {"", ""},
       {"abc", "abc"},
@@ -113,6 +113,9 @@ TEST(XMLTextTest, TextEscapesOnlyAmpersandAndLessThan) {
       // Character data must not hold "]]>"; other ">" stay as they are.
       {"]]>", "]]&gt;"},
       {"a]]]>b]>]]x>", "a]]]&gt;b]>]]x>"},
+      // A raw CR, alone or before LF, would read back as LF.
+      {"a\rb\r\nc\r", "a&#13;b&#13;\nc&#13;"},
+      {"\r\r", "&#13;&#13;"},
   };
   for (const EscapeCase& c : cases) {
     std::string out = "x";

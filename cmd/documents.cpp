@@ -89,21 +89,22 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                          writers.transcoder.get()});
   }
   if (!options.statXMLFile.empty()) {
-    documents.push_back(
-        {options.statXMLFile,
-         [&model, &options, &writers, writePMML](std::ostream& out,
-                                                 std::string*) {
-           // Its predictor count is that of a PMML document of the same
-           // adapter: made and discarded when none was asked for.
-           if (!writers.pmmlWritten) {
-             std::ostream discard(nullptr);
-             writePMML(discard);
-           }
-           writers.pmml.GenerateStatXML(out, *model.tree, model.metadata.get(),
-                                        options.parameters);
-           return true;
-         },
-         writers.transcoder.get()});
+    documents.push_back({options.statXMLFile,
+                         [&model, &options, &writers, writePMML](
+                             std::ostream& out, std::string*) {
+                           // Its predictor count is that of a PMML document of
+                           // the same adapter: made and discarded when none was
+                           // asked for.
+                           if (!writers.pmmlWritten) {
+                             std::ostream discard(nullptr);
+                             writePMML(discard);
+                           }
+                           writers.pmml.GenerateStatXML(out, *model.tree,
+                                                        model.metadata.get(),
+                                                        options.parameters);
+                           return true;
+                         },
+                         writers.transcoder.get()});
   }
   return documents;
 }

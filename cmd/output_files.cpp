@@ -37,7 +37,31 @@ constexpr std::size_t kFallbackNameMax = 255;
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
 constexpr int kSpareNameTries = 100;
 
-int (*replaceFault)(const std::string& path) = nullptr;
+int (*replaceFault)(const char* step, const std::string& path) = nullptr;
+
+// The errno a test makes `step` on `path` fail with, or 0.
+int Fault(const char* step, const std::string& path) {
+  return replaceFault != nullptr ? replaceFault(step, path) : 0;
+}
+
+// rename(), and renameat2() exchanging the two names, as tests may fail
+// them.
+int Rename(const char* step, const std::string& from, const std::string& to) {
+  if (const int code = Fault(step, to)) {
+    errno = code;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int Exchange(const std::string& from, const std::string& to) {
+  if (const int code = Fault("exchange", to)) {
+    errno = code;
+    return -1;
+  }
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
+                     RENAME_EXCHANGE);
+}
 
 // Makes `*error` the concatenation of `parts` within the room reserved for
 // it, so that no message needs memory: a longer one is cut.
@@ -428,17 +452,13 @@ bool LinkSpare(Target* target) {
 // Moves the target's temporary file into place, keeping the old file under
 // a second name (oldPath); 0 or the errno of the failure.
 int MoveIntoPlace(Target* target) {
-  const char* const path = target->resolved.path.c_str();
-  if (replaceFault != nullptr) {
-    if (const int code = replaceFault(target->resolved.path)) return code;
-  }
+  const std::string& path = target->resolved.path;
   struct stat now;
-  if (::lstat(path, &now) != 0) {
+  if (::lstat(path.c_str(), &now) != 0) {
     if (errno != ENOENT) return errno;
-    if (::rename(target->tempPath.c_str(), path) != 0) return errno;
+    if (Rename("rename", target->tempPath, path) != 0) return errno;
     target->moved = Moved::kCreated;
-  } else if (::renameat2(AT_FDCWD, target->tempPath.c_str(), AT_FDCWD, path,
-                         RENAME_EXCHANGE) == 0) {
+  } else if (Exchange(target->tempPath, path) == 0) {
     // The temporary name holds the old file now.
     target->oldPath.swap(target->tempPath);
     target->moved = Moved::kKept;
@@ -448,7 +468,7 @@ int MoveIntoPlace(Target* target) {
     }
     // A file system that cannot exchange: a link to the old file first.
     const bool kept = LinkSpare(target);
-    if (::rename(target->tempPath.c_str(), path) != 0) {
+    if (Rename("rename", target->tempPath, path) != 0) {
       const int code = errno;
       if (kept) ::unlink(target->sparePath.c_str());
       return code;
@@ -476,7 +496,7 @@ const std::string* PutBack(std::vector<Target>& targets, std::size_t count) {
         ::unlink(path);
         break;
       case Moved::kKept:
-        if (::rename(target.oldPath.c_str(), path) == 0) {
+        if (Rename("restore", target.oldPath, target.resolved.path) == 0) {
           target.oldPath.clear();
         } else {
           lost = &target.label;
@@ -568,7 +588,8 @@ bool WriteOutputFiles(const std::vector<OutputDocument>& documents,
   }
 }
 
-void SetReplaceFaultForTesting(int (*fault)(const std::string& path)) {
+void SetReplaceFaultForTesting(int (*fault)(const char* step,
+                                            const std::string& path)) {
   replaceFault = fault;
 }
 

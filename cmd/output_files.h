@@ -68,10 +68,15 @@ inline constexpr std::size_t kMessageCapacity = 1024;
 bool WriteOutputFiles(const std::vector<OutputDocument>& documents,
                       std::string* error);
 
-// For tests: `fault` is called with the final path before each file is
-// moved into place; a result other than 0 fails that move with that errno
-// as if the file system had refused it. Null (the default) never fails.
-void SetReplaceFaultForTesting(int (*fault)(const std::string& path));
+// For tests: `fault` is called before each step of moving a file into
+// place at `path`: "exchange" (swapping the new file and the old one),
+// "rename" (moving the new file over the old one or into a new name) and
+// "restore" (putting an old file back). A result other than 0 fails that
+// step with that errno as if the file system had refused it; EINVAL for
+// "exchange" plays a file system that cannot exchange. Null (the default)
+// fails nothing.
+void SetReplaceFaultForTesting(int (*fault)(const char* step,
+                                            const std::string& path));
 
 }  // namespace cmd
 

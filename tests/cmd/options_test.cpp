@@ -87,6 +87,67 @@ TEST(CommandOptionsTest, MistakesAreNamed) {
   }
 }
 
+// Input quoted in a usage error is cut to 80 characters and has its control
+// characters and stray bytes escaped, as in the model file's messages, so
+// the message stays one readable line.
+TEST(CommandOptionsTest, QuotedInputIsBoundedAndEscaped) {
+  const std::string longKey(100000, 'k');
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {{"--param", longKey},
+       "--param needs KEY=VALUE, not \"" + std::string(80, 'k') + "\"..."},
+      {{"--random-number", "1\n\x1B[31m"},
+       "--random-number: \"1\\n\\u001b[31m\" is not an integer"},
+      {{"--sample", "\xFF\xC3"}, "--sample: \"\\xFF\\xC3\" is not an integer"},
+      {{"--x\ry"}, "unknown option --x\\ry"},
+      {{"--" + longKey + "=1"},
+       "unknown option --" + std::string(75, 'k') + "..."},
+      {{"--", "a\x07", "b"},
+       "more than one MODEL given: \"a\\u0007\" and \"b\""},
+      {{"--encoding", "NO\tSET"},
+       "--encoding: unknown character set \"NO\\tSET\""},
+  };
+  for (const Case& c : kCases) {
+    CommandOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &options, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_LE(error.size(), 200u);
+  }
+}
+
+TEST(CommandOptionsTest, CharacterSetsWithStateAreRefusedByName) {
+  struct Case {
+    const char* charset;
+    const char* reason;  // after "cannot be used: "
+  };
+  const Case kCases[] = {
+      {"ISO-2022-KR", "it writes a signature that is not a byte-order mark"},
+      {"UTF-7", "it cannot hold the markup character '<' without state"},
+      {"KOI-7", "it cannot hold the markup character 'a' without state"},
+      {"ISO-2022-JP", "it writes the markup differently after a text"},
+      {"IBM930", "it writes the markup differently after a text"},
+  };
+  for (const Case& c : kCases) {
+    CommandOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--encoding", c.charset}, &options, &error));
+    EXPECT_EQ(error.rfind(std::string("--encoding: the character set \"") +
+                              c.charset + "\" cannot be used: " + c.reason,
+                          0),
+              0u)
+        << error;
+  }
+  CommandOptions options;
+  std::string error;
+  for (const char* usable : {"UTF-16", "ISO-8859-1", "IBM037", "SHIFT_JIS"}) {
+    EXPECT_TRUE(Parse({"--encoding", usable}, &options, &error)) << error;
+  }
+}
+
 TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
   const std::string help = cmd::HelpText();
   EXPECT_EQ(help.rfind("usage: treeout [OPTIONS] MODEL\n", 0), 0u);

@@ -1,14 +1,18 @@
 // The document writer of the command with fake documents: several
 // documents all or none, failures that leave no temporary file behind,
-// signals during the write.
+// signals during the write, descriptors of the process as targets.
 #include "cmd/output_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/temp_file_cleanup.h"
 #include "tests/support/file_text.h"
 
 namespace {
@@ -155,12 +160,70 @@ TEST_F(OutputFilesTest, LinkToAPipeOfTheProcessWritesThePipe) {
   ExpectUntouched();
 }
 
-// The process ends by the signal, as without the handler, but the
-// temporary files are gone and the targets are as before.
-TEST_F(OutputFilesTest, SignalDuringTheWriteRemovesTemporaryFiles) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+// Every signal whose default action ends the process and that can be
+// caught, and what the run does when it arrives in the middle of writing.
+struct SignalCase {
+  int signal;
+  bool ends;  // false: ignored, so the run completes
+};
+
+std::vector<SignalCase> SignalCases() {
+  std::vector<SignalCase> cases = {
+      {SIGHUP, true},
+      {SIGINT, true},
+      {SIGQUIT, true},
+      {SIGILL, true},
+      {SIGTRAP, true},
+      {SIGABRT, true},
+      {SIGBUS, true},
+      {SIGFPE, true},
+      {SIGUSR1, true},
+      {SIGSEGV, true},
+      {SIGUSR2, true},
+      {SIGPIPE, true},
+      {SIGALRM, true},
+      {SIGTERM, true},
+      {SIGSTKFLT, true},
+      {SIGXCPU, true},
+      {SIGVTALRM, true},
+      {SIGPROF, true},
+      {SIGIO, true},
+      {SIGPWR, true},
+      {SIGSYS, true},
+      // A write beyond the file-size limit fails instead (EFBIG).
+      {SIGXFSZ, false},
+  };
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    cases.push_back({signal, true});
+  }
+  return cases;
+}
+
+// The table is the writer's list: nothing is left out on either side.
+TEST(TempFileCleanupTest, EveryEndingSignalIsHandled) {
+  std::vector<bool> listed(SIGRTMAX + 1, false);
+  for (const SignalCase& c : SignalCases()) {
+    listed[c.signal] = true;
+    EXPECT_EQ(cmd::IsCleanupSignal(c.signal), c.ends) << strsignal(c.signal);
+  }
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (!listed[signal]) {
+      EXPECT_FALSE(cmd::IsCleanupSignal(signal)) << strsignal(signal);
+    }
+  }
+}
+
+// The signal arrives in the middle of the second document: the process
+// ends by it, as without the handler, but the temporary files are gone and
+// the targets are as before.
+TEST_F(OutputFilesTest, EveryEndingSignalRemovesTemporaryFiles) {
+  for (const SignalCase& c : SignalCases()) {
+    const int signal = c.signal;
     const auto writeAndGetSignal = [&] {
       ::signal(signal, SIG_DFL);
+      // No core files from the signals that dump one.
+      const struct rlimit noCore = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       const OutputDocument interrupted{
           b().string(), [signal](std::ostream& out, std::string*) {
             out << std::string(100000, 'b') << std::flush;
@@ -168,13 +231,141 @@ TEST_F(OutputFilesTest, SignalDuringTheWriteRemovesTemporaryFiles) {
             return true;
           }};
       std::string error;
-      WriteOutputFiles({Fake(a(), 'a', 100), interrupted}, &error);
-      std::exit(0);
+      const bool written =
+          WriteOutputFiles({Fake(a(), 'a', 100), interrupted}, &error);
+      std::exit(written ? 0 : 1);
     };
-    EXPECT_EXIT(writeAndGetSignal(), testing::KilledBySignal(signal), "")
-        << strsignal(signal);
+    if (c.ends) {
+      EXPECT_EXIT(writeAndGetSignal(), testing::KilledBySignal(signal), "")
+          << strsignal(signal);
+      ExpectUntouched();
+    } else {
+      EXPECT_EXIT(writeAndGetSignal(), testing::ExitedWithCode(0), "")
+          << strsignal(signal);
+      EXPECT_EQ(ReadFile(b()), std::string(100000, 'b'));
+      WriteFile(a(), "old a");
+      WriteFile(b(), "old b");
+    }
+  }
+}
+
+// A move that fails after others were made: the files already replaced
+// are put back, the new one is removed again, and no second name or
+// temporary file stays behind. Faults are played per step of the move.
+struct MoveFault {
+  const char* label;
+  bool noExchange;      // a file system that cannot exchange two names
+  const char* failing;  // the step that fails on b.xml
+};
+
+const MoveFault* currentFault = nullptr;
+
+int PlayFault(const char* step, const std::string& path) {
+  if (currentFault->noExchange && std::strcmp(step, "exchange") == 0) {
+    return EINVAL;
+  }
+  const bool onB = path.size() >= 6 && path.substr(path.size() - 6) == "/b.xml";
+  return onB && std::strcmp(step, currentFault->failing) == 0 ? EPERM : 0;
+}
+
+TEST_F(OutputFilesTest, FailedLastMovePutsBackTheFilesReplaced) {
+  const MoveFault kFaults[] = {
+      {"exchanging", false, "exchange"},
+      {"linking the old file, then renaming", true, "rename"},
+  };
+  for (const MoveFault& fault : kFaults) {
+    SCOPED_TRACE(fault.label);
+    currentFault = &fault;
+    cmd::SetReplaceFaultForTesting(&PlayFault);
+    std::string error;
+    const bool written =
+        WriteOutputFiles({Fake(a(), 'a', 100), Fake(dir_ / "new.xml", 'n', 10),
+                          Fake(b(), 'b', 10)},
+                         &error);
+    cmd::SetReplaceFaultForTesting(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, b().string() + ": cannot write: Operation not permitted");
     ExpectUntouched();
   }
+}
+
+// When an old file cannot be put back either, the message says so, and
+// its contents stay in a hidden file beside it rather than being lost.
+TEST_F(OutputFilesTest, OldFileThatCannotBePutBackIsKept) {
+  const auto failBAndRestore = [](const char* step, const std::string& path) {
+    const bool onB = path.substr(path.size() - 6) == "/b.xml";
+    if (onB && std::strcmp(step, "exchange") == 0) return EPERM;
+    return std::strcmp(step, "restore") == 0 ? EIO : 0;
+  };
+  cmd::SetReplaceFaultForTesting(failBAndRestore);
+  std::string error;
+  const bool written =
+      WriteOutputFiles({Fake(a(), 'a', 100), Fake(b(), 'b', 10)}, &error);
+  cmd::SetReplaceFaultForTesting(nullptr);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, b().string() + ": cannot write: Operation not permitted; " +
+                       a().string() +
+                       " was replaced and could not be put back");
+  EXPECT_EQ(ReadFile(a()), std::string(100, 'a'));
+  EXPECT_EQ(ReadFile(b()), "old b");
+  const std::vector<std::string> names = Listing();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0].rfind(".a.xml.", 0), 0u);
+  EXPECT_EQ(ReadFile(dir_ / names[0]), "old a");
+}
+
+// A regular file behind one of the process's descriptors is written at
+// the descriptor's position, never replaced: what was there stays, and an
+// append descriptor appends.
+TEST_F(OutputFilesTest, DescriptorTargetsAreWrittenInPlace) {
+  struct Case {
+    const char* label;
+    int flags;
+    const char* prefix;  // the descriptor's folder
+  };
+  const Case kCases[] = {
+      {"appending, /dev/fd", O_WRONLY | O_APPEND, "/dev/fd/"},
+      {"appending, /proc/self/fd", O_WRONLY | O_APPEND, "/proc/self/fd/"},
+      {"at the position", O_WRONLY, "/proc/self/fd/"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    const fs::path log = dir_ / "log";
+    WriteFile(log, "HEADER\n");
+    struct stat before;
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    const int fd = ::open(log.c_str(), c.flags);
+    ASSERT_GE(fd, 0);
+    if ((c.flags & O_APPEND) == 0) ::lseek(fd, 0, SEEK_END);
+    const std::string target = c.prefix + std::to_string(fd);
+    std::string error;
+    EXPECT_TRUE(WriteOutputFiles({Fake(target, 'd', 100000)}, &error)) << error;
+    EXPECT_EQ(::write(fd, "TRAILER\n", 8), 8);
+    ::close(fd);
+    EXPECT_EQ(ReadFile(log),
+              "HEADER\n" + std::string(100000, 'd') + "TRAILER\n");
+    struct stat after;
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    fs::remove(log);
+    ExpectUntouched();
+  }
+}
+
+// A descriptor that cannot be written fails the run before any document
+// is made, like any other target that cannot be written.
+TEST_F(OutputFilesTest, DescriptorNotOpenForWritingFailsFirst) {
+  const int fd = ::open(a().c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int calls = 0;
+  std::string error;
+  const std::string target = "/dev/fd/" + std::to_string(fd);
+  EXPECT_FALSE(WriteOutputFiles(
+      {Fake(b(), 'b', 10, &calls), Fake(target, 'd', 10, &calls)}, &error));
+  ::close(fd);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(error, target + ": cannot write: Bad file descriptor");
+  ExpectUntouched();
 }
 
 TEST_F(OutputFilesTest, IgnoredSignalStaysIgnored) {

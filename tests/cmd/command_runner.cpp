@@ -1,7 +1,9 @@
-// fork and exec of the command under test, with limits set in the child.
+// fork and exec of the command under test, with limits and streams set in
+// the child.
 #include "cmd/command_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,25 +26,49 @@ std::string TakeFile(const std::filesystem::path& path) {
   return text;
 }
 
+void SetLimit(int resource, rlim_t value) {
+  if (value == 0) return;
+  const struct rlimit limit = {value, value};
+  if (::setrlimit(resource, &limit) != 0) ::_exit(125);
+}
+
+// Puts `fd` on `target` (closing `fd` after), or closes `target`.
+void Place(int fd, int target, bool close) {
+  if (close) {
+    ::close(target);
+    return;
+  }
+  if (fd < 0 || ::dup2(fd, target) < 0) ::_exit(125);
+}
+
 // Between fork and exec only async-signal-safe calls.
 [[noreturn]] void ExecChild(const char* command, char* const* argv,
                             const char* outPath, const char* errPath,
-                            const CommandLimits& limits) {
-  if (limits.addressSpace != 0) {
-    const struct rlimit limit = {limits.addressSpace, limits.addressSpace};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
-  }
-  if (limits.fileSize != 0) {
-    const struct rlimit limit = {limits.fileSize, limits.fileSize};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
-  }
+                            const ChildSetup& setup) {
+  SetLimit(RLIMIT_AS, setup.limits.addressSpace);
+  SetLimit(RLIMIT_FSIZE, setup.limits.fileSize);
   const int in = ::open("/dev/null", O_RDONLY);
-  const int out = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out =
+      setup.stdoutFile.empty()
+          ? ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644)
+          : ::open(setup.stdoutFile.c_str(), setup.stdoutFlags, 0644);
   const int err = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in < 0 || out < 0 || err < 0) ::_exit(125);
-  ::dup2(in, STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
+  if (!setup.stdoutFile.empty() && (setup.stdoutFlags & O_APPEND) == 0) {
+    ::lseek(out, 0, SEEK_END);
+  }
+  Place(in, STDIN_FILENO, setup.closeStdin);
+  Place(out, STDOUT_FILENO, setup.closeStdout);
+  Place(setup.stdoutToStderr ? out : err, STDERR_FILENO, setup.closeStderr);
+  for (const int fd : {in, out, err}) {
+    if (fd > STDERR_FILENO) ::close(fd);
+  }
+  if (setup.group != static_cast<gid_t>(-1) &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(setup.group) != 0)) {
+    ::_exit(125);
+  }
+  if (setup.user != static_cast<uid_t>(-1) && ::setuid(setup.user) != 0) {
+    ::_exit(125);
+  }
   ::execv(command, argv);
   ::_exit(127);
 }
@@ -53,6 +79,15 @@ CommandResult RunCommand(const std::string& command,
                          const std::vector<std::string>& args,
                          const std::filesystem::path& captureDir,
                          const CommandLimits& limits) {
+  ChildSetup setup;
+  setup.limits = limits;
+  return RunCommand(command, args, captureDir, setup);
+}
+
+CommandResult RunCommand(const std::string& command,
+                         const std::vector<std::string>& args,
+                         const std::filesystem::path& captureDir,
+                         const ChildSetup& setup) {
   const std::string outPath = (captureDir / ".run_stdout").string();
   const std::string errPath = (captureDir / ".run_stderr").string();
   std::vector<std::string> argvStrings{command};
@@ -66,7 +101,7 @@ CommandResult RunCommand(const std::string& command,
   if (pid < 0) return result;
   if (pid == 0) {
     ExecChild(command.c_str(), argv.data(), outPath.c_str(), errPath.c_str(),
-              limits);
+              setup);
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

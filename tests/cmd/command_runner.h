@@ -1,9 +1,11 @@
 // Runs the built treeout command in a child process, optionally under
-// resource limits, and collects its exit status and output.
+// resource limits, with some standard streams closed or as another user,
+// and collects its exit status and output.
 #ifndef TREEOUT_TESTS_CMD_COMMAND_RUNNER_H_
 #define TREEOUT_TESTS_CMD_COMMAND_RUNNER_H_
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <string>
@@ -39,6 +41,23 @@ struct CommandLimits {
   rlim_t fileSize = 0;      // RLIMIT_FSIZE, bytes
 };
 
+// How the child is set up beyond its limits.
+struct ChildSetup {
+  CommandLimits limits;
+  // Standard output: captured (empty), or this file opened with
+  // `stdoutFlags` (and written to by the command where it stands).
+  std::string stdoutFile;
+  int stdoutFlags = 0;
+  bool stdoutToStderr = false;  // standard error is the same descriptor
+  bool closeStdin = false;
+  bool closeStdout = false;
+  bool closeStderr = false;
+  // Runs the command as this user and group (-1: as the caller). The
+  // capture files are opened before the change.
+  uid_t user = static_cast<uid_t>(-1);
+  gid_t group = static_cast<gid_t>(-1);
+};
+
 // Runs `command` with `args`, standard input from /dev/null (read only),
 // standard output and error captured in files of `captureDir` (which must
 // exist and is left as it was).
@@ -46,6 +65,12 @@ CommandResult RunCommand(const std::string& command,
                          const std::vector<std::string>& args,
                          const std::filesystem::path& captureDir,
                          const CommandLimits& limits = {});
+
+// Same, set up as `setup` says.
+CommandResult RunCommand(const std::string& command,
+                         const std::vector<std::string>& args,
+                         const std::filesystem::path& captureDir,
+                         const ChildSetup& setup);
 
 // True when the process runs as root.
 bool RunningAsRoot();

@@ -352,6 +352,25 @@ TEST_F(OutputFilesTest, DescriptorTargetsAreWrittenInPlace) {
   }
 }
 
+// The file behind a descriptor may have been deleted; its link then names
+// "log (deleted)", which must not become a new file.
+TEST_F(OutputFilesTest, DescriptorOfADeletedFileMakesNoNewFile) {
+  const fs::path log = dir_ / "log";
+  WriteFile(log, "");
+  const int fd = ::open(log.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  fs::remove(log);
+  std::string error;
+  EXPECT_TRUE(WriteOutputFiles(
+      {Fake("/proc/self/fd/" + std::to_string(fd), 'd', 10)}, &error))
+      << error;
+  struct stat info;
+  ASSERT_EQ(::fstat(fd, &info), 0);
+  EXPECT_EQ(info.st_size, 10);
+  ::close(fd);
+  ExpectUntouched();
+}
+
 // A descriptor that cannot be written fails the run before any document
 // is made, like any other target that cannot be written.
 TEST_F(OutputFilesTest, DescriptorNotOpenForWritingFailsFirst) {

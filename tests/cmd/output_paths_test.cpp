@@ -2,10 +2,12 @@
 // what it says and what the target is afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +27,7 @@ using treeout_test::StartsWith;
 using treeout_test::WriteFile;
 
 namespace fs = std::filesystem;
+using treeout_test::ChildSetup;
 using treeout_test::CommandLimits;
 using treeout_test::CommandResult;
 using treeout_test::RunCommand;
@@ -75,6 +78,19 @@ class OutputPathsTest : public testing::Test {
   CommandResult Run(const std::vector<std::string>& args,
                     const CommandLimits& limits = {}) const {
     return RunCommand(TREEOUT_CMD_PATH, args, root_, limits);
+  }
+  CommandResult Run(const std::vector<std::string>& args,
+                    const ChildSetup& setup) const {
+    return RunCommand(TREEOUT_CMD_PATH, args, root_, setup);
+  }
+
+  // The Tree XML document of kModel, as written to a file.
+  std::string TreeXML() const {
+    const fs::path file = root_ / "reference.xml";
+    EXPECT_EQ(Run({"--xml", file.string(), kModel}).status, 0);
+    std::string document = ReadFile(file);
+    fs::remove(file);
+    return document;
   }
 
   fs::path root_;  // holds the captured output and dir_
@@ -269,6 +285,267 @@ TEST_F(OutputPathsTest, ReplacedFileKeepsItsOwner) {
   EXPECT_EQ(info.st_uid, 4321u);
   EXPECT_EQ(info.st_gid, 4322u);
   EXPECT_TRUE(StartsWith(ReadFile(target), kProlog));
+}
+
+// A target that names standard output or error is written through that
+// descriptor where it stands, as `{ echo HEADER; treeout --xml /dev/stdout
+// MODEL; echo TRAILER; } > log` expects: the file is neither replaced nor
+// cut, and an appending redirect appends.
+TEST_F(OutputPathsTest, DescriptorTargetsWriteWhereTheStreamStands) {
+  struct Case {
+    const char* label;
+    std::string target;  // "@link" is a symlink in dir_ to /dev/stdout
+    int flags;
+    bool toStderr;
+  };
+  const Case kCases[] = {
+      {"/dev/stdout after a truncating redirect", "/dev/stdout", O_WRONLY,
+       false},
+      {"/dev/stdout appending", "/dev/stdout", O_WRONLY | O_APPEND, false},
+      {"/dev/stderr", "/dev/stderr", O_WRONLY | O_APPEND, true},
+      {"/proc/self/fd/1", "/proc/self/fd/1", O_WRONLY, false},
+      {"/dev/fd/1", "/dev/fd/1", O_WRONLY | O_APPEND, false},
+      {"a symlink to /dev/stdout", "@link", O_WRONLY, false},
+  };
+  const std::string document = TreeXML();
+  ASSERT_TRUE(StartsWith(document, kProlog));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const fs::path log = dir_ / "log";
+    WriteFile(log, "HEADER\n");
+    struct stat before;
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    std::string target = c.target;
+    if (target == "@link") {
+      fs::create_symlink("/dev/stdout", dir_ / "out.xml");
+      target = (dir_ / "out.xml").string();
+    }
+    ChildSetup setup;
+    setup.stdoutFile = log.string();
+    setup.stdoutFlags = c.flags;
+    setup.stdoutToStderr = c.toStderr;
+    const CommandResult result = Run({"--xml", target, kModel}, setup);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::ofstream(log, std::ios::app) << "TRAILER\n";
+    EXPECT_EQ(ReadFile(log), "HEADER\n" + document + "TRAILER\n");
+    struct stat after;
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(TempFiles(dir_), std::vector<std::string>{});
+  }
+}
+
+// A closed standard stream is opened on /dev/null before anything else, so
+// no file of the command takes its number; a document meant for a closed
+// standard output fails the run before anything is written.
+TEST_F(OutputPathsTest, ClosedStandardStreams) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;  // "@" is replaced by dir_
+    bool closeIn, closeOut, closeErr;
+    int status;
+    const char* message;             // "" for none
+    std::vector<std::string> files;  // in dir_ afterwards
+  };
+  const std::string d = "@";
+  const Case kCases[] = {
+      {"the default PMML",
+       {kModel},
+       false,
+       true,
+       false,
+       1,
+       "treeout: standard output is closed\n",
+       {}},
+      {"--pmml /dev/stdout",
+       {"--pmml", "/dev/stdout", kModel},
+       false,
+       true,
+       false,
+       1,
+       "treeout: standard output is closed\n",
+       {}},
+      {"a file and standard output",
+       {"--xml", d + "/out.xml", "--pmml", "-", kModel},
+       false,
+       true,
+       false,
+       1,
+       "treeout: standard output is closed\n",
+       {}},
+      {"a file alone",
+       {"--xml", d + "/out.xml", kModel},
+       false,
+       true,
+       false,
+       0,
+       "",
+       {"out.xml"}},
+      {"all three closed, a file",
+       {"--pmml", d + "/out.pmml", kModel},
+       true,
+       true,
+       true,
+       0,
+       "",
+       {"out.pmml"}},
+      {"standard error closed, a usage error",
+       {"--nope", kModel},
+       false,
+       false,
+       true,
+       2,
+       "",
+       {}},
+      {"standard input closed, MODEL -",
+       {"--check", "-"},
+       true,
+       false,
+       false,
+       2,
+       "treeout: <stdin>: standard input is closed\n",
+       {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+      args.push_back(arg[0] == '@' ? dir_.string() + arg.substr(1) : arg);
+    }
+    ChildSetup setup;
+    setup.closeStdin = c.closeIn;
+    setup.closeStdout = c.closeOut;
+    setup.closeStderr = c.closeErr;
+    const CommandResult result = Run(args, setup);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(treeout_test::FileNames(dir_), c.files);
+    for (const std::string& name : c.files) {
+      const std::string text = ReadFile(dir_ / name);
+      EXPECT_TRUE(StartsWith(text, kProlog) || StartsWith(text, "\n<PMML"))
+          << text.substr(0, 40);
+      EXPECT_EQ(text.back(), '>');
+    }
+  }
+}
+
+// Two documents cannot share a file: the second would replace the first.
+// Standard output, and the descriptors that stand for it, may take several.
+TEST_F(OutputPathsTest, TwoDocumentsToOneFileIsAUsageError) {
+  WriteFile(dir_ / "old.xml", kOld);
+  fs::create_symlink("old.xml", dir_ / "link.xml");
+  const std::string a = (dir_ / "a.xml").string();
+  const std::string dotA = (dir_ / "." / "a.xml").string();
+  const std::string old = (dir_ / "old.xml").string();
+  const std::string link = (dir_ / "link.xml").string();
+  const std::vector<std::vector<std::string>> kClashes = {
+      {"--xml", a, "--pmml", a},
+      {"--pmml", a, "--statxml", dotA},
+      {"--xml", old, "--statxml", link},
+      {"--xml", "/dev/null", "--pmml", "/dev/null"},
+  };
+  for (std::vector<std::string> args : kClashes) {
+    SCOPED_TRACE(args[1] + " " + args[3]);
+    args.push_back(kModel);
+    const CommandResult result = Run(args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("name the same file"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(treeout_test::FileNames(dir_),
+              (std::vector<std::string>{"link.xml", "old.xml"}));
+    EXPECT_EQ(ReadFile(dir_ / "old.xml"), kOld);
+  }
+  // Standard output taken twice, and a path to the file standard output
+  // writes, which would be written in place and replaced at once.
+  const CommandResult twice =
+      Run({"--xml", "-", "--pmml", "/dev/stdout", kModel});
+  EXPECT_EQ(twice.status, 0) << twice.err;
+  ChildSetup intoOld;
+  intoOld.stdoutFile = old;
+  intoOld.stdoutFlags = O_WRONLY | O_APPEND;
+  const CommandResult clash =
+      Run({"--xml", "-", "--pmml", link, kModel}, intoOld);
+  EXPECT_EQ(clash.status, 2) << clash.err;
+  EXPECT_NE(clash.err.find("name the same file"), std::string::npos)
+      << clash.err;
+  EXPECT_EQ(ReadFile(dir_ / "old.xml"), kOld);
+}
+
+// File names in messages are escaped and cut as quoted input is in the
+// model file's messages: one readable line whatever the name holds.
+TEST_F(OutputPathsTest, FileNamesInMessagesAreEscapedAndCut) {
+  const std::string odd = (dir_ / "no\n\x1B[31m\xFF" / "out.xml").string();
+  const CommandResult target = Run({"--xml", odd, kModel});
+  EXPECT_EQ(target.status, 1);
+  EXPECT_NE(target.err.find("no\\n\\u001b[31m\\xFF/out.xml: cannot create a "
+                            "temporary file: No such file or directory\n"),
+            std::string::npos)
+      << target.err;
+  const std::string longName =
+      (dir_ / std::string(300, 'd') / "x.xml").string();
+  const CommandResult cut = Run({"--xml", longName, kModel});
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_LT(cut.err.size(), 200u) << cut.err;
+  EXPECT_NE(cut.err.find("ddd...ddd"), std::string::npos) << cut.err;
+  EXPECT_NE(cut.err.find("ddd/x.xml: cannot"), std::string::npos) << cut.err;
+
+  const CommandResult model =
+      Run({"--check", (dir_ / "m\x07\tx.json").string()});
+  EXPECT_EQ(model.status, 2);
+  EXPECT_NE(model.err.find("m\\u0007\\tx.json: cannot open: No such file"),
+            std::string::npos)
+      << model.err;
+  EXPECT_EQ(std::count(model.err.begin(), model.err.end(), '\n'), 1);
+}
+
+// In a folder with the sticky bit (mode 1777, as /tmp) a user may replace
+// only files of their own. A run that writes one file of its own and one
+// of another user there fails before any file is moved: neither changes.
+TEST_F(OutputPathsTest, StickyFolderFileOfAnotherUserFailsBeforeAnyMove) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "needs root to run as another user";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  ChildSetup asNobody;
+  asNobody.user = nobody->pw_uid;
+  asNobody.group = nobody->pw_gid;
+  ::chmod(root_.c_str(), 0755);
+  ::chmod(dir_.c_str(), 0755);
+  if (Run({"--version"}, asNobody).status != 0) {
+    GTEST_SKIP() << "the command cannot run as nobody from here";
+  }
+  const fs::path sticky = dir_ / "sticky";
+  fs::create_directory(sticky);
+  ::chmod(sticky.c_str(), 01777);
+  const fs::path mine = sticky / "mine.pmml";
+  const fs::path roots = sticky / "roots.statxml";
+  WriteFile(mine, "mine");
+  ASSERT_EQ(::chown(mine.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  WriteFile(roots, "root's");
+  ::chmod(roots.c_str(), 0666);  // writable by anyone, yet not replaceable
+
+  const CommandResult result = Run(
+      {"--pmml", mine.string(), "--statxml", roots.string(), kModel}, asNobody);
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_EQ(result.err, "treeout: " + roots.string() +
+                            ": cannot replace a file of another user in a "
+                            "sticky folder\n");
+  EXPECT_EQ(ReadFile(mine), "mine");
+  EXPECT_EQ(ReadFile(roots), "root's");
+  EXPECT_EQ(TempFiles(dir_), std::vector<std::string>{});
+
+  // The user's own file alone is replaced.
+  const CommandResult own = Run({"--pmml", mine.string(), kModel}, asNobody);
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_TRUE(StartsWith(ReadFile(mine), "\n<PMML "));
+  struct stat info;
+  ASSERT_EQ(::stat(mine.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, nobody->pw_uid);
+  EXPECT_EQ(TempFiles(dir_), std::vector<std::string>{});
 }
 
 // A list of 8 million values takes far more memory than the limit leaves,

@@ -313,10 +313,12 @@ std::string IconvTranscoder::Rep::FindSignature() {
   const std::string first(scratch, written);
   const Encoded one = EncodeParts(encoder_, "a");
   const Encoded two = EncodeParts(encoder_, "aa");
-  if (!freshOk || !one.ok || !two.ok || !one.flushed.empty() ||
-      two.converted.size() <= one.converted.size() ||
+  if (!freshOk || !one.ok || !two.ok) {
+    return "it cannot hold the markup character 'a'";
+  }
+  if (!one.flushed.empty() || two.converted.size() <= one.converted.size() ||
       2 * one.converted.size() < two.converted.size()) {
-    return "it cannot hold the markup character 'a' without state";
+    return "it writes the markup character 'a' with a shift state";
   }
   const std::size_t codeSize = two.converted.size() - one.converted.size();
   const std::string code =
@@ -347,12 +349,15 @@ std::string IconvTranscoder::Rep::CheckMarkup() {
   for (std::size_t i = 0; i < kMarkup.size(); ++i) {
     const std::string_view m = kMarkup.substr(i, 1);
     Code code;
+    if (!EncodeAlone(m, &code) || code.size == 0) {
+      return "it cannot hold the markup character " + Quoted(m);
+    }
     const Encoded alone = EncodeParts(encoder_, m);
-    if (!EncodeAlone(m, &code) || code.size == 0 || !alone.flushed.empty() ||
+    if (!alone.flushed.empty() ||
         alone.converted !=
             std::string(resetSignature_.view()) + std::string(code.view())) {
-      return "it cannot hold the markup character " + Quoted(m) +
-             " without state";
+      return "it writes the markup character " + Quoted(m) +
+             " with a shift state";
     }
     if (!ReadsBack(Code(), {}, code, m)) {
       return "the markup character " + Quoted(m) + " does not read back";
@@ -390,7 +395,10 @@ std::string IconvTranscoder::Rep::CheckAfterText(std::string_view text,
     return "it writes the markup differently after a text character (a set "
            "with shift states)";
   }
-  // The markup after the character reads back as itself.
+  // The markup after the character reads back as itself. A character that
+  // does not read back alone is written as a reference, so what its bytes
+  // do to the next ones does not matter.
+  if (!ReadsBack(Code(), {}, alone, text)) return std::string();
   char input[kScratchSize];
   char output[kScratchSize];
   const std::string bytes = std::string(signature_.view()) + code + markup;

@@ -126,8 +126,9 @@ TEST(CommandOptionsTest, CharacterSetsWithStateAreRefusedByName) {
   };
   const Case kCases[] = {
       {"ISO-2022-KR", "it writes a signature that is not a byte-order mark"},
-      {"UTF-7", "it cannot hold the markup character '<' without state"},
-      {"KOI-7", "it cannot hold the markup character 'a' without state"},
+      {"UTF-7", "it writes the markup character '<' with a shift state"},
+      {"KOI-7", "it cannot hold the markup character 'a'"},
+      {"ISO646-DE", "it cannot hold the markup character '['"},
       {"ISO-2022-JP", "it writes the markup differently after a text"},
       {"IBM930", "it writes the markup differently after a text"},
   };

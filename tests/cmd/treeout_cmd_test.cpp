@@ -381,6 +381,43 @@ TEST_F(TreeoutCommandTest, EncodingWritesADeclaredDocumentInTheCharacterSet) {
   EXPECT_EQ(names[1], "\xE6\x97\xA5\xEF\xBF\xBD");
 }
 
+// Through the command: a set with a byte-order mark writes it once, a
+// character that reads back as another becomes a reference, and a set
+// with shift states is refused before anything is written.
+TEST_F(TreeoutCommandTest, EncodingConvertsCharacterByCharacter) {
+  Json model = BaseModel();
+  model["metadata"]["predictors"][0]["name"] = "back\\slash \xC2\xA3";
+  WriteFile(Path("m.json"), model.dump());
+  const auto pmmlIn = [&](const std::string& charset) {
+    const Result result = Run(
+        {"--encoding", charset, "--pmml", Path("out.pmml").string(),
+         "--statxml", Path("out.statxml").string(), Path("m.json").string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    return ReadFile(Path("out.pmml"));
+  };
+  const std::string utf16 = pmmlIn("UTF-16");
+  EXPECT_TRUE(StartsWith(utf16, std::string("\xFF\xFE<\0?\0x\0", 8)));
+  EXPECT_EQ(utf16.find("\xFF\xFE", 2), std::string::npos);
+  EXPECT_TRUE(
+      StartsWith(ReadFile(Path("out.statxml")), std::string("\xFF\xFE<\0", 4)));
+  // SHIFT_JIS reads 0x5C back as a yen sign.
+  const std::string shiftJIS = pmmlIn("SHIFT_JIS");
+  EXPECT_NE(shiftJIS.find("name=\"back&#92;slash \x81\x92\""),
+            std::string::npos);
+
+  fs::remove(Path("out.pmml"));
+  fs::remove(Path("out.statxml"));
+  const Result refused =
+      Run({"--encoding", "ISO-2022-KR", "--pmml", Path("out.pmml").string(),
+           Path("m.json").string()});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("the character set \"ISO-2022-KR\" cannot be "
+                             "used"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Listing(), std::vector<std::string>{"m.json"});
+}
+
 TEST_F(TreeoutCommandTest, DashReadsStandardInputAndWritesStandardOutput) {
   WriteFile(Path("good.json"), BaseModel().dump());
   const Result viaFile =

@@ -28,7 +28,8 @@ using Json = nlohmann::json;
 // others (a backslash and a tilde as yen and overline, pound signs of two
 // widths, a letter and a combining accent that a reader may join).
 const char* const kTexts[] = {
-    "Gr\xC3\xB6\xC3\x9F" "e \xC2\xA3\xC2\xA5",
+    "Gr\xC3\xB6\xC3\x9F"
+    "e \xC2\xA3\xC2\xA5",
     "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
     "\xD0\x96\xD1\x83\xD0\xBA",
     "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",
@@ -44,11 +45,12 @@ const char* const kTexts[] = {
 std::string Model() {
   Json predictors = Json::array();
   for (std::size_t i = 0; i + 1 < std::size(kTexts); ++i) {
-    predictors.push_back({{"name", kTexts[i]},
-                          {"label", kTexts[i + 1]},
-                          {"level", "nominal"},
-                          {"values", {0, 1}},
-                          {"valueLabels", {{0, kTexts[i + 1]}, {1, kTexts[i]}}}});
+    predictors.push_back(
+        {{"name", kTexts[i]},
+         {"label", kTexts[i + 1]},
+         {"level", "nominal"},
+         {"values", {0, 1}},
+         {"valueLabels", {{0, kTexts[i + 1]}, {1, kTexts[i]}}}});
   }
   Json model = {
       {"treeoutModel", 1},
@@ -262,9 +264,10 @@ std::string ReadWithIconv(const std::string& bytes, const std::string& name) {
 // set and those that are known to be special.
 bool InSubset(std::size_t index, const std::string& name) {
   static const std::set<std::string> kSpecial = {
-      "UTF-16", "UTF-16LE", "UTF-32", "UNICODE", "UCS-2", "IBM037",
-      "SHIFT_JIS", "CP932", "CP1258", "EUC-JISX0213", "BIG5-HKSCS",
-      "ISO-2022-KR", "UTF-7", "KOI-7", "ISO646-DE", "IBM930"};
+      "UTF-16", "UTF-16LE",     "UTF-32",     "UNICODE",
+      "UCS-2",  "IBM037",       "SHIFT_JIS",  "CP932",
+      "CP1258", "EUC-JISX0213", "BIG5-HKSCS", "ISO-2022-KR",
+      "UTF-7",  "KOI-7",        "ISO646-DE",  "IBM930"};
   return !treeout_test::kSanitizedBuild || index % 8 == 0 ||
          kSpecial.count(name) != 0;
 }

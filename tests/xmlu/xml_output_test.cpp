@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "support/locale_support.h"
@@ -78,6 +79,27 @@ TEST(XMLOutputTest, WriteRawWritesTheBytesUnchanged) {
   output.WriteRaw("");
   output.WriteRaw("c");
   EXPECT_EQ(bytes + "c", stream.str());
+}
+
+// A stream buffer whose every write fails.
+class FailingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// A host stream that throws on failure: the exception leaves the writer,
+// which must not write again (and throw again) while it unwinds.
+TEST(XMLOutputTest, ThrowingStreamThrowsOnceOutOfTheWriter) {
+  FailingBuffer buffer;
+  std::ostream stream(&buffer);
+  stream.exceptions(std::ios::badbit);
+  XMLOutput output(&stream);
+  // Short pieces are gathered, then a long run goes straight through.
+  const std::string text = "a\x80" + std::string(5000, 'b');
+  EXPECT_THROW(output.WriteConverted(text), std::ios_base::failure);
+  stream.clear();
+  EXPECT_THROW(output.WriteConvertedPart(text), std::ios_base::failure);
 }
 
 TEST(XMLOutputTest, NullStreamIsIgnoredWithoutCrashing) {

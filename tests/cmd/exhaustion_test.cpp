@@ -153,9 +153,9 @@ class WriterExhaustionTest : public testing::Test {
         EXPECT_NE(error, "");
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
       }
-      ASSERT_EQ(treeout_test::FileNames(dir_),
-                (std::vector<std::string>{"out.pmml", "out.statxml",
-                                          "out.xml"}));
+      ASSERT_EQ(
+          treeout_test::FileNames(dir_),
+          (std::vector<std::string>{"out.pmml", "out.statxml", "out.xml"}));
       for (const std::string* target :
            {&options.xmlFile, &options.pmmlFile, &options.statXMLFile}) {
         ASSERT_EQ(ReadFile(*target), "old");

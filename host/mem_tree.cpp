@@ -175,16 +175,23 @@ void MemTree::SetVersion(int major, int minor, int revision) {
 }
 
 MemNode* MemTree::CreateRoot(std::uint32_t id) {
-  nodes_.emplace_back(new MemNode(id, nullptr));
+  // Owned before the list grows, which may run out of memory.
+  std::unique_ptr<MemNode> root(new MemNode(id, nullptr));
+  nodes_.push_back(std::move(root));
   root_ = nodes_.back().get();
   return root_;
 }
 
 MemNode* MemTree::AddChild(MemNode* parent, std::uint32_t id) {
-  nodes_.emplace_back(new MemNode(id, parent));
-  MemNode* child = nodes_.back().get();
-  parent->children_.push_back(child);
-  return child;
+  // Room first, so that running out of memory leaves the tree as it was.
+  std::vector<MemNode*>& children = parent->children_;
+  if (children.size() == children.capacity()) {
+    children.reserve(children.empty() ? 2 : 2 * children.size());
+  }
+  std::unique_ptr<MemNode> child(new MemNode(id, parent));
+  nodes_.push_back(std::move(child));
+  children.push_back(nodes_.back().get());
+  return nodes_.back().get();
 }
 
 void MemTree::SetSettings(const tree_800::AlgSettings& settings) {

@@ -355,12 +355,25 @@ std::size_t XMLElement::AddChild(XMLInterface* node) {
       soleChild_ = node;
       return 1;
     }
-    children_.reserve(kFirstChildCapacity);
+    ReserveChildren(node, kFirstChildCapacity);
     children_.push_back(soleChild_);
     soleChild_ = nullptr;
+  } else if (children_.size() == children_.capacity()) {
+    ReserveChildren(node, 2 * children_.size());
   }
   children_.push_back(node);
   return children_.size();
+}
+
+void XMLElement::ReserveChildren(XMLInterface* node, std::size_t capacity) {
+  // The node is ours from the call on: when there is no room for it, it
+  // goes, so that a caller who hands over a new node leaks nothing.
+  try {
+    children_.reserve(capacity);
+  } catch (...) {
+    delete node;
+    throw;
+  }
 }
 
 int XMLElement::Serialize(std::string& out, XMLFormat& format) {

@@ -80,8 +80,9 @@ class XMLElement : public XMLInterface {
   }
 
   // Appends `node` (an element or a text node) as the last child and takes
-  // ownership of it. Returns the new number of children. A null `node` is
-  // ignored and the unchanged number is returned.
+  // ownership of it, also when it throws: when memory runs out, the node is
+  // deleted and std::bad_alloc thrown. Returns the new number of children.
+  // A null `node` is ignored and the unchanged number is returned.
   std::size_t AddChild(XMLInterface* node);
 
   // Appends the element's markup to `out`: a line feed first when line
@@ -124,6 +125,9 @@ class XMLElement : public XMLInterface {
   static constexpr std::size_t kFirstChildCapacity = 8;
 
   void ReserveFirstAttributes();
+  // Makes room for `capacity` children; deletes `node`, the child being
+  // added, when it cannot.
+  void ReserveChildren(XMLInterface* node, std::size_t capacity);
   // Deletes `node`, or, for a plain element with children in children_,
   // puts it on the `waiting` list (linked through soleChild_) for the
   // destructor's loop to delete later. Never allocates.

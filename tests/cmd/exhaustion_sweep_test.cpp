@@ -67,7 +67,7 @@ std::string WideModel(int categories) {
 
 struct Variant {
   const char* label;
-  std::vector<std::string> options;  // "@" stands for the target folder
+  std::vector<std::string> options;      // "@" stands for the target folder
   std::vector<std::string> loadOptions;  // what --check of it loads with
 };
 
@@ -222,15 +222,13 @@ TEST_F(ExhaustionSweepTest, EveryLimitExitsWithOneLineAndNoTemporaryFile) {
   ASSERT_GT(startLimit, 0u);
   for (const std::string& model : models) {
     for (const Variant& variant : kVariants) {
-      SCOPED_TRACE(fs::path(model).filename().string() + ", " +
-                   variant.label);
+      SCOPED_TRACE(fs::path(model).filename().string() + ", " + variant.label);
       const int aborts = Sweep(variant, model, startLimit);
       if (aborts > 0) {
         std::fprintf(stderr,
                      "%s, %s: the loader ended the process by a signal in "
                      "%d runs (known; see kLoaderMayAbort)\n",
-                     fs::path(model).filename().c_str(), variant.label,
-                     aborts);
+                     fs::path(model).filename().c_str(), variant.label, aborts);
       }
     }
   }

@@ -244,7 +244,6 @@ class IconvTranscoder::Rep {
   std::string Prepare();
   bool EncoderOpened() const { return encoder_.ok(); }
   int EncoderError() const { return encoder_.error(); }
-  bool DecoderOpened() const { return decoder_.ok(); }
 
   void Begin(ByteSink& sink);
   void Convert(std::string_view text, ByteSink& sink);

@@ -92,7 +92,7 @@ std::vector<std::string> Utf8Documents() {
   options.copyright = kTexts[8];
   options.parameters = {{kTexts[2], kTexts[7]}, {"k", kTexts[9]}};
   cmd::DocumentWriters writers;
-  cmd::ConfigureAdapter(options, writers.pmml);
+  cmd::ConfigureAdapter(options, model, writers.pmml);
   std::vector<std::string> texts;
   for (const cmd::OutputDocument& document :
        cmd::MakeDocuments(options, model, writers)) {

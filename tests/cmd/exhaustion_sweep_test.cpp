@@ -29,13 +29,13 @@ constexpr rlim_t kMegabyte = 1 << 20;
 constexpr rlim_t kHighest = 4096 * kMegabyte;
 constexpr char kOld[] = "old";
 
-// The model loader does not survive every limit yet: a JSON value it
-// deletes while the failure unwinds allocates, and the process ends by
-// SIGABRT. It is being rewritten into a reader that does not allocate
-// while unwinding; until then a run that ends by a signal while loading
-// (the same limit also ends `--check` by a signal) is reported, not
-// failed. Set to false once the loader passes.
-constexpr bool kLoaderMayAbort = true;
+// Whether a run that ends by a signal while loading (the same limit also
+// ends `--check` by a signal) is only reported instead of failed. The model
+// loader used to delete a JSON value that allocated while the failure
+// unwound, which ended the process by SIGABRT; its own reader no longer
+// does. Kept as a switch so that a loader that regresses can be marked
+// while it is mended; a failing run says which phase it was in either way.
+constexpr bool kLoaderMayAbort = false;
 
 // A model whose predictor has `categories` codes, each decoded and
 // labelled: a large DataDictionary and split predicates.

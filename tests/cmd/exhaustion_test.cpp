@@ -178,7 +178,7 @@ class WriterExhaustionTest : public testing::Test {
   static bool Write(const cmd::CommandOptions& options,
                     const host::LoadedModel& model, std::string* error) {
     cmd::DocumentWriters writers;
-    cmd::ConfigureAdapter(options, writers.pmml);
+    cmd::ConfigureAdapter(options, model, writers.pmml);
     if (!options.encoding.empty()) {
       writers.transcoder = cmd::IconvTranscoder::Open(options.encoding, error);
       if (writers.transcoder == nullptr) return false;

@@ -8,13 +8,11 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cmd/command_runner.h"
 #include "cmd/documents.h"
 #include "cmd/iconv_transcoder.h"
 #include "gtest/gtest.h"
@@ -260,18 +258,6 @@ std::string ReadWithIconv(const std::string& bytes, const std::string& name) {
   return text;
 }
 
-// Under the sanitizers a fixed part of the list is enough: every eighth
-// set and those that are known to be special.
-bool InSubset(std::size_t index, const std::string& name) {
-  static const std::set<std::string> kSpecial = {
-      "UTF-16", "UTF-16LE",     "UTF-32",     "UNICODE",
-      "UCS-2",  "IBM037",       "SHIFT_JIS",  "CP932",
-      "CP1258", "EUC-JISX0213", "BIG5-HKSCS", "ISO-2022-KR",
-      "UTF-7",  "KOI-7",        "ISO646-DE",  "IBM930"};
-  return !treeout_test::kSanitizedBuild || index % 8 == 0 ||
-         kSpecial.count(name) != 0;
-}
-
 TEST(CharsetTest, EveryListedSetIsRefusedOrReadsBackTheSameText) {
   const std::vector<std::string> utf8 = Utf8Documents();
   ASSERT_EQ(utf8.size(), 2u);
@@ -285,9 +271,7 @@ TEST(CharsetTest, EveryListedSetIsRefusedOrReadsBackTheSameText) {
   ASSERT_GT(names.size(), 100u);
   int usable = 0;
   int refused = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
-    if (!InSubset(i, name)) continue;
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const cmd::CharsetCheck check = cmd::CheckCharset(name);
     std::string error;

@@ -4,11 +4,12 @@
 //   \n</Name>                     end tag on its own line after elements
 // and as <Value>text</Value> when its last child is text.
 //
-// Nesting is walked with an explicit stack, both when writing and when
-// deleting, so the depth of a document is limited by memory only and not by
-// the call stack. Children whose dynamic type is exactly XMLElement or
-// XMLString are written in place; any other node (for one, a class derived
-// from XMLElement with its own Serialize) through its virtual Serialize.
+// Nesting is walked with an explicit stack when writing, and with a list
+// linked through the elements when deleting, so the depth of a document is
+// limited by memory only and not by the call stack. Children whose dynamic type
+// is exactly XMLElement or XMLString are written in place; any other node (for
+// one, a class derived from XMLElement with its own Serialize) through its
+// virtual Serialize.
 #include "xmlu/xml_element.h"
 
 #include <array>

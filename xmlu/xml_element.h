@@ -21,8 +21,10 @@ class XMLElementWriter;
 
 // An element with attributes and children in insertion order. The element
 // owns its attributes and its children and deletes them with itself.
-// Serialisation and deletion walk the tree with an explicit stack, so an
-// element chain of any depth is handled without deep recursion.
+// Serialisation walks the tree with an explicit stack, and deletion with a
+// list linked through the elements themselves (so that it allocates
+// nothing), so an element chain of any depth is handled without deep
+// recursion.
 //
 // Most elements of a document hold one text and nothing else (<Value>,
 // <Label>): such an element keeps that text node inside itself, made by the

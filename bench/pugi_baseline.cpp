@@ -2,6 +2,7 @@
 #include "bench/pugi_baseline.h"
 
 #include "common/number_text.h"
+#include "tree/node_iterator.h"
 #include "tree/value_set.h"
 #include "tree/variable_settings.h"
 
@@ -53,15 +54,12 @@ void PugiBaseline::BuildCategoryIndex() {
   const tree_800::ClsInfo* info = root->GetClsInfo(tree_800::kLearningSample);
   const int categories = info == nullptr ? 0 : info->GetCategoryCount();
   for (int i = 0; i < categories; ++i) index_.back().insert(i);
-  std::vector<const tree_800::Node*> pending = {root};
-  while (!pending.empty()) {
-    const tree_800::Node* node = pending.back();
-    pending.pop_back();
-    ForEachRule(
-        *node, [this](const tree_800::SplitRule& rule) { CollectCodes(rule); });
-    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-      pending.push_back(node->GetChild(i));
-    }
+  tree_800::PrefixWalk walk(root);
+  while (walk.Next()) {
+    if (!walk.entering()) continue;
+    ForEachRule(*walk.node(), [this](const tree_800::SplitRule& rule) {
+      CollectCodes(rule);
+    });
   }
 }
 

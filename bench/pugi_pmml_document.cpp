@@ -22,6 +22,7 @@
 #include "metadata/variant.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/priors.h"
 #include "tree/quest_settings.h"
 #include "tree/tree_statistics.h"
@@ -329,23 +330,16 @@ void PugiPmmlDocument::AddMiningSchema(pugi::xml_node treeModel) {
     }
   };
   // Prefix order: a node's primary split, its surrogates, then its children.
-  std::vector<const tree_800::Node*> pending = {tree_.GetRoot()};
-  while (!pending.empty()) {
-    const tree_800::Node* node = pending.back();
-    pending.pop_back();
-    const int children = node->GetChildCount();
-    if (children < 1) continue;
+  tree_800::PrefixWalk walk(tree_.GetRoot());
+  while (walk.Next()) {
+    if (!walk.entering() || !walk.inner()) continue;
+    const tree_800::Node* node = walk.node();
     if (std::unique_ptr<tree_800::SplitRule> rule{node->GetSplitRule(0)}) {
       use(*rule);
     }
     for (int i = 0; i < node->GetSurrogateCount(); ++i) {
       if (std::unique_ptr<tree_800::SplitRule> rule{node->GetSurrogate(i)}) {
         use(*rule);
-      }
-    }
-    for (int i = children - 1; i >= 0; --i) {
-      if (const tree_800::Node* child = node->GetChild(i)) {
-        pending.push_back(child);
       }
     }
   }
@@ -466,24 +460,27 @@ void PugiPmmlDocument::AddTreeModelExtension(pugi::xml_node treeModel) {
 // Node tree.
 
 void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
-  // Depth-first with an explicit stack, children in branch order; a node's
-  // rules are taken once and shared by its children's predicates.
-  struct Pending {
-    const tree_800::Node* node;
-    std::shared_ptr<const Rules> rules;  // the parent's; null for the root
-    int branch;
-    pugi::xml_node parent;
+  // The library's prefix walk, children in branch order; a node's rules are
+  // taken once and kept for its children's predicates while it is open.
+  struct Open {
+    std::unique_ptr<const Rules> rules;  // null for the TreeModel
+    pugi::xml_node element;
   };
-  std::vector<Pending> pending = {{tree_.GetRoot(), nullptr, 0, treeModel}};
-  while (!pending.empty()) {
-    Pending current = std::move(pending.back());
-    pending.pop_back();
-    const tree_800::Node& node = *current.node;
+  std::vector<Open> open;
+  open.push_back({nullptr, treeModel});
+  tree_800::PrefixWalk walk(tree_.GetRoot());
+  while (walk.Next()) {
+    if (!walk.entering()) {
+      open.pop_back();
+      continue;
+    }
+    Open& current = open.back();
+    const tree_800::Node& node = *walk.node();
     const int children = node.GetChildCount();
-    auto rules = std::make_shared<Rules>();
+    auto rules = std::make_unique<Rules>();
     if (children >= 1) rules->primary.reset(node.GetSplitRule(0));
 
-    pugi::xml_node element = current.parent.append_child("Node");
+    pugi::xml_node element = current.element.append_child("Node");
     // Attributes: score, recordCount, id, defaultChild.
     const tree_800::DataSample sample = tree_800::kLearningSample;
     if (tree_.IsClassification()) {
@@ -546,16 +543,16 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
       pugi::xml_node surrogate = element.append_child("CompoundPredicate");
       SetText(surrogate, "booleanOperator", "surrogate");
       if (parent.primary != nullptr) {
-        AddCondition(*parent.primary, current.branch, parent.children,
+        AddCondition(*parent.primary, walk.branch(), parent.children,
                      surrogate);
       }
       for (const auto& rule : parent.surrogates) {
         if (rule != nullptr) {
-          AddCondition(*rule, current.branch, parent.children, surrogate);
+          AddCondition(*rule, walk.branch(), parent.children, surrogate);
         }
       }
-      surrogate.append_child(current.branch == parent.biggest ? "True"
-                                                              : "False");
+      surrogate.append_child(walk.branch() == parent.biggest ? "True"
+                                                             : "False");
     }
 
     AddScoreDistribution(node, element);
@@ -573,11 +570,7 @@ void PugiPmmlDocument::AddNodes(pugi::xml_node treeModel) {
                 Number(static_cast<double>(biggest->GetNodeId())));
       }
     }
-    for (int i = children - 1; i >= 0; --i) {
-      if (const tree_800::Node* child = node.GetChild(i)) {
-        pending.push_back({child, rules, i, element});
-      }
-    }
+    open.push_back({std::move(rules), element});
   }
 }
 

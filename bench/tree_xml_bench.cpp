@@ -49,6 +49,7 @@
 #include "metadata/model_metadata.h"
 #include "tests/support/synthetic_trees.h"
 #include "tree/alg_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
@@ -268,18 +269,20 @@ class PugiTreeDocument : public PugiBaseline {
     const bool classification = tree_.IsClassification();
     pugi::xml_node top =
         root.append_child(classification ? "ClsTree" : "RegTree");
-    // Depth-first with an explicit stack: chains of any depth, children
-    // appended in branch order.
-    std::vector<std::pair<const tree_800::Node*, pugi::xml_node>> pending = {
-        {tree_.GetRoot(), top}};
-    while (!pending.empty()) {
-      const auto [node, parent] = pending.back();
-      pending.pop_back();
-      const pugi::xml_node element = classification ? AddClsNode(*node, parent)
-                                                    : AddRegNode(*node, parent);
-      for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-        pending.emplace_back(node->GetChild(i), element);
+    // The library's prefix walk: chains of any depth, children appended in
+    // branch order. `open` holds the elements of the nodes being walked.
+    std::vector<pugi::xml_node> open = {top};
+    tree_800::PrefixWalk walk(tree_.GetRoot());
+    while (walk.Next()) {
+      if (!walk.entering()) {
+        open.pop_back();
+        continue;
       }
+      const tree_800::Node& node = *walk.node();
+      const pugi::xml_node element = classification
+                                         ? AddClsNode(node, open.back())
+                                         : AddRegNode(node, open.back());
+      if (walk.inner()) open.push_back(element);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 
 namespace host {
@@ -49,17 +50,10 @@ void AddNode(const tree_800::Node& node, std::vector<Sums>& sums) {
 std::vector<std::optional<ImportanceResult>> ComputeCartImportance(
     const tree_800::TreeAlgorithmBase& tree, double surrogateWeight) {
   std::vector<Sums> sums;
-  std::vector<const tree_800::Node*> pending;
-  if (tree.GetRoot() != nullptr) pending.push_back(tree.GetRoot());
-  while (!pending.empty()) {
-    const tree_800::Node* node = pending.back();
-    pending.pop_back();
-    const int children = node->GetChildCount();
-    if (children < 1) continue;
-    AddNode(*node, sums);
-    // Pushed last to first, so the first child is visited next.
-    for (int i = children - 1; i >= 0; --i)
-      pending.push_back(node->GetChild(i));
+  tree_800::PrefixWalk walk(tree.GetRoot());
+  while (walk.Next()) {
+    // A terminal node has no split that made children.
+    if (walk.entering() && walk.inner()) AddNode(*walk.node(), sums);
   }
 
   std::vector<std::optional<ImportanceResult>> results(sums.size());

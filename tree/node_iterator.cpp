@@ -1,30 +1,28 @@
-// The prefix walk over a tree's nodes.
+// The prefix iterator over the prefix walk.
 #include "tree/node_iterator.h"
 
 namespace tree_800 {
 
+PrefixNodeIterator::PrefixNodeIterator(const Node* root)
+    : walk_(root), following_(Advance()) {}
+
+PrefixNodeIterator::~PrefixNodeIterator() = default;
+
+bool PrefixNodeIterator::IsDone() const { return following_ == nullptr; }
+
+bool PrefixNodeIterator::IsAtStart() const { return !stepped_; }
+
 const Node* PrefixNodeIterator::Next() {
-  const Node* following = Following();
-  if (following != nullptr) current_ = following;
-  return following;
+  const Node* node = following_;
+  if (node == nullptr) return nullptr;
+  stepped_ = true;
+  following_ = Advance();
+  return node;
 }
 
-// The climb finds a node's position by scanning its parent's children, which
-// costs time in the number of siblings at each level; trees are small enough
-// that this has not mattered.
-const Node* PrefixNodeIterator::Following() const {
-  if (current_ == nullptr) return root_;
-  if (current_->GetChildCount() > 0) return current_->GetChild(0);
-  const Node* node = current_;
-  while (node != root_) {
-    const Node* parent = node->GetParent();
-    // A broken parent link ends the walk rather than crash it.
-    if (parent == nullptr) return nullptr;
-    const int count = parent->GetChildCount();
-    int i = 0;
-    while (i < count && parent->GetChild(i) != node) ++i;
-    if (i + 1 < count) return parent->GetChild(i + 1);
-    node = parent;
+const Node* PrefixNodeIterator::Advance() {
+  while (walk_.Next()) {
+    if (walk_.entering()) return walk_.node();
   }
   return nullptr;
 }

@@ -53,6 +53,13 @@ class TREEOUT_EXPORT RegInfo {
 
 // One node. Nodes belong to the tree; what is returned as new belongs to the
 // caller, who deletes it after use.
+//
+// A null child is skipped: it is no node of the tree, so no writer writes
+// it, no count counts it, no statistic reads it and no walk enters it (the
+// prefix walk of tree/node_iterator.h, which every walk uses, passes over
+// it). Its branch leads nowhere, as a branch beyond the child count does. A
+// node whose child count is 1 or more stays an inner node even when every
+// child is null.
 class TREEOUT_EXPORT Node {
  public:
   virtual ~Node() = default;
@@ -60,7 +67,8 @@ class TREEOUT_EXPORT Node {
   virtual const Node* GetParent() const = 0;
   // Below 1 for a terminal node.
   virtual int GetChildCount() const = 0;
-  // Child i, which is branch i of the node's split. REQUIRES: 0 <= i < count.
+  // Child i, which is branch i of the node's split; may be null (see
+  // above). REQUIRES: 0 <= i < count.
   virtual const Node* GetChild(int i) const = 0;
   virtual int GetSplitRuleCount() const = 0;
   // Index of the child with the most records.

@@ -22,6 +22,7 @@
 
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
+#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "treeout/pmml/pmml_elements.h"
@@ -192,20 +193,10 @@ int PMMLOutputAdapterImp::GetCountOfNodes(
 
 void PMMLOutputAdapterImp::IncreaseCountOfNodes(
     int& count, const tree_800::Node& node) const {
-  // An explicit stack: the depth of the tree is limited by memory, not by
-  // the call stack. A count below 1 is a terminal node.
-  std::vector<const tree_800::Node*> pending{&node};
-  while (!pending.empty()) {
-    const tree_800::Node* current = pending.back();
-    pending.pop_back();
-    const int children = current->GetChildCount();
-    if (children < 1) continue;
-    count += children;
-    for (int i = 0; i < children; ++i) {
-      if (const tree_800::Node* child = current->GetChild(i)) {
-        pending.push_back(child);
-      }
-    }
+  tree_800::PrefixWalk walk(&node);
+  while (walk.Next()) {
+    // `node` itself is not below it.
+    if (walk.entering() && walk.depth() > 0) ++count;
   }
 }
 

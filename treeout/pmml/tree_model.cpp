@@ -41,6 +41,7 @@
 #include "metadata/variable.h"
 #include "metadata/variant.h"
 #include "tree/alg_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 #include "tree/tree_statistics.h"
 #include "tree/validation_spec.h"
@@ -146,23 +147,14 @@ void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
     }
     if (listed.insert(predictor).second) usedPredictors_.push_back(predictor);
   };
-  // Prefix order with an explicit stack, so that the depth of the tree is
-  // limited by memory and not by the call stack.
-  std::vector<const tree_800::Node*> pending{tree_->GetRoot()};
-  while (!pending.empty()) {
-    const tree_800::Node* node = pending.back();
-    pending.pop_back();
-    const int children = node->GetChildCount();
-    // A count below 1 is a terminal node: it has no split to ask for.
-    if (children < 1) continue;
-    use(node->GetSplitRule(0));
-    const int surrogates = node->GetSurrogateCount();
-    for (int i = 0; i < surrogates; ++i) use(node->GetSurrogate(i));
-    for (int i = children - 1; i >= 0; --i) {
-      if (const tree_800::Node* child = node->GetChild(i)) {
-        pending.push_back(child);
-      }
-    }
+  tree_800::PrefixWalk walk(tree_->GetRoot());
+  while (walk.Next()) {
+    // A terminal node has no split to ask for.
+    if (!walk.entering() || !walk.inner()) continue;
+    const tree_800::Node& node = *walk.node();
+    use(node.GetSplitRule(0));
+    const int surrogates = node.GetSurrogateCount();
+    for (int i = 0; i < surrogates; ++i) use(node.GetSurrogate(i));
   }
 
   XMLElement* schema = pmml::AppendElement(treeModel, S::kMiningSchema);

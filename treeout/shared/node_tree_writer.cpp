@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tree/node_iterator.h"
 #include "tree/tree_model.h"
 #include "treeout/shared/document_sink.h"
 #include "xmlu/xml_element.h"
@@ -14,50 +15,39 @@ namespace TreeOut_800 {
 
 void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
                    xmlu_800::XMLFormat& format, DocumentSink& sink) {
-  struct Frame {
-    const tree_800::Node* node;
-    int next;  // the next child to write
-    int count;
+  // One entry per node whose start tag is written and whose end tag is not.
+  struct OpenNode {
     // An end tag depends only on the element's name and the format, so the
     // name is all that is kept of an open element.
     std::string name;
     std::unique_ptr<NodeScope> scope;  // what the children are built from
   };
-  std::vector<Frame> stack;
+  std::vector<OpenNode> open;
   std::string& out = sink.text();
-  // Writes a terminal node whole; opens a node with children and leaves them
-  // to the loop. The node's element is gone once written.
-  const auto write = [&](const tree_800::Node& node, const NodeScope* parent,
-                         int branch) {
+  tree_800::PrefixWalk walk(&root);
+  while (walk.Next()) {
+    if (!walk.entering()) {
+      xmlu_800::XMLElement(std::move(open.back().name))
+          .SerializeClose(out, format);
+      sink.Boundary();
+      open.pop_back();
+      continue;
+    }
+    // A terminal node is written whole; a node with children is opened and
+    // closed when the walk leaves it. The node's element is gone once
+    // written.
     std::unique_ptr<NodeScope> scope;
     const std::unique_ptr<xmlu_800::XMLElement> element(
-        build(node, parent, branch, scope));
-    const int count = node.GetChildCount();
-    if (count < 1) {
+        build(*walk.node(), open.empty() ? nullptr : open.back().scope.get(),
+              walk.branch(), scope));
+    if (!walk.inner()) {
       element->Serialize(out, format);
       sink.Boundary();
-      return;
+      continue;
     }
     element->SerializeOpen(out, format);
     sink.Boundary();
-    stack.push_back(
-        Frame{&node, 0, count, std::string(element->name()), std::move(scope)});
-  };
-
-  write(root, nullptr, -1);
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    if (top.next == top.count) {
-      xmlu_800::XMLElement(std::move(top.name)).SerializeClose(out, format);
-      sink.Boundary();
-      stack.pop_back();
-      continue;
-    }
-    const int branch = top.next++;
-    if (const tree_800::Node* child = top.node->GetChild(branch)) {
-      // May grow the stack: nothing of `top` is used after this call.
-      write(*child, top.scope.get(), branch);
-    }
+    open.push_back(OpenNode{std::string(element->name()), std::move(scope)});
   }
 }
 

@@ -9,6 +9,7 @@
 #include "metadata/model_metadata.h"
 #include "tree/alg_settings.h"
 #include "tree/core_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
 #include "tree/value_set.h"
@@ -113,18 +114,9 @@ KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
   const std::unique_ptr<tree_800::AlgSettings> settings(
       tree.CloneAlgSettings());
   if (settings == nullptr) return KnTree_800::KnStatus();
-  // Prefix order with an explicit stack, so that the depth of the tree is
-  // limited by memory and not by the call stack.
-  std::vector<const tree_800::Node*> pending{root};
-  while (!pending.empty()) {
-    const tree_800::Node* node = pending.back();
-    pending.pop_back();
-    CollectNode(*node, *settings, index);
-    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
-      if (const tree_800::Node* child = node->GetChild(i)) {
-        pending.push_back(child);
-      }
-    }
+  tree_800::PrefixWalk walk(root);
+  while (walk.Next()) {
+    if (walk.entering()) CollectNode(*walk.node(), *settings, index);
   }
   return KnTree_800::KnStatus();
 }

@@ -91,6 +91,13 @@ class TREEOUT_EXPORT Node {
   virtual const RegInfo* GetRegInfo(DataSample sample) const = 0;
 };
 
+// True when branch `branch` of `node` leads to a child: it is one of the
+// node's child slots and that child is not null.
+inline bool LeadsToChild(const Node& node, int branch) {
+  return branch >= 0 && branch < node.GetChildCount() &&
+         node.GetChild(branch) != nullptr;
+}
+
 // A trained tree.
 class TREEOUT_EXPORT TreeAlgorithmBase {
  public:

@@ -160,6 +160,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
                       const tree_800::SplitRule* split, DataSample sample);
   XMLElement* AddNode(const tree_800::Node& node,
                       const tree_800::SplitRule* split,
+                      const tree_800::Node& parent,
                       const tree_800::SplitRule& parentSplit, int branch,
                       const std::vector<tree_800::SplitRule*>& parentSurrogates,
                       bool isDefault, DataSample sample);
@@ -182,18 +183,20 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // Adds the number of nodes below `node` to `count`.
   void IncreaseCountOfNodes(int& count, const tree_800::Node& node) const;
 
-  // Predicates. `children` is the parent's number of children: a rule's
-  // missing-value branch routes records only when it names one of them.
+  // Predicates. `parent` is the node whose children the conditions choose
+  // between: a rule's missing-value branch routes records only when it
+  // leads to one of its children (not to a null child).
   void AddCompoundPredicate(const tree_800::SplitRule& parentSplit, int branch,
                             const std::vector<tree_800::SplitRule*>& surrogates,
-                            bool isDefault, int children, XMLElement& element);
+                            bool isDefault, const tree_800::Node& parent,
+                            XMLElement& element);
   // The condition of `branch` of `rule`, or null when the rule names no
   // predictor of the metadata. When the rule sends missing values to
-  // another of the `children`, the condition is false for them, so that no
+  // another child of `parent`, the condition is false for them, so that no
   // later surrogate or default takes them from that branch. The caller
   // deletes the result.
   XMLElement* BuildBranchCondition(const tree_800::SplitRule& rule, int branch,
-                                   int children);
+                                   const tree_800::Node& parent);
   // The caller deletes the result. `set` is borrowed and may be null.
   XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
                                      const std::string& fieldName, bool ordered,
@@ -249,16 +252,16 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   void AddMissingRoutedPredicate(
       const tree_800::SplitRule& parentSplit, int branch,
       const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-      int children, XMLElement& element);
+      const tree_800::Node& parent, XMLElement& element);
   // True when `rule` places the record in `branch`; false for a missing
   // value unless the rule's missing-value branch is `branch`. The caller
   // deletes the result.
   XMLElement* BuildTakingCondition(const tree_800::SplitRule& rule, int branch,
-                                   int children);
+                                   const tree_800::Node& parent);
   // True when `rule` cannot place the record; null when it places every
   // record. The caller deletes the result.
   XMLElement* BuildPassingCondition(const tree_800::SplitRule& rule,
-                                    int children);
+                                    const tree_800::Node& parent);
   // The texts of the categories in `rule`'s branch `branch` (every branch
   // for -1), each once, in the branches' order.
   std::vector<std::string> NamedCategoryTexts(const tree_800::SplitRule& rule,

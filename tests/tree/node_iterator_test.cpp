@@ -1,4 +1,5 @@
-// Tests of the prefix walk over a small hand-built tree.
+// Tests of the prefix walk and the prefix iterator over small hand-built
+// trees.
 #include "tree/node_iterator.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,34 @@
 namespace tree_800 {
 namespace {
 
-// A node with a name, children it owns and a parent link. Asking the root of
-// a walk for its parent is a test failure.
+// A node with a name, children it owns (null slots among them) and a parent
+// link. Asking the root of a walk for its parent is a test failure. Counts
+// the child slots it is asked for.
 class TestNode : public Node {
  public:
   explicit TestNode(std::string name) : name_(std::move(name)) {}
+  // Deletes the subtree without recursion, so that deep chains are safe.
+  ~TestNode() override {
+    std::vector<std::unique_ptr<TestNode>> pending = std::move(children_);
+    while (!pending.empty()) {
+      const std::unique_ptr<TestNode> node = std::move(pending.back());
+      pending.pop_back();
+      if (node == nullptr) continue;
+      for (std::unique_ptr<TestNode>& child : node->children_) {
+        pending.push_back(std::move(child));
+      }
+    }
+  }
 
   TestNode* Add(const std::string& name) {
     children_.push_back(std::make_unique<TestNode>(name));
     children_.back()->parent_ = this;
     return children_.back().get();
   }
+  // A child slot that reports null.
+  void AddNull() { children_.push_back(nullptr); }
   const std::string& name() const { return name_; }
+  int childQuestions() const { return childQuestions_; }
 
   const Node* GetParent() const override {
     if (parent_ == nullptr) ADD_FAILURE() << "asked " << name_ << " for parent";
@@ -31,6 +48,7 @@ class TestNode : public Node {
     return static_cast<int>(children_.size());
   }
   const Node* GetChild(int i) const override {
+    ++childQuestions_;
     return children_.at(static_cast<std::size_t>(i)).get();
   }
   int GetSplitRuleCount() const override { return 0; }
@@ -49,6 +67,7 @@ class TestNode : public Node {
   std::string name_;
   const TestNode* parent_ = nullptr;
   std::vector<std::unique_ptr<TestNode>> children_;
+  mutable int childQuestions_ = 0;
 };
 
 // The names in walk order, following the library's own calling pattern.
@@ -121,6 +140,112 @@ TEST(PrefixNodeIteratorTest, WorksThroughTheIteratorInterface) {
   EXPECT_EQ(it->Next(), &root);
   EXPECT_EQ(it->Next(), root.GetChild(0));
   EXPECT_TRUE(it->IsDone());
+}
+
+TEST(PrefixNodeIteratorTest, SkipsNullChildren) {
+  TestNode root("root");
+  root.AddNull();
+  TestNode* a = root.Add("A");
+  a->AddNull();
+  a->AddNull();
+  root.AddNull();
+  root.Add("B")->AddNull();
+  EXPECT_EQ(Walk(&root), (std::vector<std::string>{"root", "A", "B"}));
+  // A root whose every child is null is walked alone.
+  TestNode lone("lone");
+  lone.AddNull();
+  EXPECT_EQ(Walk(&lone), (std::vector<std::string>{"lone"}));
+}
+
+TEST(PrefixNodeIteratorTest, AsksForEachChildSlotOnce) {
+  // A wide node: the walk is linear in its children, not quadratic.
+  TestNode root("root");
+  constexpr int kWidth = 5000;
+  std::size_t present = 0;
+  for (int i = 0; i < kWidth; ++i) {
+    if (i % 3 == 1) {
+      root.AddNull();
+    } else {
+      root.Add("c")->Add("d");
+      ++present;
+    }
+  }
+  std::size_t nodes = 0;
+  PrefixNodeIterator it(&root);
+  while (!it.IsDone()) {
+    it.Next();
+    ++nodes;
+  }
+  EXPECT_EQ(nodes, 1 + 2 * present);
+  EXPECT_EQ(root.childQuestions(), kWidth);
+}
+
+// One line per step of a PrefixWalk: "+name branch depth" on entering
+// ("+name." for a terminal node), "-name" on leaving.
+std::vector<std::string> Steps(const Node* root) {
+  std::vector<std::string> steps;
+  PrefixWalk walk(root);
+  while (walk.Next()) {
+    const std::string& name = static_cast<const TestNode*>(walk.node())->name();
+    if (!walk.entering()) {
+      EXPECT_TRUE(walk.inner()) << name;
+      steps.push_back("-" + name);
+      continue;
+    }
+    steps.push_back("+" + name + (walk.inner() ? "" : ".") + " " +
+                    std::to_string(walk.branch()) + " " +
+                    std::to_string(walk.depth()));
+  }
+  EXPECT_EQ(walk.node(), nullptr);
+  EXPECT_FALSE(walk.Next());
+  return steps;
+}
+
+TEST(PrefixWalkTest, EntersAndLeavesWithBranchAndDepth) {
+  TestNode root("root");
+  TestNode* a = root.Add("A");
+  a->Add("A1");
+  a->AddNull();
+  a->Add("A3")->Add("A3a");
+  root.AddNull();
+  root.Add("C");
+  EXPECT_EQ(Steps(&root), (std::vector<std::string>{
+                              "+root -1 0", "+A 0 1", "+A1. 0 2", "+A3 2 2",
+                              "+A3a. 0 3", "-A3", "-A", "+C. 2 1", "-root"}));
+}
+
+TEST(PrefixWalkTest, TerminalAndNullRoots) {
+  TestNode leaf("leaf");
+  EXPECT_EQ(Steps(&leaf), (std::vector<std::string>{"+leaf. -1 0"}));
+  // A node with child slots is inner even when every slot is null.
+  TestNode hollow("hollow");
+  hollow.AddNull();
+  EXPECT_EQ(Steps(&hollow),
+            (std::vector<std::string>{"+hollow -1 0", "-hollow"}));
+  EXPECT_TRUE(Steps(nullptr).empty());
+}
+
+TEST(PrefixWalkTest, WalksADeepChainWithoutRecursion) {
+  // Deep enough that a recursive walk would need a large call stack.
+  constexpr int kDepth = 100000;
+  TestNode root("root");
+  TestNode* node = &root;
+  for (int i = 0; i < kDepth; ++i) node = node->Add("n");
+  std::size_t entered = 0;
+  std::size_t left = 0;
+  std::size_t deepest = 0;
+  PrefixWalk walk(&root);
+  while (walk.Next()) {
+    if (walk.entering()) {
+      ++entered;
+      if (walk.depth() > deepest) deepest = walk.depth();
+    } else {
+      ++left;
+    }
+  }
+  EXPECT_EQ(entered, kDepth + 1u);
+  EXPECT_EQ(left, static_cast<std::size_t>(kDepth));
+  EXPECT_EQ(deepest, static_cast<std::size_t>(kDepth));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ class SplitScope : public NodeScope {
   ~SplitScope() override {
     for (tree_800::SplitRule* surrogate : surrogates) delete surrogate;
   }
+  const tree_800::Node* node = nullptr;          // whose children these are
   std::unique_ptr<tree_800::SplitRule> primary;  // never null
   std::vector<tree_800::SplitRule*> surrogates;  // owned, may hold nulls
   int biggestChild = -1;
@@ -64,11 +65,12 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
   std::unique_ptr<XMLElement> element(
       rules == nullptr
           ? AddNode(node, primary.get(), sample)
-          : AddNode(node, primary.get(), *rules->primary, branch,
+          : AddNode(node, primary.get(), *rules->node, *rules->primary, branch,
                     rules->surrogates, branch == rules->biggestChild, sample));
   if (children < 1) return element.release();
 
   auto scope = std::make_unique<SplitScope>();
+  scope->node = &node;
   // A node without a primary split still routes: every condition of its
   // children is then one of the surrogates or the closing True/False.
   scope->primary.reset(primary != nullptr ? primary.release()
@@ -102,14 +104,12 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     const tree_800::Node& node, const tree_800::SplitRule* split,
-    const tree_800::SplitRule& parentSplit, int branch,
-    const std::vector<tree_800::SplitRule*>& parentSurrogates, bool isDefault,
-    DataSample sample) {
+    const tree_800::Node& parent, const tree_800::SplitRule& parentSplit,
+    int branch, const std::vector<tree_800::SplitRule*>& parentSurrogates,
+    bool isDefault, DataSample sample) {
   auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
   AddNodeExtension(node, split, *element, sample);
-  const tree_800::Node* parent = node.GetParent();
-  AddCompoundPredicate(parentSplit, branch, parentSurrogates, isDefault,
-                       parent != nullptr ? parent->GetChildCount() : 0,
+  AddCompoundPredicate(parentSplit, branch, parentSurrogates, isDefault, parent,
                        *element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
   AddNodeAttributes(node, *element, sample);

@@ -23,6 +23,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tree/split_rule.h"
+#include "tree/tree_model.h"
 #include "tree/value_set.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
@@ -38,18 +39,18 @@ namespace T = pmml_texts;
 void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-    int children, XMLElement& element) {
+    const tree_800::Node& parent, XMLElement& element) {
   if (scoring_.unnamedCategoryAsMissing &&
       LeavesCategoryUnnamed(parentSplit, surrogates)) {
     AddMissingRoutedPredicate(parentSplit, branch, surrogates, isDefault,
-                              children, element);
+                              parent, element);
     return;
   }
   XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
-  predicate->AddChild(BuildBranchCondition(parentSplit, branch, children));
+  predicate->AddChild(BuildBranchCondition(parentSplit, branch, parent));
   for (const tree_800::SplitRule* surrogate : surrogates) {
     if (surrogate != nullptr) {
-      predicate->AddChild(BuildBranchCondition(*surrogate, branch, children));
+      predicate->AddChild(BuildBranchCondition(*surrogate, branch, parent));
     }
   }
   if (isDefault) {
@@ -62,7 +63,7 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
-    const tree_800::SplitRule& rule, int branch, int children) {
+    const tree_800::SplitRule& rule, int branch, const tree_800::Node& parent) {
   // A rule must name a predictor of the metadata to be written at all.
   const int predictor = rule.GetVariable();
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
@@ -77,8 +78,10 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
       set.get(), field.GetName(),
       SplitChoice(settings_, predictor) != kNominalChoice, field,
       missingBranch == branch);
-  if (missingBranch < 0 || missingBranch >= children ||
-      missingBranch == branch) {
+  // A missing-value branch that leads to no child (beyond the children, or
+  // a null child) routes no record.
+  if (missingBranch == branch ||
+      !tree_800::LeadsToChild(parent, missingBranch)) {
     return condition;
   }
   // A missing value would leave the condition unknown, and the next

@@ -270,7 +270,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::NewIsMissing(
 void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-    int children, XMLElement& element) {
+    const tree_800::Node& parent, XMLElement& element) {
   std::vector<const tree_800::SplitRule*> rules{&parentSplit};
   rules.insert(rules.end(), surrogates.begin(), surrogates.end());
   // Built from the end: what a record that no rule places gets, then each
@@ -282,8 +282,8 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
     if (*it == nullptr || !NamesPredictor(**it)) continue;
     std::unique_ptr<XMLElement> taking(
-        BuildTakingCondition(**it, branch, children));
-    std::unique_ptr<XMLElement> passing(BuildPassingCondition(**it, children));
+        BuildTakingCondition(**it, branch, parent));
+    std::unique_ptr<XMLElement> passing(BuildPassingCondition(**it, parent));
     // "taking or (passing and tail)" is "taking" alone when the tail is
     // false or the rule places every record.
     if (passing == nullptr || tailFalse) {
@@ -303,7 +303,8 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
-    const tree_800::SplitRule& rule, int branch, int /*children*/) {
+    const tree_800::SplitRule& rule, int branch,
+    const tree_800::Node& /*parent*/) {
   const int predictor = rule.GetVariable();
   const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
   const std::string& name = field.GetName();
@@ -342,10 +343,10 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
-    const tree_800::SplitRule& rule, int children) {
-  const int missingBranch = rule.GetMissingBranch();
-  // Missing values and unnamed categories go to the missing-value branch.
-  if (missingBranch >= 0 && missingBranch < children) return nullptr;
+    const tree_800::SplitRule& rule, const tree_800::Node& parent) {
+  // Missing values and unnamed categories go to the missing-value branch,
+  // when it leads to a child.
+  if (tree_800::LeadsToChild(parent, rule.GetMissingBranch())) return nullptr;
   const int predictor = rule.GetVariable();
   const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
   if (SplitChoice(settings_, predictor) != kNominalChoice ||

@@ -1,6 +1,6 @@
 // The public writer of the PMML 4.3 document of a trained tree, and of the
 // StatXML summary that accompanies it: a handle over PMMLOutputAdapterImp,
-// which holds the settings and does the work.
+// which holds the settings and does the work inside the library.
 #ifndef TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_H_
 #define TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_H_
 
@@ -10,7 +10,6 @@
 
 #include "common/export.h"
 #include "tree/tree_model.h"
-#include "treeout/pmml_output_adapter_imp.h"
 
 namespace KnTree_800 {
 class Transcoder;
@@ -21,6 +20,8 @@ class ModelMetadata;
 }  // namespace mdt_800
 
 namespace TreeOut_800 {
+
+class PMMLOutputAdapterImp;
 
 // Writes PMML and StatXML documents. One adapter serves one call at a time;
 // separate adapters may be used from separate threads. Settings apply to

@@ -1,6 +1,8 @@
 // The implementation behind PMMLOutputAdapter: the settings, the state of
-// the current or last call, and one builder per element of the PMML and
-// StatXML documents.
+// the current or last call, and one builder per element of the PMML
+// document. Internal to the library and not installed: hosts reach it
+// through the handle. Its public operations are exported; its builders are
+// not (TREEOUT_HIDDEN).
 #ifndef TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
 #define TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
 
@@ -67,215 +69,222 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const mdt_800::ModelMetadata* metadata,
       const std::map<std::string, std::string>& parameters);
 
-  void SetAlgorithmName(const std::string& name) { algorithmName_ = name; }
-  void SetApplicationName(const std::string& name) { applicationName_ = name; }
-  void SetApplicationVersion(const std::string& version) {
-    applicationVersion_ = version;
-  }
+  // As the handle's setters and getters.
+  void SetAlgorithmName(const std::string& name);
+  void SetApplicationName(const std::string& name);
+  void SetApplicationVersion(const std::string& version);
   void SetCopyRight(const std::string& copyright);
-  std::string GetAlgorithmName() const { return algorithmName_; }
-  std::string GetApplicationName() const { return applicationName_; }
-  std::string GetApplicationVersion() const { return applicationVersion_; }
-  std::string GetCopyRight() const { return copyright_; }
+  std::string GetAlgorithmName() const;
+  std::string GetApplicationName() const;
+  std::string GetApplicationVersion() const;
+  std::string GetCopyRight() const;
   void SetRandomNumber(long number);
   // Borrowed; null switches transcoding off.
-  void UseTranscoder(const KnTree_800::Transcoder* transcoder) {
-    transcoder_ = transcoder;
-  }
+  void UseTranscoder(const KnTree_800::Transcoder* transcoder);
   // The scoring forms, as PMMLOutputAdapter's setters of the same names.
-  void SetExactSplitValues(bool on) { scoring_.exactSplitValues = on; }
-  void SetDeclaredCategories(bool on) { scoring_.declaredCategories = on; }
-  void SetUnnamedCategoryAsMissing(bool on) {
-    scoring_.unnamedCategoryAsMissing = on;
-  }
-  void SetLastPrediction(bool on) { scoring_.lastPrediction = on; }
-  void SetOmitUnknownStatistics(bool on) {
-    scoring_.omitUnknownStatistics = on;
-  }
+  void SetExactSplitValues(bool on);
+  void SetDeclaredCategories(bool on);
+  void SetUnnamedCategoryAsMissing(bool on);
+  void SetLastPrediction(bool on);
+  void SetOmitUnknownStatistics(bool on);
 
  private:
   using XMLElement = xmlu_800::XMLElement;
   using XMLFormat = xmlu_800::XMLFormat;
   using DataSample = tree_800::DataSample;
 
-  // Document frame. Field indexes are predictor indexes, -1 for the target
-  // and -2 for a weight field.
-  void AddHeader(XMLElement& root);
-  void AddApplication(XMLElement& header);
-  // `functionName` is not written.
-  void AddModelIDExtension(const std::string& functionName,
-                           XMLElement& treeModel);
-  // The model identifier text, in the classic locale ("12345" by default).
-  std::string GetStrRandomNumber() const;
-  // Writes `text` to `out`: through the transcoder when one is set, else
-  // converted to UTF-8.
-  void WriteDocument(std::ostream& out, const std::string& text) const;
+  // Document frame.
+  TREEOUT_HIDDEN void AddHeader(XMLElement& root);
+  TREEOUT_HIDDEN void AddApplication(XMLElement& header);
+  // The model identifier text of PMML and StatXML, in the classic locale
+  // ("12345" by default).
+  TREEOUT_HIDDEN std::string GetStrRandomNumber() const;
 
-  // Data dictionary.
-  void AddDataDictionary(XMLElement& root);
-  void AddDataField(const mdt_800::Variable& field, int index, bool isTarget,
-                    XMLElement& dictionary);
-  void AddFlagExtension(const mdt_800::Variable& field, XMLElement& dataField);
-  void HandleCategories(int index, const mdt_800::Variable& field,
-                        XMLElement& dataField);
-  void HandleMissingValueRange(const mdt_800::MissingValues& missing,
+  // Data dictionary. Field indexes are predictor indexes, -1 for the target
+  // and -2 for a weight field.
+  TREEOUT_HIDDEN void AddDataDictionary(XMLElement& root);
+  TREEOUT_HIDDEN void AddDataField(const mdt_800::Variable& field, int index,
+                                   bool isTarget, XMLElement& dictionary);
+  TREEOUT_HIDDEN void AddFlagExtension(const mdt_800::Variable& field,
+                                       XMLElement& dataField);
+  TREEOUT_HIDDEN void HandleCategories(int index,
+                                       const mdt_800::Variable& field,
+                                       XMLElement& dataField);
+  TREEOUT_HIDDEN void HandleMissingValueRange(
+      const mdt_800::MissingValues& missing, XMLElement& dataField);
+  TREEOUT_HIDDEN void HandleMissingValues(const mdt_800::Variable& field,
+                                          const mdt_800::MissingValues& missing,
+                                          XMLElement& dataField);
+  TREEOUT_HIDDEN void AddInterval(const mdt_800::Interval& interval,
+                                  XMLElement& parent);
+  TREEOUT_HIDDEN void AddValue(const mdt_800::Variable& field,
+                               const mdt_800::Variant& value, bool missing,
                                XMLElement& dataField);
-  void HandleMissingValues(const mdt_800::Variable& field,
-                           const mdt_800::MissingValues& missing,
-                           XMLElement& dataField);
-  void AddInterval(const mdt_800::Interval& interval, XMLElement& parent);
-  void AddValue(const mdt_800::Variable& field, const mdt_800::Variant& value,
-                bool missing, XMLElement& dataField);
-  bool IsHasTrimingSpaceValue(int index, const mdt_800::Variable& field);
+  TREEOUT_HIDDEN bool IsHasTrimingSpaceValue(int index,
+                                             const mdt_800::Variable& field);
   // The values a categorical field lists, as the data dictionary and the
   // outputs walk them.
-  std::vector<mdt_800::Variant> CategoryValues(int index,
-                                               const mdt_800::Variable& field);
+  TREEOUT_HIDDEN std::vector<mdt_800::Variant> CategoryValues(
+      int index, const mdt_800::Variable& field);
   // The text that stands for `code` of `field`. `format` is not used.
-  std::string DecodeFirstValue(const mdt_800::Variable& field, double code,
-                               const char* format) const;
+  TREEOUT_HIDDEN std::string DecodeFirstValue(const mdt_800::Variable& field,
+                                              double code,
+                                              const char* format) const;
 
   // TreeModel, written straight into `sink` between the root's tags: its
   // node tree is streamed like the Tree XML's.
-  void AddTreeModel(DataSample sample, XMLFormat& format, DocumentSink& sink);
-  void AddRiskExtension(XMLElement& treeModel);
-  void AddMiningSchema(XMLElement& treeModel);
-  void AddMiningField(const mdt_800::Variable& field, bool isTarget,
-                      XMLElement& schema);
-  void AddOutputs(XMLElement& treeModel);
+  TREEOUT_HIDDEN void AddTreeModel(DataSample sample, XMLFormat& format,
+                                   DocumentSink& sink);
+  // `functionName` is not written.
+  TREEOUT_HIDDEN void AddModelIDExtension(const std::string& functionName,
+                                          XMLElement& treeModel);
+  TREEOUT_HIDDEN void AddRiskExtension(XMLElement& treeModel);
+  TREEOUT_HIDDEN void AddMiningSchema(XMLElement& treeModel);
+  TREEOUT_HIDDEN void AddMiningField(const mdt_800::Variable& field,
+                                     bool isTarget, XMLElement& schema);
+  TREEOUT_HIDDEN void AddOutputs(XMLElement& treeModel);
 
   // Model statistics.
-  void AddModelStats(XMLElement& treeModel, DataSample sample);
-  void AddUnivariateStats(const mdt_800::Variable& field, int index,
-                          XMLElement& stats, DataSample sample);
-  void AddCounts(XMLElement& parent);
-  void AddNumericInfo(int index, XMLElement& parent);
+  TREEOUT_HIDDEN void AddModelStats(XMLElement& treeModel, DataSample sample);
+  TREEOUT_HIDDEN void AddUnivariateStats(const mdt_800::Variable& field,
+                                         int index, XMLElement& stats,
+                                         DataSample sample);
+  TREEOUT_HIDDEN void AddCounts(XMLElement& parent);
+  TREEOUT_HIDDEN void AddNumericInfo(int index, XMLElement& parent);
 
   // Node tree. Each AddNode builds one "Node" without its child nodes; the
   // caller deletes the result. The root form writes "True" as predicate;
   // the child form the predicate of `branch` of the parent's rules. `split`
   // is the node's own primary split (null for a terminal node or a node
   // without one), borrowed for the call.
-  XMLElement* AddNode(const tree_800::Node& node,
-                      const tree_800::SplitRule* split, DataSample sample);
-  XMLElement* AddNode(const tree_800::Node& node,
-                      const tree_800::SplitRule* split,
-                      const tree_800::Node& parent,
-                      const tree_800::SplitRule& parentSplit, int branch,
-                      const std::vector<tree_800::SplitRule*>& parentSurrogates,
-                      bool isDefault, DataSample sample);
+  TREEOUT_HIDDEN XMLElement* AddNode(const tree_800::Node& node,
+                                     const tree_800::SplitRule* split,
+                                     DataSample sample);
+  TREEOUT_HIDDEN XMLElement* AddNode(
+      const tree_800::Node& node, const tree_800::SplitRule* split,
+      const tree_800::Node& parent, const tree_800::SplitRule& parentSplit,
+      int branch, const std::vector<tree_800::SplitRule*>& parentSurrogates,
+      bool isDefault, DataSample sample);
   // The builder the node tree writer calls for every node.
-  XMLElement* BuildNode(const tree_800::Node& node, const NodeScope* parent,
-                        int branch, std::unique_ptr<NodeScope>& childScope,
-                        DataSample sample);
+  TREEOUT_HIDDEN XMLElement* BuildNode(const tree_800::Node& node,
+                                       const NodeScope* parent, int branch,
+                                       std::unique_ptr<NodeScope>& childScope,
+                                       DataSample sample);
   // The score, record count and id attributes of a node.
-  void AddNodeAttributes(const tree_800::Node& node, XMLElement& element,
-                         DataSample sample);
-  void AddScoreDistribution(const mdt_800::Variable& target,
-                            const tree_800::Node& node, XMLElement& element,
-                            DataSample sample);
-  void AddClsDistribution(const mdt_800::Variable& target,
-                          const tree_800::ClsInfo& info, XMLElement& element);
-  void AddRegDistribution(const mdt_800::Variable& target,
-                          const tree_800::RegInfo& info, XMLElement& element);
+  TREEOUT_HIDDEN void AddNodeAttributes(const tree_800::Node& node,
+                                        XMLElement& element, DataSample sample);
+  TREEOUT_HIDDEN void AddScoreDistribution(const mdt_800::Variable& target,
+                                           const tree_800::Node& node,
+                                           XMLElement& element,
+                                           DataSample sample);
+  TREEOUT_HIDDEN void AddClsDistribution(const mdt_800::Variable& target,
+                                         const tree_800::ClsInfo& info,
+                                         XMLElement& element);
+  TREEOUT_HIDDEN void AddRegDistribution(const mdt_800::Variable& target,
+                                         const tree_800::RegInfo& info,
+                                         XMLElement& element);
   // The number of nodes of `tree` (0 without a root).
-  int GetCountOfNodes(const tree_800::TreeAlgorithmBase& tree) const;
+  TREEOUT_HIDDEN int GetCountOfNodes(
+      const tree_800::TreeAlgorithmBase& tree) const;
   // Adds the number of nodes below `node` to `count`.
-  void IncreaseCountOfNodes(int& count, const tree_800::Node& node) const;
+  TREEOUT_HIDDEN void IncreaseCountOfNodes(int& count,
+                                           const tree_800::Node& node) const;
 
   // Predicates. `parent` is the node whose children the conditions choose
   // between: a rule's missing-value branch routes records only when it
   // leads to one of its children (not to a null child).
-  void AddCompoundPredicate(const tree_800::SplitRule& parentSplit, int branch,
-                            const std::vector<tree_800::SplitRule*>& surrogates,
-                            bool isDefault, const tree_800::Node& parent,
-                            XMLElement& element);
+  TREEOUT_HIDDEN void AddCompoundPredicate(
+      const tree_800::SplitRule& parentSplit, int branch,
+      const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
+      const tree_800::Node& parent, XMLElement& element);
   // The condition of `branch` of `rule`, or null when the rule names no
   // predictor of the metadata. When the rule sends missing values to
   // another child of `parent`, the condition is false for them, so that no
   // later surrogate or default takes them from that branch. The caller
   // deletes the result.
-  XMLElement* BuildBranchCondition(const tree_800::SplitRule& rule, int branch,
-                                   const tree_800::Node& parent);
+  TREEOUT_HIDDEN XMLElement* BuildBranchCondition(
+      const tree_800::SplitRule& rule, int branch,
+      const tree_800::Node& parent);
   // The caller deletes the result. `set` is borrowed and may be null.
-  XMLElement* buildCompoundPredicate(const tree_800::ValueSet* set,
-                                     const std::string& fieldName, bool ordered,
-                                     const mdt_800::Variable& field,
-                                     bool missing);
-  void AddPredicate(const std::string& fieldName, const char* op,
-                    std::string value, XMLElement& parent);
-  void AddTrue(XMLElement& parent);
-  void AddFalse(XMLElement& parent);
+  TREEOUT_HIDDEN XMLElement* buildCompoundPredicate(
+      const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
+      const mdt_800::Variable& field, bool missing);
+  TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName, const char* op,
+                                   std::string value, XMLElement& parent);
+  TREEOUT_HIDDEN void AddTrue(XMLElement& parent);
+  TREEOUT_HIDDEN void AddFalse(XMLElement& parent);
 
   // Vendor extensions.
   // `split` as for AddNode.
-  void AddNodeExtension(const tree_800::Node& node,
-                        const tree_800::SplitRule* split, XMLElement& element,
-                        DataSample sample);
-  void AddXRegInfo(const tree_800::RegInfo& info, XMLElement& xNode);
-  void AddXNodeStats(const tree_800::SplitRule& rule, XMLElement& xNode);
-  void AddXTreeModel(XMLElement& parent);
-  void AddXPriors(XMLElement& xTreeModel);
-  void AddXPriorValue(const tree_800::PriorsImp& priors, int category,
-                      XMLElement& xPriors);
-  void AddPredictorImportanceList(XMLElement& xTreeModel);
-  void AddPredictorImportance(
+  TREEOUT_HIDDEN void AddNodeExtension(const tree_800::Node& node,
+                                       const tree_800::SplitRule* split,
+                                       XMLElement& element, DataSample sample);
+  TREEOUT_HIDDEN void AddXRegInfo(const tree_800::RegInfo& info,
+                                  XMLElement& xNode);
+  TREEOUT_HIDDEN void AddXNodeStats(const tree_800::SplitRule& rule,
+                                    XMLElement& xNode);
+  TREEOUT_HIDDEN void AddXTreeModel(XMLElement& parent);
+  TREEOUT_HIDDEN void AddXPriors(XMLElement& xTreeModel);
+  TREEOUT_HIDDEN void AddXPriorValue(const tree_800::PriorsImp& priors,
+                                     int category, XMLElement& xPriors);
+  TREEOUT_HIDDEN void AddPredictorImportanceList(XMLElement& xTreeModel);
+  TREEOUT_HIDDEN void AddPredictorImportance(
       std::map<std::uint64_t, double>::const_iterator entry, XMLElement& list);
-
-  // StatXML.
-  void AddStatistic(XMLElement* parent, const std::string& name, double value);
 
   // Scoring forms beyond the standard document (scoring_forms.cpp), each
   // used only when its option is on.
   // The text of a cut value or interval end of `field`: exact when exact
   // split values are asked for, else DecodeFirstValue's.
-  std::string SplitValueText(const mdt_800::Variable& field, double value);
+  TREEOUT_HIDDEN std::string SplitValueText(const mdt_800::Variable& field,
+                                            double value);
   // The categories a DataField lists: every declared one with declared
   // categories, else CategoryValues.
-  std::vector<mdt_800::Variant> ListedCategoryValues(
+  TREEOUT_HIDDEN std::vector<mdt_800::Variant> ListedCategoryValues(
       int index, const mdt_800::Variable& field);
   // CategoryValues, then every value of the field's decode table and of its
   // `values` that is not listed yet.
-  std::vector<mdt_800::Variant> DeclaredCategoryValues(
+  TREEOUT_HIDDEN std::vector<mdt_800::Variant> DeclaredCategoryValues(
       int index, const mdt_800::Variable& field);
   // True when `rule` is a nominal rule that leaves a listed category of its
   // predictor in none of its branches.
-  bool RuleLeavesCategoryUnnamed(const tree_800::SplitRule& rule);
+  TREEOUT_HIDDEN bool RuleLeavesCategoryUnnamed(
+      const tree_800::SplitRule& rule);
   // True when that holds for `parentSplit` or one of `surrogates`.
-  bool LeavesCategoryUnnamed(
+  TREEOUT_HIDDEN bool LeavesCategoryUnnamed(
       const tree_800::SplitRule& parentSplit,
       const std::vector<tree_800::SplitRule*>& surrogates);
   // The predicate of `branch` that sends a record which a rule cannot place
   // (a missing value, or a category no branch of the rule names) on to the
   // next rule, and past the last to the default child; every part of it is
   // true or false, never unknown. Appended to `element`.
-  void AddMissingRoutedPredicate(
+  TREEOUT_HIDDEN void AddMissingRoutedPredicate(
       const tree_800::SplitRule& parentSplit, int branch,
       const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
       const tree_800::Node& parent, XMLElement& element);
   // True when `rule` places the record in `branch`; false for a missing
   // value unless the rule's missing-value branch is `branch`. The caller
   // deletes the result.
-  XMLElement* BuildTakingCondition(const tree_800::SplitRule& rule, int branch,
-                                   const tree_800::Node& parent);
+  TREEOUT_HIDDEN XMLElement* BuildTakingCondition(
+      const tree_800::SplitRule& rule, int branch,
+      const tree_800::Node& parent);
   // True when `rule` cannot place the record; null when it places every
   // record. The caller deletes the result.
-  XMLElement* BuildPassingCondition(const tree_800::SplitRule& rule,
-                                    const tree_800::Node& parent);
+  TREEOUT_HIDDEN XMLElement* BuildPassingCondition(
+      const tree_800::SplitRule& rule, const tree_800::Node& parent);
   // The texts of the categories in `rule`'s branch `branch` (every branch
   // for -1), each once, in the branches' order.
-  std::vector<std::string> NamedCategoryTexts(const tree_800::SplitRule& rule,
-                                              int branch);
+  TREEOUT_HIDDEN std::vector<std::string> NamedCategoryTexts(
+      const tree_800::SplitRule& rule, int branch);
   // "isIn" (or "isNotIn") the `texts` of `field`: one SimpleSetPredicate,
   // or equal (notEqual) predicates for texts an Array cannot hold. The
   // caller deletes the result.
-  XMLElement* BuildSetCondition(const mdt_800::Variable& field,
-                                const std::vector<std::string>& texts,
-                                bool isIn);
+  TREEOUT_HIDDEN XMLElement* BuildSetCondition(
+      const mdt_800::Variable& field, const std::vector<std::string>& texts,
+      bool isIn);
   // An "isMissing" SimplePredicate on `fieldName`; the caller deletes it.
-  XMLElement* NewIsMissing(const std::string& fieldName);
+  TREEOUT_HIDDEN XMLElement* NewIsMissing(const std::string& fieldName);
   // Whether the predictor of `rule` is a field of the metadata.
-  bool NamesPredictor(const tree_800::SplitRule& rule) const;
+  TREEOUT_HIDDEN bool NamesPredictor(const tree_800::SplitRule& rule) const;
 
   // Options of the scoring forms, all off by default.
   struct ScoringForms {
@@ -286,6 +295,20 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
     bool omitUnknownStatistics = false;
   };
 
+  // What the setters set. Every option lives here, so that copying the
+  // adapter takes each one without a list of its own.
+  struct Options {
+    const KnTree_800::Transcoder* transcoder = nullptr;  // borrowed
+    bool randomNumberSet = false;
+    std::int32_t randomNumber = 12345;
+    std::string algorithmName;
+    std::string applicationVersion;
+    std::string applicationName;
+    std::string copyright;
+    bool copyrightSet = false;
+    ScoringForms scoring;
+  };
+
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
@@ -294,15 +317,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   std::vector<std::int32_t> usedPredictors_;
   // Per predictor and then for the target, the codes the tree uses.
   std::vector<std::set<double>> categoryIndex_;
-  const KnTree_800::Transcoder* transcoder_ = nullptr;  // borrowed
-  bool randomNumberSet_ = false;
-  std::int32_t randomNumber_ = 12345;
-  std::string algorithmName_;
-  std::string applicationVersion_;
-  std::string applicationName_;
-  std::string copyright_;
-  bool copyrightSet_ = false;
-  ScoringForms scoring_;
+  Options options_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
 };

@@ -66,74 +66,88 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   void SetExactSplitValues(bool on) { exactSplitValues_ = on; }
 
  private:
+  // The builders, one per element of the document. They are not exported:
+  // a host has no use for them.
   using XMLElement = xmlu_800::XMLElement;
   using XMLFormat = xmlu_800::XMLFormat;
 
   // Document frame.
-  void SetAttributes_Tree(XMLElement& tree);
-  void AddVersionInfo(XMLElement& parent);
+  TREEOUT_HIDDEN void SetAttributes_Tree(XMLElement& tree);
+  TREEOUT_HIDDEN void AddVersionInfo(XMLElement& parent);
   // The algorithm name of the held settings ("Unknown" without settings).
   // `tree` is not read.
-  const char* GetAlgorithmName(const tree_800::TreeAlgorithmBase& tree) const;
+  TREEOUT_HIDDEN const char* GetAlgorithmName(
+      const tree_800::TreeAlgorithmBase& tree) const;
 
   // Dictionary. `index` is a predictor index, or -1 for the target.
-  void AddDictionary(XMLElement& parent);
-  void AddVariable(int index, const mdt_800::Variable& variable,
-                   XMLElement& parent);
-  void AddFormatSpec(const mdt_800::Variable& variable, XMLElement& parent);
-  void AddCategories(int index, const mdt_800::Variable& variable,
-                     XMLElement& parent);
-  void AddCategory(const mdt_800::Variable& variable,
-                   const mdt_800::Variant& value, XMLElement& parent);
-  void AddMissingValues(const mdt_800::Variable& variable,
-                        const mdt_800::MissingValues& missing,
-                        XMLElement& parent);
-  void AddRange(const mdt_800::Variable& variable,
-                const mdt_800::EncodingItem& first,
-                const mdt_800::EncodingItem& second, XMLElement& parent);
-  void AddValue(std::string text, XMLElement& parent);
-  void AddLabel(std::string text, XMLElement& parent);
+  TREEOUT_HIDDEN void AddDictionary(XMLElement& parent);
+  TREEOUT_HIDDEN void AddVariable(int index, const mdt_800::Variable& variable,
+                                  XMLElement& parent);
+  TREEOUT_HIDDEN void AddFormatSpec(const mdt_800::Variable& variable,
+                                    XMLElement& parent);
+  TREEOUT_HIDDEN void AddCategories(int index,
+                                    const mdt_800::Variable& variable,
+                                    XMLElement& parent);
+  TREEOUT_HIDDEN void AddCategory(const mdt_800::Variable& variable,
+                                  const mdt_800::Variant& value,
+                                  XMLElement& parent);
+  TREEOUT_HIDDEN void AddMissingValues(const mdt_800::Variable& variable,
+                                       const mdt_800::MissingValues& missing,
+                                       XMLElement& parent);
+  TREEOUT_HIDDEN void AddRange(const mdt_800::Variable& variable,
+                               const mdt_800::EncodingItem& first,
+                               const mdt_800::EncodingItem& second,
+                               XMLElement& parent);
+  TREEOUT_HIDDEN void AddValue(std::string text, XMLElement& parent);
+  TREEOUT_HIDDEN void AddLabel(std::string text, XMLElement& parent);
 
   // Node tree. The tree element and its nodes are written straight into
   // `sink`, one node element at a time, instead of being appended to a
   // parent; the result is the markup the whole element tree would give.
-  void AddTree(DocumentSink& sink, XMLFormat& format);
-  void AddClsTree(DocumentSink& sink, XMLFormat& format);
-  void AddRegTree(DocumentSink& sink, XMLFormat& format);
+  TREEOUT_HIDDEN void AddTree(DocumentSink& sink, XMLFormat& format);
+  TREEOUT_HIDDEN void AddClsTree(DocumentSink& sink, XMLFormat& format);
+  TREEOUT_HIDDEN void AddRegTree(DocumentSink& sink, XMLFormat& format);
   // The element of one node without its child nodes. The caller deletes the
   // result.
-  XMLElement* AddClsNode(const tree_800::Node& node);
-  XMLElement* AddRegNode(const tree_800::Node& node);
+  TREEOUT_HIDDEN XMLElement* AddClsNode(const tree_800::Node& node);
+  TREEOUT_HIDDEN XMLElement* AddRegNode(const tree_800::Node& node);
   // The node's Count, Id and, for an inner node, BiggestChild attributes.
-  void AddNodeCounts(const tree_800::Node& node, XMLElement& element);
-  void AddSplits(const char* numberFormat, const tree_800::Node& node,
-                 XMLElement& parent);
+  TREEOUT_HIDDEN void AddNodeCounts(const tree_800::Node& node,
+                                    XMLElement& element);
+  TREEOUT_HIDDEN void AddSplits(const char* numberFormat,
+                                const tree_800::Node& node, XMLElement& parent);
   // Writes one rule as a scale or a discrete split by its predictor's split
   // treatment. Takes ownership of `rule` (null is ignored).
-  void AddSplit(const char* numberFormat, tree_800::SplitRule* rule,
-                XMLElement& parent);
-  void AddDiscreteSplit(const char* numberFormat,
-                        const tree_800::SplitRule& rule, XMLElement& parent);
-  void AddScaleSplit(const char* numberFormat, const tree_800::SplitRule& rule,
-                     XMLElement& parent);
-  void AddMappedDiscreteValues(const char* numberFormat,
-                               const mdt_800::Variable& variable,
-                               const tree_800::NValueSet& set,
-                               XMLElement& parent);
-  void AddMappedOrdinalValue(const char* numberFormat,
-                             const mdt_800::Variable& variable, double value,
-                             int position, bool leftOpen, XMLElement& parent);
-  void AddValuePercentage(const mdt_800::Variable& variable, int category,
-                          double fraction, XMLElement& parent);
+  TREEOUT_HIDDEN void AddSplit(const char* numberFormat,
+                               tree_800::SplitRule* rule, XMLElement& parent);
+  TREEOUT_HIDDEN void AddDiscreteSplit(const char* numberFormat,
+                                       const tree_800::SplitRule& rule,
+                                       XMLElement& parent);
+  TREEOUT_HIDDEN void AddScaleSplit(const char* numberFormat,
+                                    const tree_800::SplitRule& rule,
+                                    XMLElement& parent);
+  TREEOUT_HIDDEN void AddMappedDiscreteValues(const char* numberFormat,
+                                              const mdt_800::Variable& variable,
+                                              const tree_800::NValueSet& set,
+                                              XMLElement& parent);
+  TREEOUT_HIDDEN void AddMappedOrdinalValue(const char* numberFormat,
+                                            const mdt_800::Variable& variable,
+                                            double value, int position,
+                                            bool leftOpen, XMLElement& parent);
+  TREEOUT_HIDDEN void AddValuePercentage(const mdt_800::Variable& variable,
+                                         int category, double fraction,
+                                         XMLElement& parent);
   // The text that stands for `code` of `variable`: the number itself
   // without an encoder, else the first value of what the code decodes to
   // ("" when it decodes to nothing). `numberFormat` is not used.
-  std::string DecodeFirstValue(const mdt_800::Variable& variable, double code,
-                               const char* numberFormat) const;
+  TREEOUT_HIDDEN std::string DecodeFirstValue(const mdt_800::Variable& variable,
+                                              double code,
+                                              const char* numberFormat) const;
   // The text of a scale split's value: DecodeFirstValue's, or exact with
   // exact split values.
-  std::string SplitValueText(const mdt_800::Variable& variable, double value,
-                             const char* numberFormat) const;
+  TREEOUT_HIDDEN std::string SplitValueText(const mdt_800::Variable& variable,
+                                            double value,
+                                            const char* numberFormat) const;
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed

@@ -279,6 +279,9 @@ XMLElement::XMLElement(std::string name) : name_(std::move(name)) {}
 XMLElement::XMLElement(std::string name, std::string text)
     : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
 
+XMLElement::XMLElement(XMLName name, std::string text)
+    : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
+
 XMLElement::~XMLElement() {
   // Deleting must not allocate: it runs while an exception for memory
   // running out unwinds. So no stack is grown; plain elements whose
@@ -375,6 +378,19 @@ void XMLElement::ReserveChildren(XMLInterface* node, std::size_t capacity) {
     delete node;
     throw;
   }
+}
+
+// AddChild owns the new element from the call on, also when it fails.
+XMLElement* XMLElement::AddNewChild(XMLName name) {
+  auto* child = new XMLElement(std::move(name));
+  AddChild(child);
+  return child;
+}
+
+XMLElement* XMLElement::AddNewChild(XMLName name, std::string text) {
+  auto* child = new XMLElement(std::move(name), std::move(text));
+  AddChild(child);
+  return child;
 }
 
 int XMLElement::Serialize(std::string& out, XMLFormat& format) {

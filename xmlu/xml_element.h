@@ -52,6 +52,8 @@ class XMLElement : public XMLInterface {
   template <LiteralChar Char, std::size_t N>
   XMLElement(Char (&name)[N], std::string text)
       : name_(name), text_(std::move(text)), soleChild_(&text_) {}
+  // Same with a name that may refer to a constant (see XMLName).
+  XMLElement(XMLName name, std::string text);
 
   // Deletes every child and, through them, the whole subtree.
   ~XMLElement() override;
@@ -86,6 +88,25 @@ class XMLElement : public XMLInterface {
   // deleted and std::bad_alloc thrown. Returns the new number of children.
   // A null `node` is ignored and the unchanged number is returned.
   std::size_t AddChild(XMLInterface* node);
+
+  // Appends a new element named `name`, without attributes or children, as
+  // the last child and returns it: the one way the writers add a child
+  // element. The new element belongs to this one; the pointer stays valid
+  // while this element lives.
+  XMLElement* AddNewChild(XMLName name);
+  // Same, referring to the literal `name`.
+  // REQUIRES: `name` has static storage duration.
+  template <LiteralChar Char, std::size_t N>
+  XMLElement* AddNewChild(Char (&name)[N]) {
+    return AddNewChild(XMLName(name));
+  }
+  // Same, the new element holding the unescaped `text` as its only child,
+  // as the text constructor makes it: <Name>text</Name>.
+  XMLElement* AddNewChild(XMLName name, std::string text);
+  template <LiteralChar Char, std::size_t N>
+  XMLElement* AddNewChild(Char (&name)[N], std::string text) {
+    return AddNewChild(XMLName(name), std::move(text));
+  }
 
   // Appends the element's markup to `out`: a line feed first when line
   // breaks are on, "<Name .../>" without children, else the start tag, the

@@ -16,7 +16,8 @@ endif()
 set(include ${prefix}/include/treeout)
 foreach(header
     common/export.h common/kn_version.h tree/tree_model.h
-    metadata/model_metadata.h treeout/xml_output_adapter.h
+    tree/node_iterator.h metadata/model_metadata.h
+    treeout/xml_output_adapter.h treeout/pmml_output_adapter.h
     host/mem_tree.h host/model_loader.h host/model_warnings.h
     host/settings_factory.h)
   if(NOT EXISTS ${include}/${header})
@@ -24,7 +25,7 @@ foreach(header
   endif()
 endforeach()
 foreach(internal xmlu treeout/xml treeout/shared treeout/pmml
-    host/cart_importance.h)
+    treeout/statxml treeout/pmml_output_adapter_imp.h host/cart_importance.h)
   if(EXISTS ${include}/${internal})
     message(FATAL_ERROR "internal, but installed: include/treeout/${internal}")
   endif()

@@ -189,6 +189,30 @@ TEST(XMLElementTest, KeepsAttributesAndChildrenInInsertionOrder) {
   EXPECT_EQ("m", element.attributes()[2].name());
 }
 
+TEST(XMLElementTest, AddNewChildAppendsAnOwnedElement) {
+  static const std::string kConstant = "Constant";
+  XMLElement root("R");
+  XMLElement* literal = root.AddNewChild("A");
+  literal->AddAttribute("k", 1.0);
+  XMLElement* constant = root.AddNewChild(XMLName::Constant(kConstant));
+  XMLElement* owned = root.AddNewChild(XMLName(std::string("Owned")));
+  XMLElement* text = constant->AddNewChild("Value", "a<b");
+  XMLElement* constantText =
+      owned->AddNewChild(XMLName::Constant(kConstant), "t");
+  EXPECT_EQ(
+      "\n<R>\n<A k=\"1\"/>\n<Constant>\n<Value>a&lt;b</Value>\n</Constant>"
+      "\n<Owned>\n<Constant>t</Constant>\n</Owned>\n</R>",
+      Write(root));
+  ASSERT_EQ(3u, root.children().size());
+  EXPECT_EQ(literal, root.children()[0]);
+  EXPECT_EQ(owned, root.children()[2]);
+  // A text child made this way is the element's inner text, as the text
+  // constructor makes it.
+  ASSERT_EQ(1u, text->children().size());
+  EXPECT_NE(nullptr, dynamic_cast<const XMLString*>(text->children()[0]));
+  EXPECT_EQ("Constant", constantText->name());
+}
+
 TEST(XMLElementTest, AddAttributeReturnsTheStoredAttribute) {
   XMLElement element("E");
   const XMLAttribute* attribute = element.AddAttribute("k", 2.5);

@@ -124,7 +124,7 @@ void PMMLOutputAdapterImp::AddDataDictionary(XMLElement& root) {
                         (frequencyWeight != nullptr ? 1 : 0) +
                         (caseWeight != nullptr ? 1 : 0);
 
-  XMLElement* dictionary = pmml::AppendElement(root, S::kDataDictionary);
+  XMLElement* dictionary = root.AddNewChild(pmml::Name(S::kDataDictionary));
   pmml::SetAttribute(*dictionary, S::kNumberOfFields, fields);
   for (std::size_t i = 0; i < predictors.size(); ++i) {
     AddDataField(predictors[i], static_cast<int>(i), false, *dictionary);
@@ -159,7 +159,7 @@ const std::string& pmml::DataTypeText(const mdt_800::Variable& field) {
 void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
                                         int index, bool isTarget,
                                         XMLElement& dictionary) {
-  XMLElement* dataField = pmml::AppendElement(dictionary, S::kDataField);
+  XMLElement* dataField = dictionary.AddNewChild(pmml::Name(S::kDataField));
   pmml::SetAttribute(*dataField, S::kName, field.GetName());
   pmml::SetAttribute(*dataField, S::kDisplayName, field.GetLabel());
   pmml::SetAttribute(*dataField, S::kOptype,
@@ -170,7 +170,7 @@ void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
   if (isTarget) AddFlagExtension(field, *dataField);
   if (field.GetStorageType() == global_800::kString &&
       IsHasTrimingSpaceValue(index, field)) {
-    XMLElement* extension = pmml::AppendElement(*dataField, S::kExtension);
+    XMLElement* extension = dataField->AddNewChild(pmml::Name(S::kExtension));
     pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
     pmml::SetAttribute(*extension, S::kName, S::kNoSpaceTrim);
     pmml::SetAttribute(*extension, S::kValue, S::kTrueText);
@@ -191,7 +191,7 @@ void PMMLOutputAdapterImp::AddFlagExtension(const mdt_800::Variable& field,
   if (k < 0 || static_cast<std::size_t>(k) >= field.ListValues().size()) {
     return;
   }
-  XMLElement* extension = pmml::AppendElement(dataField, S::kExtension);
+  XMLElement* extension = dataField.AddNewChild(pmml::Name(S::kExtension));
   pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
   pmml::SetAttribute(*extension, S::kName, T::kFlagTypeTrueValue);
   pmml::SetAttribute(*extension, S::kValue,
@@ -203,8 +203,8 @@ void PMMLOutputAdapterImp::HandleMissingValueRange(
   const std::vector<mdt_800::Interval> intervals =
       missing.GetEncodingSets().GetAllIntervals();
   if (intervals.empty()) return;
-  XMLElement* extension = pmml::AppendElement(dataField, S::kExtension);
-  XMLElement* xDataField = pmml::AppendElement(*extension, T::kXDataField);
+  XMLElement* extension = dataField.AddNewChild(pmml::Name(S::kExtension));
+  XMLElement* xDataField = extension->AddNewChild(T::kXDataField);
   for (const mdt_800::Interval& interval : intervals) {
     AddInterval(interval, *xDataField);
   }
@@ -222,7 +222,7 @@ void PMMLOutputAdapterImp::AddInterval(const mdt_800::Interval& interval,
   } else if (left.IsInclusive()) {
     closure = &S::kClosedOpen;
   }
-  XMLElement* element = pmml::AppendElement(parent, S::kInterval);
+  XMLElement* element = parent.AddNewChild(pmml::Name(S::kInterval));
   pmml::SetAttribute(*element, S::kClosure, *closure);
   pmml::SetAttribute(*element, S::kLeftMargin,
                      pmml::VariantText(left.GetValue()));
@@ -282,7 +282,7 @@ void PMMLOutputAdapterImp::HandleMissingValues(
 void PMMLOutputAdapterImp::AddValue(const mdt_800::Variable& field,
                                     const mdt_800::Variant& value, bool missing,
                                     XMLElement& dataField) {
-  XMLElement* element = pmml::AppendElement(dataField, S::kValueElement);
+  XMLElement* element = dataField.AddNewChild(pmml::Name(S::kValueElement));
   pmml::SetAttribute(*element, S::kValue, pmml::VariantText(value));
   std::string label = field.GetValueLabel(value);
   if (!label.empty()) {

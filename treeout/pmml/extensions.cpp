@@ -111,8 +111,8 @@ void PMMLOutputAdapterImp::AddNodeExtension(const tree_800::Node& node,
                                             DataSample sample) {
   const bool classification = tree_->IsClassification();
   if (classification && split == nullptr) return;
-  XMLElement* extension = pmml::AppendElement(element, S::kExtension);
-  XMLElement* xNode = pmml::AppendElement(*extension, T::kXNode);
+  XMLElement* extension = element.AddNewChild(pmml::Name(S::kExtension));
+  XMLElement* xNode = extension->AddNewChild(T::kXNode);
   if (!classification) {
     // A node without statistics for the sample has none to report.
     if (const tree_800::RegInfo* info = node.GetRegInfo(sample)) {
@@ -124,7 +124,7 @@ void PMMLOutputAdapterImp::AddNodeExtension(const tree_800::Node& node,
 
 void PMMLOutputAdapterImp::AddXRegInfo(const tree_800::RegInfo& info,
                                        XMLElement& xNode) {
-  XMLElement* regInfo = pmml::AppendElement(xNode, T::kXRegInfo);
+  XMLElement* regInfo = xNode.AddNewChild(T::kXRegInfo);
   pmml::SetAttribute(*regInfo, S::kMean, info.GetMean());
   const double deviation = info.GetStdDev();
   if (deviation == tree_800::SystemMissingValue()) {
@@ -136,7 +136,7 @@ void PMMLOutputAdapterImp::AddXRegInfo(const tree_800::RegInfo& info,
 
 void PMMLOutputAdapterImp::AddXNodeStats(const tree_800::SplitRule& rule,
                                          XMLElement& xNode) {
-  XMLElement* stats = pmml::AppendElement(xNode, T::kXNodeStats);
+  XMLElement* stats = xNode.AddNewChild(T::kXNodeStats);
   for (const NodeStatistic& statistic : kNodeStatistics) {
     double value = 0.0;
     if (!rule.GetStatistic(statistic.flag, value)) continue;
@@ -152,8 +152,8 @@ void PMMLOutputAdapterImp::AddXNodeStats(const tree_800::SplitRule& rule,
 }
 
 void PMMLOutputAdapterImp::AddXTreeModel(XMLElement& parent) {
-  XMLElement* extension = pmml::AppendElement(parent, S::kExtension);
-  XMLElement* xTreeModel = pmml::AppendElement(*extension, T::kXTreeModel);
+  XMLElement* extension = parent.AddNewChild(pmml::Name(S::kExtension));
+  XMLElement* xTreeModel = extension->AddNewChild(T::kXTreeModel);
   const std::unique_ptr<tree_800::AlgSettings> settings(
       tree_->CloneAlgSettings());
   if (settings == nullptr) return;
@@ -168,7 +168,7 @@ void PMMLOutputAdapterImp::AddXTreeModel(XMLElement& parent) {
 }
 
 void PMMLOutputAdapterImp::AddXPriors(XMLElement& xTreeModel) {
-  XMLElement* xPriors = pmml::AppendElement(xTreeModel, T::kXPriors);
+  XMLElement* xPriors = xTreeModel.AddNewChild(T::kXPriors);
   const std::unique_ptr<tree_800::AlgSettings> settings(
       tree_->CloneAlgSettings());
   if (settings == nullptr) return;
@@ -181,7 +181,7 @@ void PMMLOutputAdapterImp::AddXPriors(XMLElement& xTreeModel) {
 
 void PMMLOutputAdapterImp::AddXPriorValue(const tree_800::PriorsImp& priors,
                                           int category, XMLElement& xPriors) {
-  XMLElement* value = pmml::AppendElement(xPriors, T::kXPriorValue);
+  XMLElement* value = xPriors.AddNewChild(T::kXPriorValue);
   pmml::SetAttribute(*value, T::kTargetCategory,
                      DecodeFirstValue(*metadata_->GetTargetVariable(), category,
                                       T::kNumberFormat));
@@ -189,8 +189,7 @@ void PMMLOutputAdapterImp::AddXPriorValue(const tree_800::PriorsImp& priors,
 }
 
 void PMMLOutputAdapterImp::AddPredictorImportanceList(XMLElement& xTreeModel) {
-  XMLElement* list =
-      pmml::AppendElement(xTreeModel, T::kXPredictorImportanceList);
+  XMLElement* list = xTreeModel.AddNewChild(T::kXPredictorImportanceList);
   // Without a predictor-importance library in the process the list stays
   // empty, as after a failed computation.
   if (&treeout_predictor_rank_linked == nullptr) return;
@@ -218,7 +217,7 @@ void PMMLOutputAdapterImp::AddPredictorImportanceList(XMLElement& xTreeModel) {
 
 void PMMLOutputAdapterImp::AddPredictorImportance(
     std::map<std::uint64_t, double>::const_iterator entry, XMLElement& list) {
-  XMLElement* element = pmml::AppendElement(list, T::kXPredictorImportance);
+  XMLElement* element = list.AddNewChild(T::kXPredictorImportance);
   pmml::SetAttribute(*element, T::kPredictorName,
                      metadata_->GetPredictors()[entry->first].GetName());
   pmml::SetAttribute(*element, T::kImportance, entry->second);

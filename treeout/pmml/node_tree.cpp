@@ -94,7 +94,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
 xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     const tree_800::Node& node, const tree_800::SplitRule* split,
     DataSample sample) {
-  auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
+  auto element = std::make_unique<XMLElement>(T::kNode);
   AddNodeExtension(node, split, *element, sample);
   AddTrue(*element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
@@ -107,7 +107,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     const tree_800::Node& parent, const tree_800::SplitRule& parentSplit,
     int branch, const std::vector<tree_800::SplitRule*>& parentSurrogates,
     bool isDefault, DataSample sample) {
-  auto element = std::unique_ptr<XMLElement>(pmml::NewElement(T::kNode));
+  auto element = std::make_unique<XMLElement>(T::kNode);
   AddNodeExtension(node, split, *element, sample);
   AddCompoundPredicate(parentSplit, branch, parentSurrogates, isDefault, parent,
                        *element);
@@ -153,7 +153,7 @@ void PMMLOutputAdapterImp::AddClsDistribution(const mdt_800::Variable& target,
                                               XMLElement& element) {
   const int categories = info.GetCategoryCount();
   for (int i = 0; i < categories; ++i) {
-    XMLElement* score = pmml::AppendElement(element, T::kScoreDistribution);
+    XMLElement* score = element.AddNewChild(T::kScoreDistribution);
     pmml::SetAttribute(*score, T::kRecordCount, info.GetCategoryFrequency(i));
     // Category i is the target value whose code is i.
     pmml::SetAttribute(*score, S::kValue,
@@ -163,7 +163,7 @@ void PMMLOutputAdapterImp::AddClsDistribution(const mdt_800::Variable& target,
     if (!(probability >= 0)) continue;
     pmml::SetAttribute(*score, T::kProbability, probability);
     pmml::SetAttribute(*score, T::kConfidence, probability);
-    XMLElement* extension = pmml::AppendElement(*score, S::kExtension);
+    XMLElement* extension = score->AddNewChild(pmml::Name(S::kExtension));
     pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
     pmml::SetAttribute(*extension, S::kName, T::kProbability);
     pmml::SetAttribute(*extension, S::kValue, probability);
@@ -175,7 +175,7 @@ void PMMLOutputAdapterImp::AddRegDistribution(
     XMLElement& element) {
   const int entries = info.GetDistributionCount();
   for (int i = 0; i < entries; ++i) {
-    XMLElement* score = pmml::AppendElement(element, T::kScoreDistribution);
+    XMLElement* score = element.AddNewChild(T::kScoreDistribution);
     pmml::SetAttribute(*score, S::kValue, static_cast<double>(i));
     pmml::SetAttribute(*score, T::kRecordCount,
                        info.GetDistributionFrequency(i));

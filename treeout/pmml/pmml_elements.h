@@ -1,6 +1,6 @@
-// Small helpers the PMML and StatXML builders share: elements and
-// attributes named by vocabulary constants, without copying the names, and
-// the text of a metadata value.
+// Small helpers of the PMML builders: names and attributes from the
+// constants of the vocabulary's two tables, referred to without copies, the
+// data type of a field, and the text of a metadata value.
 #ifndef TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
 #define TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
 
@@ -23,24 +23,10 @@ namespace TreeOut_800::pmml {
 // its level. A constant of the vocabulary.
 const std::string& DataTypeText(const mdt_800::Variable& field);
 
-// An element named `name`, a constant of the string table. The caller owns
-// the result.
-inline xmlu_800::XMLElement* NewElement(const std::string& name) {
-  return new xmlu_800::XMLElement(xmlu_800::XMLName::Constant(name));
-}
-// Same with a constant of the text table.
-template <std::size_t N>
-xmlu_800::XMLElement* NewElement(const char (&name)[N]) {
-  return new xmlu_800::XMLElement(name);
-}
-
-// Appends a new element named `name` to `parent`, which owns it.
-template <typename Name>
-xmlu_800::XMLElement* AppendElement(xmlu_800::XMLElement& parent,
-                                    const Name& name) {
-  xmlu_800::XMLElement* element = NewElement(name);
-  parent.AddChild(element);
-  return element;
+// The name a string-table constant spells, referred to without a copy: for
+// XMLElement::AddNewChild and the element constructors.
+inline xmlu_800::XMLName Name(const std::string& constant) {
+  return xmlu_800::XMLName::Constant(constant);
 }
 
 // Appends an attribute named by a string-table constant; numbers are

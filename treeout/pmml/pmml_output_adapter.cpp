@@ -1,5 +1,6 @@
 // The PMML adapter: its handle, its settings and lifecycle, the generate
-// sequence and the document frame. A document reads
+// sequences of the PMML and StatXML documents, and the PMML frame (the root
+// and its Header). A document reads
 //
 //   <PMML version="4.3" xmlns="..." xmlns:xsi="..." xsi:schemaLocation="...">
 //   <Header copyright="...">
@@ -14,6 +15,8 @@
 #include "treeout/pmml_output_adapter.h"
 
 #include <locale>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -21,14 +24,16 @@
 #include "common/transcoder.h"
 #include "metadata/model_metadata.h"
 #include "tree/alg_settings.h"
+#include "tree/tree_model.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
-#include "treeout/shared/document_sink.h"
+#include "treeout/shared/document_frame.h"
+#include "treeout/statxml/statxml_document.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
-#include "xmlu/xml_output.h"
 
 namespace TreeOut_800 {
 
@@ -115,21 +120,11 @@ void PMMLOutputAdapter::SetOmitUnknownStatistics(bool on) {
 
 PMMLOutputAdapterImp::PMMLOutputAdapterImp() = default;
 
-PMMLOutputAdapterImp::PMMLOutputAdapterImp(const PMMLOutputAdapterImp& other)
-    : tree_(other.tree_),
-      settings_(CloneOrNull(other.settings_)),
-      metadata_(other.metadata_),
-      usedPredictors_(other.usedPredictors_),
-      categoryIndex_(other.categoryIndex_),
-      transcoder_(other.transcoder_),
-      randomNumberSet_(other.randomNumberSet_),
-      randomNumber_(other.randomNumber_),
-      algorithmName_(other.algorithmName_),
-      applicationVersion_(other.applicationVersion_),
-      applicationName_(other.applicationName_),
-      copyright_(other.copyright_),
-      copyrightSet_(other.copyrightSet_),
-      scoring_(other.scoring_) {}
+// The copy is one assignment to a default adapter, so that what is copied is
+// written once.
+PMMLOutputAdapterImp::PMMLOutputAdapterImp(const PMMLOutputAdapterImp& other) {
+  *this = other;
+}
 
 PMMLOutputAdapterImp& PMMLOutputAdapterImp::operator=(
     const PMMLOutputAdapterImp& other) {
@@ -142,29 +137,63 @@ PMMLOutputAdapterImp& PMMLOutputAdapterImp::operator=(
   metadata_ = other.metadata_;
   usedPredictors_ = other.usedPredictors_;
   categoryIndex_ = other.categoryIndex_;
-  transcoder_ = other.transcoder_;
-  randomNumberSet_ = other.randomNumberSet_;
-  randomNumber_ = other.randomNumber_;
-  algorithmName_ = other.algorithmName_;
-  applicationVersion_ = other.applicationVersion_;
-  applicationName_ = other.applicationName_;
-  copyright_ = other.copyright_;
-  copyrightSet_ = other.copyrightSet_;
-  scoring_ = other.scoring_;
+  options_ = other.options_;
   return *this;
 }
 
 PMMLOutputAdapterImp::~PMMLOutputAdapterImp() { delete settings_; }
 
+void PMMLOutputAdapterImp::SetAlgorithmName(const std::string& name) {
+  options_.algorithmName = name;
+}
+void PMMLOutputAdapterImp::SetApplicationName(const std::string& name) {
+  options_.applicationName = name;
+}
+void PMMLOutputAdapterImp::SetApplicationVersion(const std::string& version) {
+  options_.applicationVersion = version;
+}
 void PMMLOutputAdapterImp::SetCopyRight(const std::string& copyright) {
-  copyright_ = copyright;
-  copyrightSet_ = true;
+  options_.copyright = copyright;
+  options_.copyrightSet = true;
+}
+std::string PMMLOutputAdapterImp::GetAlgorithmName() const {
+  return options_.algorithmName;
+}
+std::string PMMLOutputAdapterImp::GetApplicationName() const {
+  return options_.applicationName;
+}
+std::string PMMLOutputAdapterImp::GetApplicationVersion() const {
+  return options_.applicationVersion;
+}
+std::string PMMLOutputAdapterImp::GetCopyRight() const {
+  return options_.copyright;
 }
 
 void PMMLOutputAdapterImp::SetRandomNumber(long number) {
   // Kept as a signed 32-bit number: larger values wrap.
-  randomNumber_ = static_cast<std::int32_t>(number);
-  randomNumberSet_ = true;
+  options_.randomNumber = static_cast<std::int32_t>(number);
+  options_.randomNumberSet = true;
+}
+
+void PMMLOutputAdapterImp::UseTranscoder(
+    const KnTree_800::Transcoder* transcoder) {
+  options_.transcoder = transcoder;
+}
+
+void PMMLOutputAdapterImp::SetExactSplitValues(bool on) {
+  options_.scoring.exactSplitValues = on;
+}
+void PMMLOutputAdapterImp::SetDeclaredCategories(bool on) {
+  options_.scoring.declaredCategories = on;
+}
+void PMMLOutputAdapterImp::SetUnnamedCategoryAsMissing(bool on) {
+  options_.scoring.unnamedCategoryAsMissing = on;
+}
+void PMMLOutputAdapterImp::SetLastPrediction(bool on) {
+  options_.scoring.lastPrediction = on;
+}
+void PMMLOutputAdapterImp::SetOmitUnknownStatistics(bool on) {
+  options_.scoring.omitUnknownStatistics = on;
 }
 
 void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
@@ -186,70 +215,60 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
   DecodeCache decodeCache;
   const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
 
-  XMLElement root(xmlu_800::XMLName::Constant(S::kPMML));
+  XMLElement root(pmml::Name(S::kPMML));
   pmml::SetAttribute(root, S::kVersion, S::kVersion43);
   pmml::SetAttribute(root, S::kXmlns, S::kNamespace43);
   pmml::SetAttribute(root, S::kXmlnsXsi, S::kXsiNamespace);
   pmml::SetAttribute(root, S::kXsiSchemaLocation, S::kSchemaLocation43);
-
-  XMLFormat format;
-  format.pretty = true;
-  xmlu_800::XMLOutput output(&out);
-  // A transcoder takes the whole text; without one the document is streamed
-  // in converted pieces like the Tree XML.
-  DocumentSink streamed(output, kDocumentChunkSize);
-  DocumentSink collected;
-  DocumentSink& sink = transcoder_ != nullptr ? collected : streamed;
   if (status.IsError()) {
     // No root: the bare PMML element.
-    root.Serialize(sink.text(), format);
-  } else {
-    AddHeader(root);
-    AddDataDictionary(root);
-    // The TreeModel and its node tree are streamed between the root's tags.
-    root.SerializeOpen(sink.text(), format);
-    AddTreeModel(sample, format, sink);
-    root.SerializeClose(sink.text(), format);
-  }
-  if (transcoder_ == nullptr) {
-    sink.Finish();
+    WriteDocumentFrame(out, options_.transcoder, std::string(), root, {});
     return;
   }
-  WriteDocument(out, sink.text());
+  AddHeader(root);
+  AddDataDictionary(root);
+  // The TreeModel and its node tree are streamed between the root's tags.
+  WriteDocumentFrame(out, options_.transcoder, std::string(), root,
+                     [&](XMLFormat& format, DocumentSink& sink) {
+                       AddTreeModel(sample, format, sink);
+                     });
 }
 
-void PMMLOutputAdapterImp::WriteDocument(std::ostream& out,
-                                         const std::string& text) const {
-  xmlu_800::XMLOutput output(&out);
-  if (transcoder_ == nullptr) {
-    output.WriteConverted(text);
-    return;
-  }
-  std::string bytes;
-  transcoder_->Transcode(text, bytes);
-  output.WriteRaw(bytes);
+void PMMLOutputAdapterImp::GenerateStatXML(
+    std::ostream& out, const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata* metadata,
+    const std::map<std::string, std::string>& parameters) {
+  // The document names the target field: without metadata there is none.
+  if (metadata == nullptr) return;
+  const tree_800::Node* root = tree.GetRoot();
+  StatXMLSummary summary;
+  summary.modelID = GetStrRandomNumber();
+  summary.targetField = metadata->GetTargetVariable()->GetName();
+  summary.algorithmName = options_.algorithmName;
+  // A tree without a root has no records and no nodes.
+  summary.totalFrequency =
+      root != nullptr ? root->GetCount(tree_800::kLearningSample) : 0.0;
+  // The predictors of the last PMML document.
+  summary.predictors = static_cast<double>(usedPredictors_.size());
+  summary.modelSize = GetCountOfNodes(tree);
+  const std::unique_ptr<XMLElement> document =
+      BuildStatXML(summary, parameters);
+  WriteDocumentFrame(out, options_.transcoder, std::string(), *document, {});
 }
 
 void PMMLOutputAdapterImp::AddHeader(XMLElement& root) {
-  XMLElement* header = pmml::AppendElement(root, S::kHeader);
-  pmml::SetAttribute(*header, S::kCopyright,
-                     copyrightSet_ ? copyright_ : S::kDefaultCopyright);
+  XMLElement* header = root.AddNewChild(pmml::Name(S::kHeader));
+  pmml::SetAttribute(
+      *header, S::kCopyright,
+      options_.copyrightSet ? options_.copyright : S::kDefaultCopyright);
   AddApplication(*header);
-  pmml::AppendElement(*header, S::kTimestamp);
+  header->AddNewChild(pmml::Name(S::kTimestamp));
 }
 
 void PMMLOutputAdapterImp::AddApplication(XMLElement& header) {
-  XMLElement* application = pmml::AppendElement(header, S::kApplication);
-  pmml::SetAttribute(*application, S::kName, applicationName_);
-  pmml::SetAttribute(*application, S::kVersion, applicationVersion_);
-}
-
-void PMMLOutputAdapterImp::AddModelIDExtension(
-    const std::string& /*functionName*/, XMLElement& treeModel) {
-  XMLElement* extension = pmml::AppendElement(treeModel, S::kExtension);
-  pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
-  pmml::SetAttribute(*extension, S::kName, pmml_texts::kModelID);
-  pmml::SetAttribute(*extension, S::kValue, GetStrRandomNumber());
+  XMLElement* application = header.AddNewChild(pmml::Name(S::kApplication));
+  pmml::SetAttribute(*application, S::kName, options_.applicationName);
+  pmml::SetAttribute(*application, S::kVersion, options_.applicationVersion);
 }
 
 std::string PMMLOutputAdapterImp::GetStrRandomNumber() const {
@@ -257,7 +276,7 @@ std::string PMMLOutputAdapterImp::GetStrRandomNumber() const {
   // the identifier the host stored.
   std::ostringstream text;
   text.imbue(std::locale::classic());
-  text << std::dec << randomNumber_;
+  text << std::dec << options_.randomNumber;
   std::string number = std::move(text).str();
   if (const std::size_t comma = number.find(','); comma != std::string::npos) {
     number[comma] = '.';

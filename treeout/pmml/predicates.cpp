@@ -40,13 +40,13 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
     const tree_800::Node& parent, XMLElement& element) {
-  if (scoring_.unnamedCategoryAsMissing &&
+  if (options_.scoring.unnamedCategoryAsMissing &&
       LeavesCategoryUnnamed(parentSplit, surrogates)) {
     AddMissingRoutedPredicate(parentSplit, branch, surrogates, isDefault,
                               parent, element);
     return;
   }
-  XMLElement* predicate = pmml::AppendElement(element, T::kCompoundPredicate);
+  XMLElement* predicate = element.AddNewChild(T::kCompoundPredicate);
   predicate->AddChild(BuildBranchCondition(parentSplit, branch, parent));
   for (const tree_800::SplitRule* surrogate : surrogates) {
     if (surrogate != nullptr) {
@@ -74,32 +74,32 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
   const mdt_800::Variable& field = predictors[predictor];
   const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
   const int missingBranch = rule.GetMissingBranch();
-  XMLElement* condition = buildCompoundPredicate(
+  std::unique_ptr<XMLElement> condition(buildCompoundPredicate(
       set.get(), field.GetName(),
       SplitChoice(settings_, predictor) != kNominalChoice, field,
-      missingBranch == branch);
+      missingBranch == branch));
   // A missing-value branch that leads to no child (beyond the children, or
   // a null child) routes no record.
   if (missingBranch == branch ||
       !tree_800::LeadsToChild(parent, missingBranch)) {
-    return condition;
+    return condition.release();
   }
   // A missing value would leave the condition unknown, and the next
   // surrogate or the closing True of a default child listed before the
   // missing-value branch would take the record.
-  auto* present = pmml::NewElement(T::kCompoundPredicate);
+  auto present = std::make_unique<XMLElement>(T::kCompoundPredicate);
   pmml::SetAttribute(*present, T::kBooleanOperator, std::string(T::kAnd));
   AddPredicate(field.GetName(), S::kIsNotMissing.c_str(), std::string(),
                *present);
-  present->AddChild(condition);
-  return present;
+  // AddChild owns the condition from the call on.
+  present->AddChild(condition.release());
+  return present.release();
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
     const mdt_800::Variable& field, bool missing) {
-  auto condition =
-      std::unique_ptr<XMLElement>(pmml::NewElement(T::kCompoundPredicate));
+  auto condition = std::make_unique<XMLElement>(T::kCompoundPredicate);
   const auto setOperator = [](XMLElement& element, const char* op) {
     pmml::SetAttribute(element, T::kBooleanOperator, std::string(op));
   };
@@ -135,8 +135,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     if (missing) {
       setOperator(*condition, T::kOr);
       if (lower && upper) {
-        XMLElement* both =
-            pmml::AppendElement(*condition, T::kCompoundPredicate);
+        XMLElement* both = condition->AddNewChild(T::kCompoundPredicate);
         bound(true, *both);
         bound(false, *both);
         setOperator(*both, T::kAnd);
@@ -185,7 +184,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
 void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
                                         const char* op, std::string value,
                                         XMLElement& parent) {
-  XMLElement* predicate = pmml::AppendElement(parent, T::kSimplePredicate);
+  XMLElement* predicate = parent.AddNewChild(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, fieldName);
   pmml::SetAttribute(*predicate, T::kOperator, std::string(op));
   // The missing tests compare nothing.
@@ -196,11 +195,11 @@ void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
 }
 
 void PMMLOutputAdapterImp::AddTrue(XMLElement& parent) {
-  pmml::AppendElement(parent, T::kTrue);
+  parent.AddNewChild(T::kTrue);
 }
 
 void PMMLOutputAdapterImp::AddFalse(XMLElement& parent) {
-  pmml::AppendElement(parent, T::kFalse);
+  parent.AddNewChild(T::kFalse);
 }
 
 }  // namespace TreeOut_800

@@ -87,7 +87,7 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 XMLElement* NewCompound(const char* op) {
-  XMLElement* element = pmml::NewElement(T::kCompoundPredicate);
+  XMLElement* element = new XMLElement(T::kCompoundPredicate);
   pmml::SetAttribute(*element, T::kBooleanOperator, std::string(op));
   return element;
 }
@@ -133,7 +133,7 @@ bool pmml::ArrayContent(const std::vector<std::string>& texts,
 
 std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
                                                  double value) {
-  if (!scoring_.exactSplitValues) {
+  if (!options_.scoring.exactSplitValues) {
     return DecodeFirstValue(field, value, T::kNumberFormat);
   }
   // Not kept in the decode cache, which holds the standard texts.
@@ -144,8 +144,9 @@ std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
 
 std::vector<mdt_800::Variant> PMMLOutputAdapterImp::ListedCategoryValues(
     int index, const mdt_800::Variable& field) {
-  return scoring_.declaredCategories ? DeclaredCategoryValues(index, field)
-                                     : CategoryValues(index, field);
+  return options_.scoring.declaredCategories
+             ? DeclaredCategoryValues(index, field)
+             : CategoryValues(index, field);
 }
 
 std::vector<mdt_800::Variant> PMMLOutputAdapterImp::DeclaredCategoryValues(
@@ -231,12 +232,12 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
     bool isIn) {
   std::string content;
   if (pmml::ArrayContent(texts, content)) {
-    XMLElement* predicate = pmml::NewElement(S::kSimpleSetPredicate);
+    XMLElement* predicate = new XMLElement(pmml::Name(S::kSimpleSetPredicate));
     pmml::SetAttribute(*predicate, S::kField, field.GetName());
     pmml::SetAttribute(*predicate, T::kBooleanOperator,
                        std::string(isIn ? pmml::kIsIn : pmml::kIsNotIn));
-    auto* array = new XMLElement(S::kArray, std::move(content));
-    predicate->AddChild(array);
+    XMLElement* array =
+        predicate->AddNewChild(pmml::Name(S::kArray), std::move(content));
     pmml::SetAttribute(*array, S::kN, static_cast<double>(texts.size()));
     pmml::SetAttribute(*array, S::kType, ArrayType(field));
     return predicate;
@@ -261,7 +262,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
 xmlu_800::XMLElement* PMMLOutputAdapterImp::NewIsMissing(
     const std::string& fieldName) {
   // As AddPredicate writes it, but not yet appended to a parent.
-  XMLElement* predicate = pmml::NewElement(T::kSimplePredicate);
+  XMLElement* predicate = new XMLElement(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, fieldName);
   pmml::SetAttribute(*predicate, T::kOperator, std::string(T::kIsMissing));
   return predicate;
@@ -276,8 +277,8 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
   // Built from the end: what a record that no rule places gets, then each
   // rule in front of what follows it.
   // Two calls: a conditional of the two names would make a temporary name.
-  std::unique_ptr<XMLElement> tail(isDefault ? pmml::NewElement(T::kTrue)
-                                             : pmml::NewElement(T::kFalse));
+  std::unique_ptr<XMLElement> tail(isDefault ? new XMLElement(T::kTrue)
+                                             : new XMLElement(T::kFalse));
   bool tailFalse = !isDefault;
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
     if (*it == nullptr || !NamesPredictor(**it)) continue;
@@ -328,14 +329,14 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
     for (std::string& text : NamedCategoryTexts(rule, -1)) {
       if (!Contains(mine, text)) others.push_back(std::move(text));
     }
-    if (others.empty()) return pmml::NewElement(T::kTrue);
+    if (others.empty()) return new XMLElement(T::kTrue);
     XMLElement* either = NewCompound(T::kOr);
     AddPredicate(name, T::kIsMissing, std::string(), *either);
     either->AddChild(BuildSetCondition(field, others, false));
     return either;
   }
   const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
-  if (mine.empty()) return pmml::NewElement(T::kFalse);
+  if (mine.empty()) return new XMLElement(T::kFalse);
   XMLElement* present = NewCompound(T::kAnd);
   AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
   present->AddChild(BuildSetCondition(field, mine, true));
@@ -355,7 +356,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
   }
   const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
   // A rule that names no category places no record.
-  if (named.empty()) return pmml::NewElement(T::kTrue);
+  if (named.empty()) return new XMLElement(T::kTrue);
   XMLElement* either = NewCompound(T::kOr);
   either->AddChild(NewIsMissing(field.GetName()));
   either->AddChild(BuildSetCondition(field, named, false));

@@ -1,5 +1,5 @@
-// The TreeModel of the PMML document with its mining schema, outputs and
-// model statistics.
+// The TreeModel of the PMML document with its model identifier and risk
+// extensions, mining schema, outputs and model statistics.
 //   <TreeModel algorithmName="CHAID" functionName="classification">
 //   <Extension extender="..." name="modelID" value="12345"/>
 //   <Extension extender="...">
@@ -67,12 +67,12 @@ using pmml::kReturnLastPrediction;
 void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
                                         DocumentSink& sink) {
   XMLElement treeModel(T::kTreeModel);
-  pmml::SetAttribute(treeModel, S::kAlgorithmName, algorithmName_);
+  pmml::SetAttribute(treeModel, S::kAlgorithmName, options_.algorithmName);
   const std::string& functionName =
       tree_->IsClassification() ? S::kClassification : S::kRegression;
-  if (randomNumberSet_) AddModelIDExtension(functionName, treeModel);
+  if (options_.randomNumberSet) AddModelIDExtension(functionName, treeModel);
   pmml::SetAttribute(treeModel, S::kFunctionName, functionName);
-  if (scoring_.lastPrediction) {
+  if (options_.scoring.lastPrediction) {
     pmml::SetAttribute(treeModel, kNoTrueChildStrategy,
                        std::string(kReturnLastPrediction));
   }
@@ -102,6 +102,14 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   sink.Boundary();
 }
 
+void PMMLOutputAdapterImp::AddModelIDExtension(
+    const std::string& /*functionName*/, XMLElement& treeModel) {
+  XMLElement* extension = treeModel.AddNewChild(pmml::Name(S::kExtension));
+  pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
+  pmml::SetAttribute(*extension, S::kName, pmml_texts::kModelID);
+  pmml::SetAttribute(*extension, S::kValue, GetStrRandomNumber());
+}
+
 void PMMLOutputAdapterImp::AddRiskExtension(XMLElement& treeModel) {
   int method = 0;
   {
@@ -117,17 +125,17 @@ void PMMLOutputAdapterImp::AddRiskExtension(XMLElement& treeModel) {
   if (!tree_->ComputeRisk(method, statistics).IsSuccess()) {
     tree_->ComputeRisk(0, statistics);
   }
-  if (scoring_.omitUnknownStatistics &&
+  if (options_.scoring.omitUnknownStatistics &&
       statistics.GetRisk() == tree_800::SystemMissingValue() &&
       statistics.GetRiskStdError() == tree_800::SystemMissingValue()) {
     return;
   }
   // An empty statistics handle answers the system-missing value.
-  XMLElement* extension = pmml::AppendElement(treeModel, S::kExtension);
+  XMLElement* extension = treeModel.AddNewChild(pmml::Name(S::kExtension));
   pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
-  XMLElement* risk = pmml::AppendElement(*extension, T::kXRisk);
+  XMLElement* risk = extension->AddNewChild(T::kXRisk);
   pmml::SetAttribute(*risk, S::kValue, statistics.GetRisk());
-  XMLElement* error = pmml::AppendElement(*extension, T::kXSeOfRisk);
+  XMLElement* error = extension->AddNewChild(T::kXSeOfRisk);
   pmml::SetAttribute(*error, S::kValue, statistics.GetRiskStdError());
 }
 
@@ -157,7 +165,7 @@ void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
     for (int i = 0; i < surrogates; ++i) use(node.GetSurrogate(i));
   }
 
-  XMLElement* schema = pmml::AppendElement(treeModel, S::kMiningSchema);
+  XMLElement* schema = treeModel.AddNewChild(pmml::Name(S::kMiningSchema));
   for (const std::int32_t index : usedPredictors_) {
     AddMiningField(predictors[index], false, *schema);
   }
@@ -166,13 +174,13 @@ void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
 
 void PMMLOutputAdapterImp::AddMiningField(const mdt_800::Variable& field,
                                           bool isTarget, XMLElement& schema) {
-  XMLElement* element = pmml::AppendElement(schema, S::kMiningField);
+  XMLElement* element = schema.AddNewChild(pmml::Name(S::kMiningField));
   pmml::SetAttribute(*element, S::kMiningName, field.GetName());
   pmml::SetAttribute(*element, S::kUsageType,
                      isTarget ? S::kPredicted : S::kActive);
   // A category the DataField does not list is then a missing value, which
   // the predicates route, rather than an invalid record.
-  if (scoring_.declaredCategories && !isTarget) {
+  if (options_.scoring.declaredCategories && !isTarget) {
     pmml::SetAttribute(*element, kInvalidValueTreatment,
                        std::string(kAsMissing));
   }
@@ -180,9 +188,9 @@ void PMMLOutputAdapterImp::AddMiningField(const mdt_800::Variable& field,
 
 void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
   const mdt_800::Variable& target = *metadata_->GetTargetVariable();
-  XMLElement* output = pmml::AppendElement(treeModel, S::kOutput);
+  XMLElement* output = treeModel.AddNewChild(pmml::Name(S::kOutput));
   const auto addField = [&](std::string name, const std::string& feature) {
-    XMLElement* field = pmml::AppendElement(*output, S::kOutputField);
+    XMLElement* field = output->AddNewChild(pmml::Name(S::kOutputField));
     pmml::SetAttribute(*field, S::kName, std::move(name));
     pmml::SetAttribute(*field, S::kFeature, feature);
     return field;
@@ -211,7 +219,7 @@ void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
 void PMMLOutputAdapterImp::AddModelStats(XMLElement& treeModel,
                                          DataSample sample) {
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
-  XMLElement* stats = pmml::AppendElement(treeModel, S::kModelStats);
+  XMLElement* stats = treeModel.AddNewChild(pmml::Name(S::kModelStats));
   for (const std::int32_t index : usedPredictors_) {
     AddUnivariateStats(predictors[index], index, *stats, sample);
   }
@@ -224,7 +232,7 @@ void PMMLOutputAdapterImp::AddModelStats(XMLElement& treeModel,
 void PMMLOutputAdapterImp::AddUnivariateStats(const mdt_800::Variable& field,
                                               int index, XMLElement& stats,
                                               DataSample /*sample*/) {
-  XMLElement* univariate = pmml::AppendElement(stats, T::kUnivariateStats);
+  XMLElement* univariate = stats.AddNewChild(T::kUnivariateStats);
   pmml::SetAttribute(*univariate, S::kField, field.GetName());
   AddCounts(*univariate);
   if (field.GetMeasurementLevel() == global_800::kContinuous) {
@@ -234,25 +242,25 @@ void PMMLOutputAdapterImp::AddUnivariateStats(const mdt_800::Variable& field,
 
 void PMMLOutputAdapterImp::AddCounts(XMLElement& parent) {
   // The learning sample's, whatever sample the document reports.
-  XMLElement* counts = pmml::AppendElement(parent, T::kCounts);
+  XMLElement* counts = parent.AddNewChild(T::kCounts);
   pmml::SetAttribute(
       *counts, S::kTotalFreq,
       tree_->GetRoot()->GetTotalFrequency(tree_800::kLearningSample));
   // The host counts neither missing nor invalid values.
-  if (scoring_.omitUnknownStatistics) return;
+  if (options_.scoring.omitUnknownStatistics) return;
   pmml::SetAttribute(*counts, S::kMissingFreq, std::string("0"));
   pmml::SetAttribute(*counts, S::kInvalidFreq, std::string("0"));
 }
 
 void PMMLOutputAdapterImp::AddNumericInfo(int index, XMLElement& parent) {
-  if (scoring_.omitUnknownStatistics &&
+  if (options_.scoring.omitUnknownStatistics &&
       !pmml::HasMinMax(*tree_->GetRoot(), index)) {
     return;
   }
   double minimum = 1.0;
   double maximum = 1.0;
   tree_->GetRoot()->GetMinMax(index, minimum, maximum);
-  XMLElement* info = pmml::AppendElement(parent, T::kNumericInfo);
+  XMLElement* info = parent.AddNewChild(T::kNumericInfo);
   pmml::SetAttribute(*info, S::kMinimum, minimum);
   pmml::SetAttribute(*info, S::kMaximum, maximum);
 }

@@ -14,17 +14,14 @@
 //   </PMMLModel>
 //   </StatXML>
 // Like the PMML document it has no XML declaration.
+#include "treeout/statxml/statxml_document.h"
+
 #include <map>
+#include <memory>
 #include <string>
 
-#include "common/number_text.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "tree/tree_model.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "xmlu/xml_element.h"
-#include "xmlu/xml_format.h"
 
 namespace TreeOut_800 {
 
@@ -34,67 +31,46 @@ constexpr char kVendorNamespace[] = "http://treeout.org/StatXML";
 constexpr char kSchemaLocation[] =
     "http://treeout.org/StatXML http://treeout.org/StatXML/StatXML_7.0.xsd";
 
+void AddStatistic(xmlu_800::XMLElement& parent, const std::string& name,
+                  double value) {
+  xmlu_800::XMLElement* statistic = parent.AddNewChild("Statistic");
+  statistic->AddAttribute("name", name);
+  statistic->AddAttribute("value", value);
+}
+
 }  // namespace
 
-void PMMLOutputAdapterImp::GenerateStatXML(
-    std::ostream& out, const tree_800::TreeAlgorithmBase& tree,
-    const mdt_800::ModelMetadata* metadata,
+std::unique_ptr<xmlu_800::XMLElement> BuildStatXML(
+    const StatXMLSummary& summary,
     const std::map<std::string, std::string>& parameters) {
-  // The document names the target field: without metadata there is none.
-  if (metadata == nullptr) return;
-  const tree_800::Node* root = tree.GetRoot();
+  auto statXML = std::make_unique<xmlu_800::XMLElement>("StatXML");
+  statXML->AddAttribute("xmlns", std::string(kVendorNamespace));
+  statXML->AddAttribute("xmlns:xsi", pmml_strings::kXsiNamespace);
+  statXML->AddAttribute("version", std::string("1.0"));
+  statXML->AddAttribute("xsi:schemaLocation", std::string(kSchemaLocation));
 
-  XMLElement statXML("StatXML");
-  statXML.AddAttribute("xmlns", std::string(kVendorNamespace));
-  statXML.AddAttribute("xmlns:xsi", pmml_strings::kXsiNamespace);
-  statXML.AddAttribute("version", std::string("1.0"));
-  statXML.AddAttribute("xsi:schemaLocation", std::string(kSchemaLocation));
-
-  auto* settings = new XMLElement("BuildSettings");
-  statXML.AddChild(settings);
+  xmlu_800::XMLElement* settings = statXML->AddNewChild("BuildSettings");
   settings->AddAttribute("count", static_cast<double>(parameters.size()));
   for (const auto& [name, value] : parameters) {
-    auto* parameter = new XMLElement("Parameter");
-    settings->AddChild(parameter);
+    xmlu_800::XMLElement* parameter = settings->AddNewChild("Parameter");
     parameter->AddAttribute("name", name);
     parameter->AddAttribute("value", value);
   }
 
-  auto* model = new XMLElement("PMMLModel");
-  statXML.AddChild(model);
-  model->AddAttribute("modelID", GetStrRandomNumber());
+  xmlu_800::XMLElement* model = statXML->AddNewChild("PMMLModel");
+  model->AddAttribute("modelID", summary.modelID);
   model->AddAttribute("modelType", std::string(pmml_texts::kTreeModel));
 
-  auto* summary = new XMLElement("PredictiveSummary");
-  model->AddChild(summary);
-  summary->AddAttribute("targetField",
-                        metadata->GetTargetVariable()->GetName());
-  summary->AddAttribute("dataUsage", std::string("training"));
-  summary->AddAttribute("algorithmName", algorithmName_);
+  xmlu_800::XMLElement* predictive = model->AddNewChild("PredictiveSummary");
+  predictive->AddAttribute("targetField", summary.targetField);
+  predictive->AddAttribute("dataUsage", std::string("training"));
+  predictive->AddAttribute("algorithmName", summary.algorithmName);
 
-  auto* counts = new XMLElement("Counts");
-  summary->AddChild(counts);
-  // A tree without a root has no records and no nodes.
-  counts->AddAttribute(
-      "totalFreq",
-      root != nullptr ? root->GetCount(tree_800::kLearningSample) : 0.0);
-  AddStatistic(summary, "predictors",
-               static_cast<double>(usedPredictors_.size()));
-  AddStatistic(summary, "modelSize", GetCountOfNodes(tree));
-
-  XMLFormat format;
-  format.pretty = true;
-  std::string text;
-  statXML.Serialize(text, format);
-  WriteDocument(out, text);
-}
-
-void PMMLOutputAdapterImp::AddStatistic(XMLElement* parent,
-                                        const std::string& name, double value) {
-  auto* statistic = new XMLElement("Statistic");
-  parent->AddChild(statistic);
-  statistic->AddAttribute("name", name);
-  statistic->AddAttribute("value", value);
+  xmlu_800::XMLElement* counts = predictive->AddNewChild("Counts");
+  counts->AddAttribute("totalFreq", summary.totalFrequency);
+  AddStatistic(*predictive, "predictors", summary.predictors);
+  AddStatistic(*predictive, "modelSize", summary.modelSize);
+  return statXML;
 }
 
 }  // namespace TreeOut_800

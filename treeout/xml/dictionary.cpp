@@ -58,8 +58,7 @@ bool IsCategorical(global_800::MeasurementLevel level) {
 }  // namespace
 
 void XMLOutputAdapter::AddDictionary(XMLElement& parent) {
-  XMLElement* dictionary = new XMLElement("Dictionary");
-  parent.AddChild(dictionary);
+  XMLElement* dictionary = parent.AddNewChild("Dictionary");
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
   for (std::size_t i = 0; i < predictors.size(); ++i) {
     AddVariable(static_cast<int>(i), predictors[i], *dictionary);
@@ -69,8 +68,7 @@ void XMLOutputAdapter::AddDictionary(XMLElement& parent) {
 
 void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
                                    XMLElement& parent) {
-  XMLElement* element = new XMLElement("Variable");
-  parent.AddChild(element);
+  XMLElement* element = parent.AddNewChild("Variable");
   element->AddAttribute("Name", variable.GetName());
   element->AddAttribute("Label", variable.GetLabel());
   element->AddAttribute("MeasurementLevel",
@@ -92,8 +90,7 @@ void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
 void XMLOutputAdapter::AddFormatSpec(const mdt_800::Variable& /*variable*/,
                                      XMLElement& parent) {
   // The same display format for every field.
-  XMLElement* spec = new XMLElement("FormatSpec");
-  parent.AddChild(spec);
+  XMLElement* spec = parent.AddNewChild("FormatSpec");
   spec->AddAttribute("Format", std::string("5"));
   spec->AddAttribute("Decimals", std::string("2"));
   spec->AddAttribute("Width", std::string("8"));
@@ -105,8 +102,7 @@ void XMLOutputAdapter::AddCategories(int index,
   const std::set<double>* codes = CategorySet(categoryIndex_, index);
   if (codes == nullptr || codes->empty()) return;
 
-  XMLElement* categories = new XMLElement("Categories");
-  parent.AddChild(categories);
+  XMLElement* categories = parent.AddNewChild("Categories");
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   for (const double code : *codes) {
     if (encoder == nullptr) {
@@ -129,8 +125,7 @@ void XMLOutputAdapter::AddCategories(int index,
 void XMLOutputAdapter::AddCategory(const mdt_800::Variable& variable,
                                    const mdt_800::Variant& value,
                                    XMLElement& parent) {
-  XMLElement* category = new XMLElement("Category");
-  parent.AddChild(category);
+  XMLElement* category = parent.AddNewChild("Category");
   AddValue(value.GetType() == mdt_800::Variant::kDouble
                ? KnTree_800::NumberToText(value.ToDouble())
                : value.ToString(),
@@ -142,8 +137,7 @@ void XMLOutputAdapter::AddCategory(const mdt_800::Variable& variable,
 void XMLOutputAdapter::AddMissingValues(const mdt_800::Variable& variable,
                                         const mdt_800::MissingValues& missing,
                                         XMLElement& parent) {
-  XMLElement* element = new XMLElement("MissingValues");
-  parent.AddChild(element);
+  XMLElement* element = parent.AddNewChild("MissingValues");
   // Discrete values first, then the ranges, each group in list order.
   std::vector<const mdt_800::EncodingSet*> values;
   std::vector<const mdt_800::EncodingSet*> ranges;
@@ -174,8 +168,7 @@ void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
                                 const mdt_800::EncodingItem& second,
                                 XMLElement& parent) {
   // Whether an end is inclusive is not part of the document.
-  XMLElement* range = new XMLElement("Range");
-  parent.AddChild(range);
+  XMLElement* range = parent.AddNewChild("Range");
   AddCategory(variable, first.GetValue(), *range);
   AddCategory(variable, second.GetValue(), *range);
 }
@@ -183,11 +176,11 @@ void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
 // Value and Label are most of a document's elements: each keeps its text
 // node inside itself.
 void XMLOutputAdapter::AddValue(std::string text, XMLElement& parent) {
-  parent.AddChild(new XMLElement("Value", std::move(text)));
+  parent.AddNewChild("Value", std::move(text));
 }
 
 void XMLOutputAdapter::AddLabel(std::string text, XMLElement& parent) {
-  parent.AddChild(new XMLElement("Label", std::move(text)));
+  parent.AddNewChild("Label", std::move(text));
 }
 
 }  // namespace TreeOut_800

@@ -75,8 +75,7 @@ xmlu_800::XMLElement* AddSplitElement(const char (&name)[N],
                                       const mdt_800::Variable& variable,
                                       const tree_800::SplitRule& rule,
                                       xmlu_800::XMLElement& parent) {
-  auto* split = new xmlu_800::XMLElement(name);
-  parent.AddChild(split);
+  xmlu_800::XMLElement* split = parent.AddNewChild(name);
   split->AddAttribute("VarName", variable.GetName());
   split->AddAttribute("MissingValueMapping",
                       BranchText(rule.GetMissingBranch()));
@@ -238,8 +237,7 @@ void XMLOutputAdapter::AddDiscreteSplit(const char* numberFormat,
 void XMLOutputAdapter::AddMappedDiscreteValues(
     const char* numberFormat, const mdt_800::Variable& variable,
     const tree_800::NValueSet& set, XMLElement& parent) {
-  XMLElement* mapped = new XMLElement("MappedDiscreteValues");
-  parent.AddChild(mapped);
+  XMLElement* mapped = parent.AddNewChild("MappedDiscreteValues");
   const std::unique_ptr<tree_800::NValueSetIter> it(set.CreateIterator());
   while (it->Next()) {
     AddValue(DecodeFirstValue(variable, it->GetValue(), numberFormat), *mapped);
@@ -293,8 +291,7 @@ void XMLOutputAdapter::AddMappedOrdinalValue(const char* numberFormat,
                                              double value, int position,
                                              bool leftOpen,
                                              XMLElement& parent) {
-  XMLElement* mapped = new XMLElement("MappedOrdinalValue");
-  parent.AddChild(mapped);
+  XMLElement* mapped = parent.AddNewChild("MappedOrdinalValue");
   mapped->AddAttribute("MappedChildPosition", BranchText(position));
   mapped->AddAttribute("LeftOpenInterval", std::string(leftOpen ? "1" : "0"));
   AddValue(SplitValueText(variable, value, numberFormat), *mapped);
@@ -303,8 +300,7 @@ void XMLOutputAdapter::AddMappedOrdinalValue(const char* numberFormat,
 void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
                                           int category, double fraction,
                                           XMLElement& parent) {
-  XMLElement* percentage = new XMLElement("ValuePercentage");
-  parent.AddChild(percentage);
+  XMLElement* percentage = parent.AddNewChild("ValuePercentage");
   percentage->AddAttribute("Percent", fraction * 100.0);
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }

@@ -20,12 +20,11 @@
 #include "tree/alg_settings.h"
 #include "tree/tree_model.h"
 #include "treeout/shared/decode_cache.h"
-#include "treeout/shared/document_sink.h"
+#include "treeout/shared/document_frame.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_doc_type.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
-#include "xmlu/xml_output.h"
 
 namespace TreeOut_800 {
 
@@ -60,12 +59,11 @@ tree_800::AlgSettings* CloneOrNull(const tree_800::AlgSettings* settings) {
 
 XMLOutputAdapter::XMLOutputAdapter() = default;
 
-XMLOutputAdapter::XMLOutputAdapter(const XMLOutputAdapter& other)
-    : tree_(other.tree_),
-      settings_(CloneOrNull(other.settings_)),
-      metadata_(other.metadata_),
-      categoryIndex_(other.categoryIndex_),
-      exactSplitValues_(other.exactSplitValues_) {}
+// The copy is one assignment to a default adapter, so that what is copied is
+// written once.
+XMLOutputAdapter::XMLOutputAdapter(const XMLOutputAdapter& other) {
+  *this = other;
+}
 
 XMLOutputAdapter& XMLOutputAdapter::operator=(const XMLOutputAdapter& other) {
   // Clone before deleting, so that assigning an adapter to itself keeps its
@@ -108,21 +106,15 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   AddVersionInfo(root);
   AddDictionary(root);
 
-  XMLFormat format;
-  format.pretty = true;
-  std::string text;
-  docType.Serialize(text, format);
-  text += ">\n";
+  XMLFormat prologFormat;
+  std::string prolog;
+  docType.Serialize(prolog, prologFormat);
+  prolog += ">\n";
   // The node tree is streamed between the root's start and end tags, one
-  // node element at a time, rather than kept whole as elements, and the
-  // text goes to the stream chunk by chunk.
-  xmlu_800::XMLOutput output(&out);
-  DocumentSink sink(output, kDocumentChunkSize);
-  sink.text() = std::move(text);
-  root.SerializeOpen(sink.text(), format);
-  AddTree(sink, format);
-  root.SerializeClose(sink.text(), format);
-  sink.Finish();
+  // node element at a time, rather than kept whole as elements.
+  WriteDocumentFrame(
+      out, nullptr, std::move(prolog), root,
+      [this](XMLFormat& format, DocumentSink& sink) { AddTree(sink, format); });
 }
 
 const char* XMLOutputAdapter::GetAlgorithmName(
@@ -157,8 +149,7 @@ void XMLOutputAdapter::SetAttributes_Tree(XMLElement& tree) {
 }
 
 void XMLOutputAdapter::AddVersionInfo(XMLElement& parent) {
-  XMLElement* info = new XMLElement("VersionInfo");
-  parent.AddChild(info);
+  XMLElement* info = parent.AddNewChild("VersionInfo");
   info->AddAttribute("Major", std::string("1"));
   info->AddAttribute("Minor", std::string("1"));
 }

@@ -93,7 +93,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   using XMLFormat = xmlu_800::XMLFormat;
   using DataSample = tree_800::DataSample;
 
-  // Document frame.
+  // Header.
   TREEOUT_HIDDEN void AddHeader(XMLElement& root);
   TREEOUT_HIDDEN void AddApplication(XMLElement& header);
   // The model identifier text of PMML and StatXML, in the classic locale

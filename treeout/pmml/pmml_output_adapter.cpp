@@ -1,6 +1,5 @@
-// The PMML adapter: its handle, its settings and lifecycle, the generate
-// sequences of the PMML and StatXML documents, and the PMML frame (the root
-// and its Header). A document reads
+// The PMML adapter: its handle, its settings and lifecycle, and the generate
+// sequences of the PMML and StatXML documents. A PMML document reads
 //
 //   <PMML version="4.3" xmlns="..." xmlns:xsi="..." xsi:schemaLocation="...">
 //   <Header copyright="...">
@@ -254,21 +253,6 @@ void PMMLOutputAdapterImp::GenerateStatXML(
   const std::unique_ptr<XMLElement> document =
       BuildStatXML(summary, parameters);
   WriteDocumentFrame(out, options_.transcoder, std::string(), *document, {});
-}
-
-void PMMLOutputAdapterImp::AddHeader(XMLElement& root) {
-  XMLElement* header = root.AddNewChild(pmml::Name(S::kHeader));
-  pmml::SetAttribute(
-      *header, S::kCopyright,
-      options_.copyrightSet ? options_.copyright : S::kDefaultCopyright);
-  AddApplication(*header);
-  header->AddNewChild(pmml::Name(S::kTimestamp));
-}
-
-void PMMLOutputAdapterImp::AddApplication(XMLElement& header) {
-  XMLElement* application = header.AddNewChild(pmml::Name(S::kApplication));
-  pmml::SetAttribute(*application, S::kName, options_.applicationName);
-  pmml::SetAttribute(*application, S::kVersion, options_.applicationVersion);
 }
 
 std::string PMMLOutputAdapterImp::GetStrRandomNumber() const {

@@ -4,9 +4,10 @@
 // unloaded; it covers much more of the PMML standard than a tree model needs
 // (other model kinds, transformations, regression and neural-network
 // elements), so that every name has one spelling in one place. The text
-// table holds plain character constants fixed at build time. Where a name is
-// in both tables, the writers take it from the text table. Internal to the
-// library.
+// table holds plain character constants fixed at build time. A name in both
+// tables is spelled alike in each, so a writer may take it from either (the
+// vocabulary's test checks it, and that kAllStrings lists every constant of
+// the string table once). Internal to the library.
 #ifndef TREEOUT_TREEOUT_PMML_PMML_VOCABULARY_H_
 #define TREEOUT_TREEOUT_PMML_PMML_VOCABULARY_H_
 

@@ -18,7 +18,7 @@
 #include "metadata/variable.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
 #include "tree/value_set.h"

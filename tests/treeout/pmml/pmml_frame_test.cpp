@@ -28,7 +28,7 @@
 #include "metadata/variant.h"
 #include "tests/support/locale_support.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/o_split_rule.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/pmml_output_adapter_imp.h"

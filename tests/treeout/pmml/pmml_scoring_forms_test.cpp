@@ -11,7 +11,7 @@
 #include "metadata/variable.h"
 #include "tests/support/document_text.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/o_split_rule.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"

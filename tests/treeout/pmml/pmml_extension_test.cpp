@@ -14,7 +14,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/alg_settings.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"

@@ -13,7 +13,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
 #include "tree/value_set.h"

@@ -23,7 +23,7 @@
 #include "metadata/variant.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "tree/alg_settings.h"
 #include "tree/chaid_settings.h"
 #include "tree/o_split_rule.h"

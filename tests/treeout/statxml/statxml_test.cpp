@@ -10,7 +10,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
-#include "tests/treeout/pmml_test_support.h"
+#include "tests/treeout/pmml/pmml_test_support.h"
 #include "treeout/pmml_output_adapter.h"
 
 namespace {

@@ -1,13 +1,14 @@
 // Helpers of the PMML and StatXML test suites: writing a document to a
 // string, cutting excerpts out of it, and validating it against the PMML 4.3
 // schema with libxml2.
-#ifndef TREEOUT_TESTS_TREEOUT_PMML_TEST_SUPPORT_H_
-#define TREEOUT_TESTS_TREEOUT_PMML_TEST_SUPPORT_H_
+#ifndef TREEOUT_TESTS_TREEOUT_PMML_PMML_TEST_SUPPORT_H_
+#define TREEOUT_TESTS_TREEOUT_PMML_PMML_TEST_SUPPORT_H_
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,24 +30,28 @@ namespace treeout_pmml_test {
 std::vector<std::string> SchemaErrors(const std::string& document);
 
 // Success when `document` validates against the PMML 4.3 schema; else a
-// failure listing the schema's messages.
+// failure listing the schema's messages, each with the document line it
+// names quoted.
 ::testing::AssertionResult IsValidPmml(const std::string& document);
 
 // The PMML document of `tree` written by `adapter`. Every document of a
 // well-formed model must validate: a document that does not is a test
-// failure. The forms the writer defines that the schema does not allow are
-// listed in pmml_schema_test.cpp; tests of those forms write with
+// failure, reported at `where` (the caller's line) with the failing lines of
+// the document. The forms the writer defines that the schema does not allow
+// are listed in pmml_schema_test.cpp; tests of those forms write with
 // GenerateUncheckedPmml.
 std::string GeneratePmml(
     TreeOut_800::PMMLOutputAdapter& adapter,
     const tree_800::TreeAlgorithmBase& tree,
     const mdt_800::ModelMetadata* metadata,
-    tree_800::DataSample sample = tree_800::kLearningSample);
+    tree_800::DataSample sample = tree_800::kLearningSample,
+    std::source_location where = std::source_location::current());
 // Same with a fresh adapter.
 std::string GeneratePmml(
     const tree_800::TreeAlgorithmBase& tree,
     const mdt_800::ModelMetadata* metadata,
-    tree_800::DataSample sample = tree_800::kLearningSample);
+    tree_800::DataSample sample = tree_800::kLearningSample,
+    std::source_location where = std::source_location::current());
 // Without the schema check.
 std::string GenerateUncheckedPmml(
     TreeOut_800::PMMLOutputAdapter& adapter,
@@ -107,4 +112,4 @@ mdt_800::Variable Field(const std::string& name, const std::string& label,
 
 }  // namespace treeout_pmml_test
 
-#endif  // TREEOUT_TESTS_TREEOUT_PMML_TEST_SUPPORT_H_
+#endif  // TREEOUT_TESTS_TREEOUT_PMML_PMML_TEST_SUPPORT_H_

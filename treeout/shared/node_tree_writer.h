@@ -1,8 +1,8 @@
 // Streams the node tree of a document: each node's own element is built,
-// written and deleted before its children are, with an explicit stack, so
-// memory and call depth stay small however large or deep the tree is. The
-// writers of every document share it; each supplies how one node's element
-// is built.
+// written and deleted before its children are, along the prefix walk
+// (tree/node_iterator.h), so memory and call depth stay small however large
+// or deep the tree is. The Tree XML and PMML writers share it; each supplies
+// how one node's element is built.
 #ifndef TREEOUT_TREEOUT_SHARED_NODE_TREE_WRITER_H_
 #define TREEOUT_TREEOUT_SHARED_NODE_TREE_WRITER_H_
 

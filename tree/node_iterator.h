@@ -18,9 +18,10 @@ namespace tree_800 {
 // child count of 1 or more) is left again after the last of them. A null
 // child is skipped, as tree_model.h says. The stack of open nodes is
 // explicit, so the depth of a tree is limited by memory and not by the call
-// stack, and each child slot is asked for once: the walk takes time linear
-// in the nodes and their child counts. Nodes are never asked for their
-// parent. Use:
+// stack, and holds one entry per open node however wide the nodes are. Each
+// child slot is asked for once, just before its subtree is walked: the walk
+// takes time linear in the nodes and their child counts. Nodes are never
+// asked for their parent. Use:
 //   PrefixWalk walk(root);
 //   while (walk.Next()) {
 //     if (walk.entering()) { ... walk.node() ... }

@@ -155,11 +155,11 @@ void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
     }
     if (listed.insert(predictor).second) usedPredictors_.push_back(predictor);
   };
-  tree_800::PrefixWalk walk(tree_->GetRoot());
-  while (walk.Next()) {
+  tree_800::PrefixNodeIterator it(tree_->GetRoot());
+  while (!it.IsDone()) {
+    const tree_800::Node& node = *it.Next();
     // A terminal node has no split to ask for.
-    if (!walk.entering() || !walk.inner()) continue;
-    const tree_800::Node& node = *walk.node();
+    if (node.GetChildCount() < 1) continue;
     use(node.GetSplitRule(0));
     const int surrogates = node.GetSurrogateCount();
     for (int i = 0; i < surrogates; ++i) use(node.GetSurrogate(i));

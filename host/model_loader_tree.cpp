@@ -15,6 +15,7 @@
 
 #include "host/message_text.h"
 #include "host/settings_factory.h"
+#include "tree/node_iterator.h"
 #include "tree/alg_settings.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
@@ -695,34 +696,23 @@ void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
 
 void CheckNodes(const TreeRead& read, const ModelChecks& checks,
                 const Place& treePlace, ModelWarnings& warnings) {
-  const MemTree& tree = *read.tree;
-  if (tree.size() == 0) return;
   // The nodes in prefix order are the nodes in the order they were made;
   // the places of the path to the current node stay on a stack.
-  struct Step {
-    const MemNode* node;
-    std::size_t next;  // the next child to visit
-  };
   std::deque<Place> places;
-  places.emplace_back(treePlace, "root");
-  std::vector<Step> path{{&tree.node(0), 0}};
   std::size_t index = 0;
-  CheckNode(tree.node(0), read.clsForms[0], read.regForms[0], checks,
-            places.back(), warnings);
-  while (!path.empty()) {
-    Step& step = path.back();
-    if (step.next == step.node->children().size()) {
-      path.pop_back();
-      places.pop_back();
-      continue;
+  tree_800::PrefixWalk walk(read.tree->GetRoot());
+  while (walk.Next()) {
+    if (!walk.entering()) continue;
+    while (places.size() > walk.depth()) places.pop_back();
+    if (places.empty()) {
+      places.emplace_back(treePlace, "root");
+    } else {
+      places.emplace_back(places.back(), "children",
+                          static_cast<std::size_t>(walk.branch()));
     }
-    const std::size_t branch = step.next++;
-    const MemNode* child = step.node->children()[branch];
-    places.emplace_back(places.back(), "children", branch);
+    CheckNode(static_cast<const MemNode&>(*walk.node()), read.clsForms[index],
+              read.regForms[index], checks, places.back(), warnings);
     ++index;
-    CheckNode(*child, read.clsForms[index], read.regForms[index], checks,
-              places.back(), warnings);
-    path.push_back(Step{child, 0});
   }
 }
 

@@ -3,6 +3,25 @@
 // std::to_chars with chars_format::general and a precision is specified to
 // give exactly what printf("%.*g") gives in the "C" locale, and it reads no
 // locale at all, so formatting is safe while other threads switch locales.
+// It is also the slowest of its forms, so the default text is made from
+// cheaper ones where they are known to give the same bytes:
+//
+// - A whole number below 1e15 is written as its integer digits.
+// - Otherwise the shortest text that reads back as the value (to_chars
+//   without a precision) is taken apart into digits and an exponent. For a
+//   normal double it holds at most 17 digits, lies within half a unit of the
+//   last binary place of the value, and of all texts with that few digits it
+//   is the nearest to the value. With 15 digits or fewer it is the value
+//   rounded to 15 digits, since half a binary unit (at most 1.2e-16 of the
+//   value) is less than half a step of the 15-digit grid (at least 5e-16 of
+//   it). With 16 or 17 digits, rounding it to 15 gives what rounding the
+//   value does unless a midpoint of the 15-digit grid lies between the two
+//   or on the shortest text; a midpoint has 16 digits, and one closer to the
+//   value than the shortest text would have been chosen instead, so that
+//   happens only when the shortest text has 16 digits ending in 5.
+// - That case, subnormal values, zero and the non-finite values go through
+//   to_chars with the precision.
+//
 // Other printf formats use a thread-local "C" locale through uselocale(),
 // which changes nothing another thread can see.
 #include "common/number_text.h"
@@ -12,14 +31,23 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+
+#include "common/number_chars.h"
 
 namespace KnTree_800 {
 
 namespace {
 
 constexpr const char kDefaultFormat[] = "%.15g";
+constexpr int kSignificantDigits = 15;
+// The exponent range "%g" writes without an exponent: -4 <= X < 15.
+constexpr int kLowestFixedExponent = -4;
+// Whole numbers below this have at most 15 digits and are written plainly.
+constexpr double kPlainIntegerLimit = 1e15;
 
 // glibc's printf spelling of the non-finite values.
 const char* NonFiniteText(double value) {
@@ -27,17 +55,125 @@ const char* NonFiniteText(double value) {
   return value < 0 ? "-inf" : "inf";
 }
 
-// Appends the "%.15g" text of `value`.
-void AppendDefault(std::string& out, double value) {
+char* Put(char* dest, const char* text, std::size_t size) {
+  std::memcpy(dest, text, size);
+  return dest + size;
+}
+
+// The "%.15g" text of `value` by to_chars with the precision: the reference
+// every other path must equal.
+char* WritePrecise(char* dest, double value) {
   if (!std::isfinite(value)) {
-    out += NonFiniteText(value);
-    return;
+    const char* text = NonFiniteText(value);
+    return Put(dest, text, std::strlen(text));
   }
-  // 15 significant digits, sign, point and a three-digit exponent fit easily.
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::general, 15);
-  out.append(buffer, result.ptr);
+  return std::to_chars(dest, dest + kMaxNumberTextSize, value,
+                       std::chars_format::general, kSignificantDigits)
+      .ptr;
+}
+
+// Significant digits and the decimal exponent of the first one: the value
+// d1.d2d3... * 10^exponent.
+struct Digits {
+  char digit[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+// Takes apart the shortest scientific text of a positive value, which
+// to_chars writes as "d", "d.ddd" followed by "e+XX", "e-XX" or three
+// exponent digits. REQUIRES: [begin, end) is such a text.
+void ParseScientific(const char* begin, const char* end, Digits& digits) {
+  const char* e = end - 4;  // "e+XX" is the shortest exponent part
+  if (*e != 'e') --e;       // three exponent digits
+  digits.digit[0] = begin[0];
+  const std::size_t fraction =
+      e - begin > 1 ? static_cast<std::size_t>(e - begin - 2) : 0;
+  // At most 16 digits follow the point.
+  std::memcpy(digits.digit + 1, begin + 2, 16);
+  digits.count = 1 + static_cast<int>(fraction);
+  int exponent = 0;
+  for (const char* p = e + 2; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  digits.exponent = e[1] == '-' ? -exponent : exponent;
+}
+
+// Rounds 16 or 17 digits to 15, carrying into the exponent when they were
+// all nines, and drops the zeros rounding leaves at the end. REQUIRES: the
+// digits after the fifteenth are not exactly "5".
+void RoundToFifteen(Digits& digits) {
+  const bool up = digits.digit[kSignificantDigits] >= '5';
+  digits.count = kSignificantDigits;
+  if (up) {
+    int i = kSignificantDigits - 1;
+    while (i >= 0 && digits.digit[i] == '9') --i;
+    if (i < 0) {
+      digits.digit[0] = '1';
+      digits.count = 1;
+      ++digits.exponent;
+      return;
+    }
+    ++digits.digit[i];
+    digits.count = i + 1;
+  }
+  while (digits.count > 1 && digits.digit[digits.count - 1] == '0') {
+    --digits.count;
+  }
+}
+
+// Lays out at most 15 digits without trailing zeros as "%g" does: fixed
+// notation for exponents -4 .. 14, else d.ddde+XX with two exponent digits
+// at least.
+char* WriteDigits(char* dest, const Digits& digits) {
+  const int count = digits.count;
+  const int exponent = digits.exponent;
+  if (exponent < kLowestFixedExponent || exponent >= kSignificantDigits) {
+    *dest++ = digits.digit[0];
+    if (count > 1) {
+      *dest++ = '.';
+      dest = Put(dest, digits.digit + 1, static_cast<std::size_t>(count - 1));
+    }
+    *dest++ = 'e';
+    *dest++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *dest++ = '0';
+    return std::to_chars(dest, dest + 4, magnitude).ptr;
+  }
+  if (exponent < 0) {
+    *dest++ = '0';
+    *dest++ = '.';
+    for (int i = -1; i > exponent; --i) *dest++ = '0';
+    return Put(dest, digits.digit, static_cast<std::size_t>(count));
+  }
+  const int whole = exponent + 1;  // digits before the point
+  if (count <= whole) {
+    dest = Put(dest, digits.digit, static_cast<std::size_t>(count));
+    for (int i = count; i < whole; ++i) *dest++ = '0';
+    return dest;
+  }
+  dest = Put(dest, digits.digit, static_cast<std::size_t>(whole));
+  *dest++ = '.';
+  return Put(dest, digits.digit + whole,
+             static_cast<std::size_t>(count - whole));
+}
+
+// The default text of a normal, non-integer double from its shortest text;
+// see the file comment. REQUIRES: `value` is normal.
+char* WriteFromShortest(char* dest, double value) {
+  char shortest[kMaxNumberTextSize] = {};
+  const double magnitude = std::fabs(value);
+  const char* const end = std::to_chars(shortest, shortest + sizeof shortest,
+                                        magnitude, std::chars_format::scientific)
+                              .ptr;
+  Digits digits;
+  ParseScientific(shortest, end, digits);
+  if (digits.count > kSignificantDigits) {
+    const bool midpoint = digits.count == kSignificantDigits + 1 &&
+                          digits.digit[kSignificantDigits] == '5';
+    if (midpoint) return WritePrecise(dest, value);
+    RoundToFifteen(digits);
+  }
+  if (value < 0) *dest++ = '-';
+  return WriteDigits(dest, digits);
 }
 
 std::string FormatWithPrintf(double value, const char* format) {
@@ -58,12 +194,29 @@ locale_t ClassicLocale() {
 
 }  // namespace
 
+char* WriteNumberText(char* dest, double value) {
+  const double magnitude = std::fabs(value);
+  // Zero takes the precise path too: it keeps the sign of -0.
+  if (!(magnitude >= std::numeric_limits<double>::min())) {
+    return WritePrecise(dest, value);
+  }
+  if (magnitude < kPlainIntegerLimit && std::trunc(value) == value) {
+    return std::to_chars(dest, dest + kMaxNumberTextSize,
+                         static_cast<std::int64_t>(value))
+        .ptr;
+  }
+  if (magnitude == std::numeric_limits<double>::infinity()) {
+    return WritePrecise(dest, value);
+  }
+  return WriteFromShortest(dest, value);
+}
+
 std::string NumberToText(double value, bool keepLocale, const char* format) {
   if (format == nullptr) format = kDefaultFormat;
   if (keepLocale) return FormatWithPrintf(value, format);
   if (std::strcmp(format, kDefaultFormat) == 0) {
     std::string text;
-    AppendDefault(text, value);
+    AppendNumberText(text, value);
     return text;
   }
   // Switch only this thread to the "C" locale for the call.
@@ -75,7 +228,8 @@ std::string NumberToText(double value, bool keepLocale, const char* format) {
 }
 
 void AppendNumberText(std::string& out, double value) {
-  AppendDefault(out, value);
+  char buffer[kMaxNumberTextSize];
+  out.append(buffer, WriteNumberText(buffer, value));
 }
 
 }  // namespace KnTree_800

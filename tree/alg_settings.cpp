@@ -1,6 +1,8 @@
 // The common part of every settings class.
 #include "tree/alg_settings.h"
 
+#include <memory>
+
 #include "tree/core_settings.h"
 #include "tree/stop_rule.h"
 #include "tree/validation_spec.h"
@@ -48,18 +50,20 @@ void AlgSettings::Assign(const AlgSettings& other) {
 }
 
 // Every part is cloned before anything held is deleted, so passing the held
-// parts themselves is safe.
+// parts themselves is safe; the clones are owned until all are made, so
+// running out of memory half-way leaks none and changes nothing.
 void AlgSettings::SetSettings(int boundedCount, int countSetting,
                               const CoreSettings* core,
                               const ValidationSpec* validation,
                               const StopRule* stopRule) {
-  ValidationSpec* newValidation =
-      validation != nullptr ? validation->Clone() : new ValidationSpecImp;
-  CoreSettings* newCore = core != nullptr ? core->Clone() : new CoreSettingsImp;
+  std::unique_ptr<ValidationSpec> newValidation(
+      validation != nullptr ? validation->Clone() : new ValidationSpecImp);
+  std::unique_ptr<CoreSettings> newCore(core != nullptr ? core->Clone()
+                                                        : new CoreSettingsImp);
   if (coreSettings_ != nullptr)
     CarryOverDefaultChoice(*coreSettings_, *newCore);
-  StopRule* newStopRule =
-      stopRule != nullptr ? stopRule->Clone() : new StopRuleImp;
+  std::unique_ptr<StopRule> newStopRule(
+      stopRule != nullptr ? stopRule->Clone() : new StopRuleImp);
 
   delete coreSettings_;
   delete validationSpec_;
@@ -67,9 +71,9 @@ void AlgSettings::SetSettings(int boundedCount, int countSetting,
 
   boundedCount_ = boundedCount;
   countSetting_ = countSetting;
-  coreSettings_ = newCore;
-  validationSpec_ = newValidation;
-  stopRule_ = newStopRule;
+  coreSettings_ = newCore.release();
+  validationSpec_ = newValidation.release();
+  stopRule_ = newStopRule.release();
   ApplyBoundedCountLimit();
 }
 

@@ -1,19 +1,27 @@
 // C&RT settings of codes 0 and 1.
 #include "tree/cart_settings.h"
 
+#include <memory>
+
 #include "tree/cost.h"
 #include "tree/priors.h"
 
 namespace tree_800 {
 
-CCartSettings::CCartSettings(const CoreSettings* core)
-    : AlgSettings(core), costs_(new CostImp), priors_(new PriorsImp) {}
+// The costs are owned until the priors are made too: a constructor that
+// fails does not run the destructor that would delete them.
+CCartSettings::CCartSettings(const CoreSettings* core) : AlgSettings(core) {
+  std::unique_ptr<Cost> costs(new CostImp);
+  priors_ = new PriorsImp;
+  costs_ = costs.release();
+}
 
 CCartSettings::CCartSettings(const CCartSettings& other)
-    : AlgSettings(other),
-      surrogateLimit_(other.surrogateLimit_),
-      costs_(other.costs_->Clone()),
-      priors_(other.priors_->Clone()) {}
+    : AlgSettings(other), surrogateLimit_(other.surrogateLimit_) {
+  std::unique_ptr<Cost> costs(other.costs_->Clone());
+  priors_ = other.priors_->Clone();
+  costs_ = costs.release();
+}
 
 CCartSettings::~CCartSettings() {
   delete costs_;

@@ -1,6 +1,8 @@
 // CHAID settings of codes 2 and 3.
 #include "tree/chaid_settings.h"
 
+#include <memory>
+
 #include "tree/cost.h"
 #include "tree/priors.h"
 #include "tree/scores.h"
@@ -52,18 +54,28 @@ void ChaidSettings::SetAll(double firstLevel, double secondLevel,
   secondSwitch_ = secondSwitch;
 }
 
+// The parts are owned until the last is made: a constructor that fails
+// does not run the destructor that would delete them.
 CChaidSettingsImp::CChaidSettingsImp(const CoreSettings* core)
-    : CChaidSettings(core),
-      costs_(new CostImp),
-      priors_(new PriorsImp),
-      scores_(new ScoresImp) {
+    : CChaidSettings(core) {
+  std::unique_ptr<Cost> costs(new CostImp);
+  std::unique_ptr<Priors> priors(new PriorsImp);
+  scores_ = new ScoresImp;
+  costs_ = costs.release();
+  priors_ = priors.release();
   priors_->SetMode(1);
 }
 
 CChaidSettingsImp::CChaidSettingsImp(const CChaidSettingsImp& other)
-    : CChaidSettings(other) {
-  SetParameters(other.tolerance_, other.optionCode_, other.iterationLimit_,
-                other.costs_, other.priors_, other.scores_);
+    : CChaidSettings(other),
+      tolerance_(other.tolerance_),
+      optionCode_(other.optionCode_),
+      iterationLimit_(other.iterationLimit_) {
+  std::unique_ptr<Cost> costs(other.costs_->Clone());
+  std::unique_ptr<Priors> priors(other.priors_->Clone());
+  scores_ = other.scores_->Clone();
+  costs_ = costs.release();
+  priors_ = priors.release();
 }
 
 CChaidSettingsImp::~CChaidSettingsImp() {

@@ -1,27 +1,36 @@
 // Core settings with their per-predictor entries.
 #include "tree/core_settings.h"
 
+#include <memory>
+
 #include "tree/variable_settings.h"
 
 namespace tree_800 {
 
-CoreSettingsImp::CoreSettingsImp()
-    : defaultSettings_(new VariableSettingsImp),
-      variableSettings_(new Entries) {}
+// Each part is held by an owning pointer until the last one is made, so
+// that running out of memory half-way leaks none of them.
+CoreSettingsImp::CoreSettingsImp() {
+  std::unique_ptr<VariableSettings> defaultSettings(new VariableSettingsImp);
+  variableSettings_ = new Entries;
+  defaultSettings_ = defaultSettings.release();
+}
 
 CoreSettingsImp::CoreSettingsImp(const CoreSettingsImp& other)
-    : defaultSettings_(other.defaultSettings_->Clone()),
-      variableSettings_(CloneEntries(*other.variableSettings_)),
-      firstFlag_(other.firstFlag_),
-      secondFlag_(other.secondFlag_) {}
+    : firstFlag_(other.firstFlag_), secondFlag_(other.secondFlag_) {
+  std::unique_ptr<VariableSettings> defaultSettings(
+      other.defaultSettings_->Clone());
+  variableSettings_ = CloneEntries(*other.variableSettings_);
+  defaultSettings_ = defaultSettings.release();
+}
 
 CoreSettingsImp& CoreSettingsImp::operator=(const CoreSettingsImp& other) {
   if (this == &other) return *this;
-  VariableSettings* defaultSettings = other.defaultSettings_->Clone();
+  std::unique_ptr<VariableSettings> defaultSettings(
+      other.defaultSettings_->Clone());
   Entries* entries = CloneEntries(*other.variableSettings_);
   delete defaultSettings_;
   DeleteEntries(variableSettings_);
-  defaultSettings_ = defaultSettings;
+  defaultSettings_ = defaultSettings.release();
   variableSettings_ = entries;
   firstFlag_ = other.firstFlag_;
   secondFlag_ = other.secondFlag_;
@@ -34,9 +43,9 @@ CoreSettingsImp::~CoreSettingsImp() {
 }
 
 VariableSettings* CoreSettingsImp::AddVariableSettings() {
-  VariableSettings* entry = new VariableSettingsImp;
-  variableSettings_->Append(entry);
-  return entry;
+  std::unique_ptr<VariableSettings> entry(new VariableSettingsImp);
+  variableSettings_->Append(entry.get());
+  return entry.release();
 }
 
 CoreSettings* CoreSettingsImp::Clone() const {
@@ -66,12 +75,17 @@ void CoreSettingsImp::DeleteEntries(Entries* entries) {
 
 CoreSettingsImp::Entries* CoreSettingsImp::CloneEntries(
     const Entries& entries) {
-  Entries* copy = new Entries;
+  const auto deleteEntries = [](Entries* held) { DeleteEntries(held); };
+  std::unique_ptr<Entries, decltype(deleteEntries)> copy(new Entries,
+                                                         deleteEntries);
   for (int i = 0; i < entries.GetSize(); ++i) {
     const VariableSettings* entry = entries.GetAt(i);
-    copy->Append(entry == nullptr ? nullptr : entry->Clone());
+    std::unique_ptr<VariableSettings> clone(
+        entry == nullptr ? nullptr : entry->Clone());
+    copy->Append(clone.get());
+    clone.release();
   }
-  return copy;
+  return copy.release();
 }
 
 }  // namespace tree_800

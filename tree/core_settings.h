@@ -76,8 +76,9 @@ class TREEOUT_EXPORT CoreSettingsImp : public CoreSettings {
   // A new array holding clones of every entry of `entries`, in order.
   static Entries* CloneEntries(const Entries& entries);
 
-  VariableSettings* defaultSettings_;  // never null
-  Entries* variableSettings_;          // never null; owns its elements
+  VariableSettings* defaultSettings_ = nullptr;  // never null once made
+  Entries* variableSettings_ = nullptr;  // never null once made; owns its
+                                         // elements
   bool firstFlag_ = false;
   bool secondFlag_ = false;
 };

@@ -1,22 +1,31 @@
 // QUEST settings (code 4).
 #include "tree/quest_settings.h"
 
+#include <memory>
+
 #include "tree/cost.h"
 #include "tree/priors.h"
 
 namespace tree_800 {
 
-QuestSettings::QuestSettings(const CoreSettings* core)
-    : AlgSettings(core), costs_(new CostImp), priors_(new PriorsImp) {}
+// The costs are owned until the priors are made too: a constructor that
+// fails does not run the destructor that would delete them.
+QuestSettings::QuestSettings(const CoreSettings* core) : AlgSettings(core) {
+  std::unique_ptr<Cost> costs(new CostImp);
+  priors_ = new PriorsImp;
+  costs_ = costs.release();
+}
 
 QuestSettings::QuestSettings(const QuestSettings& other)
     : AlgSettings(other),
       surrogateLimit_(other.surrogateLimit_),
       significanceLevel_(other.significanceLevel_),
       minImprovement_(other.minImprovement_),
-      iterationLimit_(other.iterationLimit_),
-      costs_(other.costs_->Clone()),
-      priors_(other.priors_->Clone()) {}
+      iterationLimit_(other.iterationLimit_) {
+  std::unique_ptr<Cost> costs(other.costs_->Clone());
+  priors_ = other.priors_->Clone();
+  costs_ = costs.release();
+}
 
 QuestSettings::~QuestSettings() {
   delete costs_;

@@ -33,14 +33,6 @@
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 
-// The leak check is off in this binary. When memory runs out, parts of the
-// library still leak what they had made: settings copies whose later parts
-// fail to allocate (tree/), a value set taken from a split rule before the
-// next allocation (treeout/xml/category_index.cpp), and elements filled
-// before they are handed to their parent (the builders of treeout/, which
-// the change to AddNewChild addresses). Memory errors are still caught.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
-
 namespace {
 
 namespace fs = std::filesystem;

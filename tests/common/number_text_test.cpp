@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale>
@@ -47,6 +50,19 @@ const std::vector<Case>& Cases() {
       {2.5, "2.5"},
       {-1.7976931348623157e308, "-1.79769313486232e+308"},
       {5e-324, "4.94065645841247e-324"},
+      // The paths of the conversion: whole numbers, the shortest text with
+      // few digits, rounded from 16 or 17 digits (carrying into the
+      // exponent, into fixed notation), a 16-digit midpoint either way,
+      // the smallest normal value.
+      {999999999999999.0, "999999999999999"},
+      {-42.0, "-42"},
+      {999999999999999.9, "1e+15"},
+      {9.9999999999999995e-05, "0.0001"},
+      {0.30000000000000004, "0.3"},
+      {6338.035485622265, "6338.03548562226"},
+      {43322.59526697835, "43322.5952669784"},
+      {2.2250738585072014e-308, "2.2250738585072e-308"},
+      {1.7976931348623157e308, "1.79769313486232e+308"},
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},
       {std::numeric_limits<double>::quiet_NaN(), "nan"},
@@ -79,17 +95,66 @@ TEST(NumberTextTest, FormatsWithFifteenSignificantDigits) {
   }
 }
 
-// The process runs under "C" here, so printf is the reference.
-TEST(NumberTextTest, MatchesPrintfOnRandomDoubles) {
+// The conversion takes shortcuts that must give today's text exactly:
+// printf's "%.15g" under "C" (the process runs under "C" here) and
+// to_chars with the precision, which the library used for every number
+// before.
+void ExpectTodaysText(double value) {
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.15g", value);
+  char precise[64];
+  const std::to_chars_result end =
+      std::to_chars(precise, precise + sizeof precise, value,
+                    std::chars_format::general, 15);
+  if (std::isfinite(value)) {
+    ASSERT_EQ(std::string(expected), std::string(precise, end.ptr));
+  }
+  std::string text;
+  AppendNumberText(text, value);
+  ASSERT_EQ(expected, text) << "bits " << std::bit_cast<std::uint64_t>(value);
+}
+
+TEST(NumberTextTest, MatchesTodaysFormatterOnAMillionBitPatterns) {
   std::mt19937_64 random(42);
-  for (int i = 0; i < 20000; ++i) {
-    const std::uint64_t bits = random();
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    if (!std::isfinite(value)) continue;
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.15g", value);
-    ASSERT_EQ(expected, NumberToText(value)) << "bits " << bits;
+  for (int i = 0; i < 1000000; ++i) {
+    ExpectTodaysText(std::bit_cast<double>(random()));
+  }
+}
+
+// Random bit patterns nearly all need 17 digits; values read from short
+// decimals, their neighbours, whole numbers, powers of ten and of two
+// take the other paths.
+TEST(NumberTextTest, MatchesTodaysFormatterOnDecimalsAndBoundaries) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    std::uint64_t mantissa = random();
+    std::uint64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    mantissa %= limit;
+    const int exponent = static_cast<int>(random() % 60) - 30;
+    const std::string text =
+        std::to_string(mantissa) + "e" + std::to_string(exponent);
+    const double value = std::strtod(text.c_str(), nullptr);
+    for (const double v : {value, -value, std::nextafter(value, 1e300),
+                           std::nextafter(value, -1e300)}) {
+      ExpectTodaysText(v);
+    }
+    ExpectTodaysText(static_cast<double>(random() % 2000000000000000ULL));
+  }
+  for (int e = -1075; e < 1024; ++e) {
+    const double power = std::ldexp(1.0, e);
+    for (const double v : {power, std::nextafter(power, 0.0),
+                           std::nextafter(power, 1e308)}) {
+      ExpectTodaysText(v);
+    }
+  }
+  for (int e = -323; e <= 308; ++e) {
+    const double power = std::pow(10.0, e);
+    for (const double v : {power, std::nextafter(power, 0.0),
+                           std::nextafter(power, 1e308)}) {
+      ExpectTodaysText(v);
+    }
   }
 }
 

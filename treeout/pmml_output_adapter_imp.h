@@ -6,6 +6,7 @@
 #ifndef TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
 #define TREEOUT_TREEOUT_PMML_OUTPUT_ADAPTER_IMP_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "common/export.h"
 #include "tree/tree_model.h"
+#include "xmlu/xml_name.h"
 
 namespace KnTree_800 {
 class Transcoder;
@@ -39,6 +41,7 @@ class ValueSet;
 namespace xmlu_800 {
 class XMLElement;
 struct XMLFormat;
+class XMLStorage;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
@@ -152,8 +155,16 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN void AddCounts(XMLElement& parent);
   TREEOUT_HIDDEN void AddNumericInfo(int index, XMLElement& parent);
 
-  // Node tree. Each AddNode builds one "Node" without its child nodes; the
-  // caller deletes the result. The root form writes "True" as predicate;
+  // A new element in the storage of the current call (or node), which owns
+  // it.
+  TREEOUT_HIDDEN XMLElement* NewElement(xmlu_800::XMLName name);
+  // Same, referring to the literal `name`.
+  template <std::size_t N>
+  XMLElement* NewElement(const char (&name)[N]) {
+    return NewElement(xmlu_800::XMLName(name));
+  }
+
+  // Node tree. Each AddNode builds one "Node" without its child nodes. The root form writes "True" as predicate;
   // the child form the predicate of `branch` of the parent's rules. `split`
   // is the node's own primary split (null for a terminal node or a node
   // without one), borrowed for the call.
@@ -165,10 +176,12 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const tree_800::Node& parent, const tree_800::SplitRule& parentSplit,
       int branch, const std::vector<tree_800::SplitRule*>& parentSurrogates,
       bool isDefault, DataSample sample);
-  // The builder the node tree writer calls for every node.
+  // The builder the node tree writer calls for every node: the node's
+  // elements are made in `storage`.
   TREEOUT_HIDDEN XMLElement* BuildNode(const tree_800::Node& node,
                                        const NodeScope* parent, int branch,
                                        std::unique_ptr<NodeScope>& childScope,
+                                       xmlu_800::XMLStorage& storage,
                                        DataSample sample);
   // The score, record count and id attributes of a node.
   TREEOUT_HIDDEN void AddNodeAttributes(const tree_800::Node& node,
@@ -200,12 +213,11 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // The condition of `branch` of `rule`, or null when the rule names no
   // predictor of the metadata. When the rule sends missing values to
   // another child of `parent`, the condition is false for them, so that no
-  // later surrogate or default takes them from that branch. The caller
-  // deletes the result.
+  // later surrogate or default takes them from that branch.
   TREEOUT_HIDDEN XMLElement* BuildBranchCondition(
       const tree_800::SplitRule& rule, int branch,
       const tree_800::Node& parent);
-  // The caller deletes the result. `set` is borrowed and may be null.
+  // `set` is borrowed and may be null.
   TREEOUT_HIDDEN XMLElement* buildCompoundPredicate(
       const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
       const mdt_800::Variable& field, bool missing);
@@ -262,13 +274,12 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
       const tree_800::Node& parent, XMLElement& element);
   // True when `rule` places the record in `branch`; false for a missing
-  // value unless the rule's missing-value branch is `branch`. The caller
-  // deletes the result.
+  // value unless the rule's missing-value branch is `branch`.
   TREEOUT_HIDDEN XMLElement* BuildTakingCondition(
       const tree_800::SplitRule& rule, int branch,
       const tree_800::Node& parent);
   // True when `rule` cannot place the record; null when it places every
-  // record. The caller deletes the result.
+  // record.
   TREEOUT_HIDDEN XMLElement* BuildPassingCondition(
       const tree_800::SplitRule& rule, const tree_800::Node& parent);
   // The texts of the categories in `rule`'s branch `branch` (every branch
@@ -276,12 +287,11 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN std::vector<std::string> NamedCategoryTexts(
       const tree_800::SplitRule& rule, int branch);
   // "isIn" (or "isNotIn") the `texts` of `field`: one SimpleSetPredicate,
-  // or equal (notEqual) predicates for texts an Array cannot hold. The
-  // caller deletes the result.
+  // or equal (notEqual) predicates for texts an Array cannot hold.
   TREEOUT_HIDDEN XMLElement* BuildSetCondition(
       const mdt_800::Variable& field, const std::vector<std::string>& texts,
       bool isIn);
-  // An "isMissing" SimplePredicate on `fieldName`; the caller deletes it.
+  // An "isMissing" SimplePredicate on `fieldName`.
   TREEOUT_HIDDEN XMLElement* NewIsMissing(const std::string& fieldName);
   // Whether the predictor of `rule` is a field of the metadata.
   TREEOUT_HIDDEN bool NamesPredictor(const tree_800::SplitRule& rule) const;
@@ -320,6 +330,11 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   Options options_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
+  // Where the elements the builders make live: the document's storage, or
+  // the current node's while a node is built; null outside a call. Every
+  // element a builder makes, also one it returns to its caller, is owned
+  // by it from the start.
+  xmlu_800::XMLStorage* storage_ = nullptr;  // borrowed from the call
 };
 
 }  // namespace TreeOut_800

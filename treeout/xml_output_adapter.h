@@ -30,6 +30,7 @@ class TreeAlgorithmBase;
 namespace xmlu_800 {
 class XMLElement;
 struct XMLFormat;
+class XMLStorage;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
@@ -107,10 +108,12 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   TREEOUT_HIDDEN void AddTree(DocumentSink& sink, XMLFormat& format);
   TREEOUT_HIDDEN void AddClsTree(DocumentSink& sink, XMLFormat& format);
   TREEOUT_HIDDEN void AddRegTree(DocumentSink& sink, XMLFormat& format);
-  // The element of one node without its child nodes. The caller deletes the
-  // result.
-  TREEOUT_HIDDEN XMLElement* AddClsNode(const tree_800::Node& node);
-  TREEOUT_HIDDEN XMLElement* AddRegNode(const tree_800::Node& node);
+  // The element of one node without its child nodes, made in `storage`,
+  // which owns it.
+  TREEOUT_HIDDEN XMLElement* AddClsNode(const tree_800::Node& node,
+                                        xmlu_800::XMLStorage& storage);
+  TREEOUT_HIDDEN XMLElement* AddRegNode(const tree_800::Node& node,
+                                        xmlu_800::XMLStorage& storage);
   // The node's Count, Id and, for an inner node, BiggestChild attributes.
   TREEOUT_HIDDEN void AddNodeCounts(const tree_800::Node& node,
                                     XMLElement& element);

@@ -1,17 +1,86 @@
 // Attribute markup: name="value" with the value escaped.
 #include "xmlu/xml_attribute.h"
 
+#include <cstring>
 #include <utility>
 
 #include "xmlu/xml_text.h"
 
 namespace xmlu_800 {
 
-XMLAttribute::XMLAttribute(std::string name, std::string value)
-    : name_(std::move(name)), value_(std::move(value)) {}
+XMLAttribute::XMLAttribute(std::string name, std::string_view value)
+    : nameSize_(0), owned_(0) {
+  OwnCopies(name, value);
+}
 
-XMLAttribute::XMLAttribute(XMLName name, std::string value)
-    : name_(std::move(name)), value_(std::move(value)) {}
+XMLAttribute::XMLAttribute(XMLName name, std::string_view value)
+    : nameSize_(0), owned_(0) {
+  OwnCopies(name.view(), value);
+}
+
+XMLAttribute::XMLAttribute(Referring, std::string_view name,
+                           std::string_view value)
+    : name_(name.data()),
+      value_(value.data()),
+      nameSize_(CheckedNameSize(name.size())),
+      owned_(0),
+      valueSize_(CheckedTextSize(value.size())) {}
+
+XMLAttribute::~XMLAttribute() { Release(); }
+
+XMLAttribute::XMLAttribute(const XMLAttribute& other)
+    : nameSize_(0), owned_(0) {
+  OwnCopies(other.name(), other.value());
+}
+
+XMLAttribute::XMLAttribute(XMLAttribute&& other) noexcept
+    : XMLInterface(std::move(other)),
+      name_(other.name_),
+      value_(other.value_),
+      nameSize_(other.nameSize_),
+      owned_(other.owned_),
+      valueSize_(other.valueSize_) {
+  // The other keeps referring to the texts but no longer owns them.
+  other.owned_ = 0;
+}
+
+XMLAttribute& XMLAttribute::operator=(const XMLAttribute& other) {
+  if (this == &other) return *this;
+  XMLAttribute copy(other);
+  *this = std::move(copy);
+  return *this;
+}
+
+XMLAttribute& XMLAttribute::operator=(XMLAttribute&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  name_ = other.name_;
+  value_ = other.value_;
+  nameSize_ = other.nameSize_;
+  valueSize_ = other.valueSize_;
+  owned_ = other.owned_;
+  other.owned_ = 0;
+  return *this;
+}
+
+void XMLAttribute::OwnCopies(std::string_view name, std::string_view value) {
+  const std::uint32_t nameSize = CheckedNameSize(name.size());
+  const std::uint32_t valueSize = CheckedTextSize(value.size());
+  char* block = new char[name.size() + value.size() + 1];
+  if (!name.empty()) std::memcpy(block, name.data(), name.size());
+  if (!value.empty()) std::memcpy(block + name.size(), value.data(), value.size());
+  Release();
+  name_ = block;
+  value_ = block + name.size();
+  nameSize_ = nameSize;
+  valueSize_ = valueSize;
+  owned_ = 1;
+}
+
+void XMLAttribute::Release() {
+  if (owned_ != 0) delete[] name_;
+  owned_ = 0;
+}
 
 int XMLAttribute::Serialize(std::string& out, XMLFormat& /*format*/) {
   AppendMarkup(out);
@@ -19,9 +88,9 @@ int XMLAttribute::Serialize(std::string& out, XMLFormat& /*format*/) {
 }
 
 void XMLAttribute::AppendMarkup(std::string& out) const {
-  out += name_.view();
+  out += name();
   out += "=\"";
-  AppendEscapedAttributeValue(out, value_);
+  AppendEscapedAttributeValue(out, value());
   out += '"';
 }
 

@@ -3,9 +3,9 @@
 #define TREEOUT_XMLU_XML_ATTRIBUTE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_interface.h"
@@ -13,24 +13,29 @@
 
 namespace xmlu_800 {
 
-// A copyable value; an element keeps its attributes in insertion order.
+class XMLElement;
+
+// A copyable value; an element keeps its attributes in insertion order. An
+// attribute made on its own, or copied, owns a copy of its name and value;
+// one that an element in an XMLStorage holds refers to texts kept in that
+// storage, and its copies own theirs.
 class XMLAttribute : public XMLInterface {
  public:
   // Stores `name` as it is and `value` unescaped.
-  XMLAttribute(std::string name, std::string value);
+  XMLAttribute(std::string name, std::string_view value);
   // Same, with a name that may refer to a string literal (see XMLName).
-  XMLAttribute(XMLName name, std::string value);
+  XMLAttribute(XMLName name, std::string_view value);
   // Same, referring to the literal `name` without copying it.
   // REQUIRES: `name` has static storage duration.
   template <LiteralChar Char, std::size_t N>
-  XMLAttribute(Char (&name)[N], std::string value)
-      : XMLAttribute(XMLName(name), std::move(value)) {}
-  ~XMLAttribute() override = default;
+  XMLAttribute(Char (&name)[N], std::string_view value)
+      : XMLAttribute(XMLName(name), value) {}
+  ~XMLAttribute() override;
 
-  XMLAttribute(const XMLAttribute&) = default;
-  XMLAttribute(XMLAttribute&&) = default;
-  XMLAttribute& operator=(const XMLAttribute&) = default;
-  XMLAttribute& operator=(XMLAttribute&&) = default;
+  XMLAttribute(const XMLAttribute& other);
+  XMLAttribute(XMLAttribute&& other) noexcept;
+  XMLAttribute& operator=(const XMLAttribute& other);
+  XMLAttribute& operator=(XMLAttribute&& other) noexcept;
 
   // Appends name="escaped value" to `out`; ignores `format`. Returns 0.
   int Serialize(std::string& out, XMLFormat& format) override;
@@ -39,12 +44,27 @@ class XMLAttribute : public XMLInterface {
   void AppendMarkup(std::string& out) const;
 
   // Valid while the attribute lives.
-  std::string_view name() const { return name_.view(); }
-  const std::string& value() const { return value_; }
+  std::string_view name() const { return {name_, nameSize_}; }
+  std::string_view value() const { return {value_, valueSize_}; }
 
  private:
-  XMLName name_;       // written as it is
-  std::string value_;  // unescaped
+  friend class XMLElement;
+
+  // An attribute that refers to `name` and `value` and owns neither.
+  struct Referring {};
+  XMLAttribute(Referring, std::string_view name, std::string_view value);
+
+  // Makes this attribute own copies of `name` and `value` in one block.
+  void OwnCopies(std::string_view name, std::string_view value);
+  // Frees the owned block, if any.
+  void Release();
+
+  const char* name_ = "";   // written as it is
+  const char* value_ = "";  // unescaped
+  std::uint32_t nameSize_ : 31;
+  // True when name_ starts a block that holds both texts and is owned.
+  std::uint32_t owned_ : 1;
+  std::uint32_t valueSize_ = 0;
 };
 
 }  // namespace xmlu_800

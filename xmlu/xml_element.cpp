@@ -14,12 +14,16 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
-#include "common/number_text.h"
+#include "common/number_chars.h"
+#include "xmlu/xml_storage.h"
 #include "xmlu/xml_string.h"
 #include "xmlu/xml_text.h"
 
@@ -192,7 +196,7 @@ class XMLElementWriter {
   // Writes a node that is not walked in place as an element.
   void Other(XMLInterface& node) {
     if (const XMLString* text = PlainText(&node)) {
-      const std::string& value = text->text();
+      const std::string_view value = text->text();
       char* p = cursor_.Room(kMaxTextExpansion * value.size());
       cursor_.Commit(WriteEscapedText(p, value));
       // The end tag of the enclosing element must follow the text directly.
@@ -250,7 +254,7 @@ class XMLElementWriter {
     const std::size_t attributeTabs = IndentWidth(format_, format_.depth + 1);
     const std::string_view name = element.name();
     std::size_t bound = 2 + tabs + name.size() + 2;
-    for (const XMLAttribute& attribute : element.attributes_) {
+    for (const XMLAttribute& attribute : element.attributes()) {
       bound += 4 + attributeTabs + attribute.name().size() +
                kMaxAttributeExpansion * attribute.value().size();
     }
@@ -259,7 +263,7 @@ class XMLElementWriter {
     p = PutTabs(p, tabs);
     *p++ = '<';
     p = Put(p, name);
-    for (const XMLAttribute& attribute : element.attributes_) {
+    for (const XMLAttribute& attribute : element.attributes()) {
       *p++ = ' ';
       p = PutTabs(p, attributeTabs);
       p = Put(p, attribute.name());
@@ -274,35 +278,52 @@ class XMLElementWriter {
   XMLFormat& format_;
 };
 
-XMLElement::XMLElement(std::string name) : name_(std::move(name)) {}
+XMLElement::XMLElement(std::string name) { SetName(name, false); }
 
-XMLElement::XMLElement(std::string name, std::string text)
-    : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
+XMLElement::XMLElement(XMLName name) { SetName(name.view(), name.constant()); }
 
-XMLElement::XMLElement(XMLName name, std::string text)
-    : name_(std::move(name)), text_(std::move(text)), soleChild_(&text_) {}
+XMLElement::XMLElement(std::string name, std::string_view text)
+    : XMLElement(XMLName(std::move(name)), text) {}
+
+// The element is whole once the delegated constructor returns, so the
+// destructor frees the name when the text node cannot be made.
+XMLElement::XMLElement(XMLName name, std::string_view text)
+    : XMLElement(std::move(name)) {
+  AddChild(new XMLString(text));
+}
+
+XMLElement::XMLElement(XMLStorage& storage, XMLName name) : storage_(&storage) {
+  SetName(name.view(), name.constant());
+}
 
 XMLElement::~XMLElement() {
+  // A stored element owns nothing of its own: its storage does.
+  if (storage_ != nullptr) return;
   // Deleting must not allocate: it runs while an exception for memory
   // running out unwinds. So no stack is grown; plain elements whose
   // children are still to be deleted wait in a list linked through their
-  // soleChild_, which is free while their children are in children_.
+  // soleChild_, which is free once their children have a list of their own.
   XMLElement* waiting = nullptr;
-  for (XMLInterface* const child : children()) {
-    if (Owns(child)) DeleteOrPostpone(child, waiting);
-  }
-  soleChild_ = nullptr;
-  children_.clear();
+  ReleaseChildren(*this, waiting);
   while (waiting != nullptr) {
     XMLElement* const element = waiting;
     waiting = static_cast<XMLElement*>(element->soleChild_);
     element->soleChild_ = nullptr;
-    for (XMLInterface* const child : element->children_) {
-      if (element->Owns(child)) DeleteOrPostpone(child, waiting);
-    }
-    element->children_.clear();
+    ReleaseChildren(*element, waiting);
     delete element;
   }
+  FreeParts();
+}
+
+void XMLElement::ReleaseChildren(XMLElement& element, XMLElement*& waiting) {
+  for (XMLInterface* const child : element.children()) {
+    DeleteOrPostpone(child, waiting);
+  }
+  if (element.children_ != &element.soleChild_) delete[] element.children_;
+  element.children_ = nullptr;
+  element.childCount_ = 0;
+  element.childCapacity_ = 0;
+  element.soleChild_ = nullptr;
 }
 
 void XMLElement::DeleteOrPostpone(XMLInterface* node, XMLElement*& waiting) {
@@ -314,25 +335,115 @@ void XMLElement::DeleteOrPostpone(XMLInterface* node, XMLElement*& waiting) {
       return;
     }
     auto* const element = static_cast<XMLElement*>(node);
-    if (!element->children_.empty()) {
+    // An element of a storage is the storage's to give up.
+    if (element->storage_ != nullptr) return;
+    if (element->childCapacity_ > 1) {
       element->soleChild_ = waiting;
       waiting = element;
       return;
     }
-    XMLInterface* const only = element->soleChild_;
+    XMLInterface* const only =
+        element->childCount_ == 1 ? element->soleChild_ : nullptr;
+    element->children_ = nullptr;
+    element->childCount_ = 0;
+    element->childCapacity_ = 0;
     element->soleChild_ = nullptr;
-    node = element->Owns(only) ? only : nullptr;
     delete element;
+    node = only;
   }
 }
 
-XMLAttribute* XMLElement::AddAttribute(std::string name, std::string value) {
-  return AddAttribute(XMLName(std::move(name)), std::move(value));
+void XMLElement::FreeParts() {
+  for (std::uint32_t i = 0; i < attributeCount_; ++i) {
+    attributes_[i].~XMLAttribute();
+  }
+  ::operator delete(attributes_);
+  attributes_ = nullptr;
+  attributeCount_ = 0;
+  attributeCapacity_ = 0;
+  if (ownsName_) delete[] name_;
+  ownsName_ = false;
 }
 
-XMLAttribute* XMLElement::AddAttribute(XMLName name, std::string value) {
-  ReserveFirstAttributes();
-  return &attributes_.emplace_back(std::move(name), std::move(value));
+void XMLElement::SetName(std::string_view name, bool constant) {
+  const std::uint32_t size = CheckedNameSize(name.size());
+  if (name.empty()) {
+    name_ = "";
+  } else if (constant) {
+    name_ = name.data();
+  } else if (storage_ != nullptr) {
+    name_ = storage_->Keep(name).data();
+  } else {
+    char* copy = new char[name.size()];
+    std::memcpy(copy, name.data(), name.size());
+    name_ = copy;
+    ownsName_ = true;
+  }
+  nameSize_ = size;
+}
+
+XMLAttribute* XMLElement::AttributeSlot() {
+  if (attributeCount_ < attributeCapacity_) return attributes_ + attributeCount_;
+  if (attributeCapacity_ > kMaxTextSize / 2) {
+    throw std::length_error("too many XML attributes");
+  }
+  const std::uint32_t capacity =
+      attributeCapacity_ != 0
+          ? 2 * attributeCapacity_
+          : (storage_ != nullptr ? kFirstStoredAttributeCapacity
+                                 : kFirstAttributeCapacity);
+  const std::size_t oldBytes = attributeCapacity_ * sizeof(XMLAttribute);
+  const std::size_t bytes = capacity * sizeof(XMLAttribute);
+  if (storage_ != nullptr) {
+    if (attributes_ == nullptr || !storage_->Extend(attributes_, oldBytes, bytes)) {
+      auto* moved = static_cast<XMLAttribute*>(storage_->Allocate(bytes));
+      // Stored attributes own nothing: the new ones refer to the same texts
+      // and the old ones are left as they are.
+      for (std::uint32_t i = 0; i < attributeCount_; ++i) {
+        new (moved + i) XMLAttribute(XMLAttribute::Referring{},
+                                     attributes_[i].name(),
+                                     attributes_[i].value());
+      }
+      attributes_ = moved;
+    }
+  } else {
+    auto* moved = static_cast<XMLAttribute*>(::operator new(bytes));
+    for (std::uint32_t i = 0; i < attributeCount_; ++i) {
+      new (moved + i) XMLAttribute(std::move(attributes_[i]));
+      attributes_[i].~XMLAttribute();
+    }
+    ::operator delete(attributes_);
+    attributes_ = moved;
+  }
+  attributeCapacity_ = capacity;
+  return attributes_ + attributeCount_;
+}
+
+std::string_view XMLElement::KeepText(std::string_view text) {
+  return storage_ != nullptr ? storage_->Keep(text) : text;
+}
+
+XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
+                                           bool constantName,
+                                           std::string_view value) {
+  XMLAttribute* const slot = AttributeSlot();
+  if (storage_ != nullptr) {
+    const std::string_view kept = constantName ? name : storage_->Keep(name);
+    new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, value);
+  } else {
+    new (slot) XMLAttribute(XMLName(std::string(name)), value);
+  }
+  ++attributeCount_;
+  return slot;
+}
+
+XMLAttribute* XMLElement::AddAttribute(std::string name,
+                                       std::string_view value) {
+  return EmplaceAttribute(name, false, KeepText(value));
+}
+
+XMLAttribute* XMLElement::AddAttribute(XMLName name, std::string_view value) {
+  return EmplaceAttribute(name.view(), name.constant(), KeepText(value));
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
@@ -340,55 +451,98 @@ XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
 }
 
 XMLAttribute* XMLElement::AddAttribute(XMLName name, double value) {
-  std::string text;
-  KnTree_800::AppendNumberText(text, value);
-  ReserveFirstAttributes();
-  return &attributes_.emplace_back(std::move(name), std::move(text));
+  if (storage_ != nullptr) {
+    return EmplaceAttribute(name.view(), name.constant(),
+                            storage_->KeepNumber(value));
+  }
+  char text[KnTree_800::kMaxNumberTextSize];
+  char* const end = KnTree_800::WriteNumberText(text, value);
+  return EmplaceAttribute(
+      name.view(), name.constant(),
+      std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void XMLElement::ReserveFirstAttributes() {
-  // Most elements carry two or three attributes: one allocation for them
-  // instead of three growing ones.
-  if (attributes_.capacity() == 0) attributes_.reserve(kFirstAttributeCapacity);
+void XMLElement::ReserveChild() {
+  if (childCount_ < childCapacity_) return;
+  if (childCapacity_ == 0) {
+    children_ = &soleChild_;
+    childCapacity_ = 1;
+    return;
+  }
+  if (childCapacity_ > kMaxTextSize / 2) {
+    throw std::length_error("too many XML children");
+  }
+  const std::uint32_t capacity =
+      childCapacity_ == 1 ? kFirstChildCapacity : 2 * childCapacity_;
+  const std::size_t oldBytes = childCapacity_ * sizeof(XMLInterface*);
+  const std::size_t bytes = capacity * sizeof(XMLInterface*);
+  const bool inPlace = children_ == &soleChild_;
+  if (storage_ != nullptr && !inPlace &&
+      storage_->Extend(children_, oldBytes, bytes)) {
+    childCapacity_ = capacity;
+    return;
+  }
+  XMLInterface** const list =
+      storage_ != nullptr
+          ? static_cast<XMLInterface**>(storage_->Allocate(bytes))
+          : new XMLInterface*[capacity];
+  std::memcpy(list, children_, oldBytes);
+  if (storage_ == nullptr && !inPlace) delete[] children_;
+  children_ = list;
+  childCapacity_ = capacity;
+  soleChild_ = nullptr;
+}
+
+std::size_t XMLElement::PutChild(XMLInterface* node) {
+  children_[childCount_++] = node;
+  return childCount_;
+}
+
+bool XMLElement::IsStoredHere(const XMLInterface* node) const {
+  return typeid(*node) == typeid(XMLElement) &&
+         static_cast<const XMLElement*>(node)->storage_ == storage_;
 }
 
 std::size_t XMLElement::AddChild(XMLInterface* node) {
-  if (node == nullptr) return children().size();
-  if (children_.empty()) {
-    if (soleChild_ == nullptr) {
-      soleChild_ = node;
-      return 1;
+  if (node == nullptr) return childCount_;
+  if (storage_ == nullptr) {
+    // The node is ours from the call on: when there is no room for it, it
+    // goes, so that a caller who hands over a new node leaks nothing.
+    try {
+      ReserveChild();
+    } catch (...) {
+      delete node;
+      throw;
     }
-    ReserveChildren(node, kFirstChildCapacity);
-    children_.push_back(soleChild_);
-    soleChild_ = nullptr;
-  } else if (children_.size() == children_.capacity()) {
-    ReserveChildren(node, 2 * children_.size());
+    return PutChild(node);
   }
-  children_.push_back(node);
-  return children_.size();
+  // The storage owns the node from here on, also when no room can be made.
+  if (!IsStoredHere(node)) storage_->Adopt(node);
+  ReserveChild();
+  return PutChild(node);
 }
 
-void XMLElement::ReserveChildren(XMLInterface* node, std::size_t capacity) {
-  // The node is ours from the call on: when there is no room for it, it
-  // goes, so that a caller who hands over a new node leaks nothing.
-  try {
-    children_.reserve(capacity);
-  } catch (...) {
-    delete node;
-    throw;
-  }
-}
-
-// AddChild owns the new element from the call on, also when it fails.
 XMLElement* XMLElement::AddNewChild(XMLName name) {
+  if (storage_ != nullptr) {
+    ReserveChild();
+    XMLElement* const child = storage_->NewElement(std::move(name));
+    PutChild(child);
+    return child;
+  }
+  // AddChild owns the new element from the call on, also when it fails.
   auto* child = new XMLElement(std::move(name));
   AddChild(child);
   return child;
 }
 
-XMLElement* XMLElement::AddNewChild(XMLName name, std::string text) {
-  auto* child = new XMLElement(std::move(name), std::move(text));
+XMLElement* XMLElement::AddNewChild(XMLName name, std::string_view text) {
+  if (storage_ != nullptr) {
+    ReserveChild();
+    XMLElement* const child = storage_->NewElement(std::move(name), text);
+    PutChild(child);
+    return child;
+  }
+  auto* child = new XMLElement(std::move(name), text);
   AddChild(child);
   return child;
 }

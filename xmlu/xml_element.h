@@ -3,33 +3,33 @@
 #define TREEOUT_XMLU_XML_ELEMENT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "xmlu/xml_attribute.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_interface.h"
 #include "xmlu/xml_name.h"
-#include "xmlu/xml_string.h"
 
 namespace xmlu_800 {
 
 class XMLElementWriter;
+class XMLStorage;
 
-// An element with attributes and children in insertion order. The element
-// owns its attributes and its children and deletes them with itself.
-// Serialisation walks the tree with an explicit stack, and deletion with a
-// list linked through the elements themselves (so that it allocates
-// nothing), so an element chain of any depth is handled without deep
-// recursion.
+// An element with attributes and children in insertion order.
 //
-// Most elements of a document hold one text and nothing else (<Value>,
-// <Label>): such an element keeps that text node inside itself, made by the
-// constructor that takes the text, and one child of any kind is kept
-// without a vector, so these elements cost one allocation less each.
+// An element lives in one of two ways. Made with new or on the stack, it
+// owns its attributes and children and deletes them with itself; deleting
+// walks a list linked through the elements themselves, so it allocates
+// nothing and handles a chain of any depth without deep recursion. Made by
+// an XMLStorage (XMLStorage::NewElement, or AddNewChild of an element the
+// storage made), it and everything below it live in that storage: its
+// attributes, children list, name and texts are pieces of the storage's
+// blocks, so building one costs no allocation of its own, and the storage
+// gives it up with the rest. Such an element is never deleted on its own.
+// Serialisation walks the tree with an explicit stack either way.
 class XMLElement : public XMLInterface {
  public:
   // An element named `name` (written as it is) without attributes or
@@ -38,22 +38,21 @@ class XMLElement : public XMLInterface {
   // Same, referring to the literal `name` without copying it.
   // REQUIRES: `name` has static storage duration (a string literal).
   template <LiteralChar Char, std::size_t N>
-  explicit XMLElement(Char (&name)[N]) : name_(name) {}
+  explicit XMLElement(Char (&name)[N]) : XMLElement(XMLName(name)) {}
 
   // Same, with a name that may refer to a constant (see XMLName).
-  explicit XMLElement(XMLName name) : name_(std::move(name)) {}
+  explicit XMLElement(XMLName name);
 
   // An element named `name` whose only child is a text node holding the
   // unescaped `text`: the same as AddChild(new XMLString(text)) on an empty
-  // element, written <Name>text</Name>. The text node is part of the
-  // element; children() reports it like any other.
-  XMLElement(std::string name, std::string text);
+  // element, written <Name>text</Name>.
+  XMLElement(std::string name, std::string_view text);
   // Same with a literal name. REQUIRES: `name` has static storage duration.
   template <LiteralChar Char, std::size_t N>
-  XMLElement(Char (&name)[N], std::string text)
-      : name_(name), text_(std::move(text)), soleChild_(&text_) {}
+  XMLElement(Char (&name)[N], std::string_view text)
+      : XMLElement(XMLName(name), text) {}
   // Same with a name that may refer to a constant (see XMLName).
-  XMLElement(XMLName name, std::string text);
+  XMLElement(XMLName name, std::string_view text);
 
   // Deletes every child and, through them, the whole subtree.
   ~XMLElement() override;
@@ -63,15 +62,15 @@ class XMLElement : public XMLInterface {
 
   // Appends an attribute with the unescaped `value` and returns it. The
   // attribute belongs to this element; the pointer stays valid until the
-  // next AddAttribute on this element or the element's deletion.
-  XMLAttribute* AddAttribute(std::string name, std::string value);
+  // next AddAttribute on this element or the element's end.
+  XMLAttribute* AddAttribute(std::string name, std::string_view value);
   // Same, with a name that may refer to a string literal (see XMLName).
-  XMLAttribute* AddAttribute(XMLName name, std::string value);
+  XMLAttribute* AddAttribute(XMLName name, std::string_view value);
   // Same, referring to the literal `name`.
   // REQUIRES: `name` has static storage duration.
   template <LiteralChar Char, std::size_t N>
-  XMLAttribute* AddAttribute(Char (&name)[N], std::string value) {
-    return AddAttribute(XMLName(name), std::move(value));
+  XMLAttribute* AddAttribute(Char (&name)[N], std::string_view value) {
+    return AddAttribute(XMLName(name), value);
   }
 
   // Same, with the value written as "%.15g" in the "C" locale (3 gives "3",
@@ -85,14 +84,19 @@ class XMLElement : public XMLInterface {
 
   // Appends `node` (an element or a text node) as the last child and takes
   // ownership of it, also when it throws: when memory runs out, the node is
-  // deleted and std::bad_alloc thrown. Returns the new number of children.
-  // A null `node` is ignored and the unchanged number is returned.
+  // deleted and std::bad_alloc thrown. In an element of an XMLStorage the
+  // node goes to the storage, which deletes it with the rest; an element
+  // of the same storage is taken as it is. Returns the new number of
+  // children. A null `node` is ignored and the unchanged number is
+  // returned.
+  // REQUIRES: `node` is not an element of a storage other than this
+  // element's (no element of a storage under an element made with new).
   std::size_t AddChild(XMLInterface* node);
 
   // Appends a new element named `name`, without attributes or children, as
   // the last child and returns it: the one way the writers add a child
-  // element. The new element belongs to this one; the pointer stays valid
-  // while this element lives.
+  // element. The new element belongs to this one (to its storage, when it
+  // has one); the pointer stays valid while this element lives.
   XMLElement* AddNewChild(XMLName name);
   // Same, referring to the literal `name`.
   // REQUIRES: `name` has static storage duration.
@@ -102,10 +106,10 @@ class XMLElement : public XMLInterface {
   }
   // Same, the new element holding the unescaped `text` as its only child,
   // as the text constructor makes it: <Name>text</Name>.
-  XMLElement* AddNewChild(XMLName name, std::string text);
+  XMLElement* AddNewChild(XMLName name, std::string_view text);
   template <LiteralChar Char, std::size_t N>
-  XMLElement* AddNewChild(Char (&name)[N], std::string text) {
-    return AddNewChild(XMLName(name), std::move(text));
+  XMLElement* AddNewChild(Char (&name)[N], std::string_view text) {
+    return AddNewChild(XMLName(name), text);
   }
 
   // Appends the element's markup to `out`: a line feed first when line
@@ -129,47 +133,80 @@ class XMLElement : public XMLInterface {
   int SerializeClose(std::string& out, XMLFormat& format);
 
   // Valid while the element lives.
-  std::string_view name() const { return name_.view(); }
-  const std::vector<XMLAttribute>& attributes() const { return attributes_; }
-  // The children in insertion order, valid until the next AddChild. The
-  // nodes are borrowed; the element keeps ownership.
-  std::span<XMLInterface* const> children() const {
-    if (!children_.empty()) return children_;
-    if (soleChild_ == nullptr) return {};
-    return std::span<XMLInterface* const>(&soleChild_, 1);
+  std::string_view name() const { return {name_, nameSize_}; }
+  // In insertion order, valid until the next AddAttribute.
+  std::span<const XMLAttribute> attributes() const {
+    return {attributes_, attributeCount_};
   }
+  // The children in insertion order, valid until the next AddChild. The
+  // nodes are borrowed; the element (or its storage) keeps ownership.
+  std::span<XMLInterface* const> children() const {
+    return {children_, childCount_};
+  }
+  // The storage that owns this element, or null for an element made with
+  // new or on the stack.
+  XMLStorage* storage() const { return storage_; }
 
  private:
   friend class XMLElementWriter;  // the serialisation walk
+  friend class XMLStorage;        // makes elements in place
 
   // A node element holds about six attributes and children at most; one
   // allocation each for them instead of growing ones.
-  static constexpr std::size_t kFirstAttributeCapacity = 5;
-  static constexpr std::size_t kFirstChildCapacity = 8;
+  static constexpr std::uint32_t kFirstAttributeCapacity = 5;
+  static constexpr std::uint32_t kFirstChildCapacity = 8;
+  // In a storage, where a list that was made last grows in place, the first
+  // room is smaller.
+  static constexpr std::uint32_t kFirstStoredAttributeCapacity = 3;
 
-  void ReserveFirstAttributes();
-  // Makes room for `capacity` children; deletes `node`, the child being
-  // added, when it cannot.
-  void ReserveChildren(XMLInterface* node, std::size_t capacity);
-  // Deletes `node`, or, for a plain element with children in children_,
-  // puts it on the `waiting` list (linked through soleChild_) for the
-  // destructor's loop to delete later. Never allocates.
+  // An element of `storage`, which keeps its name when it is not constant.
+  XMLElement(XMLStorage& storage, XMLName name);
+
+  // Sets the name: referred to when `constant`, else copied (to the heap,
+  // or to the storage).
+  void SetName(std::string_view name, bool constant);
+  // Room for one more attribute; may throw, changing nothing.
+  XMLAttribute* AttributeSlot();
+  // The value text kept for a new attribute of a stored element.
+  std::string_view KeepText(std::string_view text);
+  // Appends an attribute with `name` (constant or not) and `value`, which
+  // for a stored element is already kept in the storage.
+  XMLAttribute* EmplaceAttribute(std::string_view name, bool constantName,
+                                 std::string_view value);
+  // Makes room for one more child; may throw, changing nothing.
+  void ReserveChild();
+  // Appends `node`, for which room was made.
+  std::size_t PutChild(XMLInterface* node);
+  // True when `node` is an element of this element's storage.
+  bool IsStoredHere(const XMLInterface* node) const;
+
+  // Frees the name, the attributes and the children list (not the
+  // children) of an element made with new or on the stack.
+  void FreeParts();
+  // Deletes the children of `element`, or, for a plain element with two
+  // children or more, puts it on the `waiting` list (linked through
+  // soleChild_) for the destructor's loop to delete later; then empties its
+  // children list. Never allocates.
+  static void ReleaseChildren(XMLElement& element, XMLElement*& waiting);
   static void DeleteOrPostpone(XMLInterface* node, XMLElement*& waiting);
-  bool Owns(const XMLInterface* child) const {
-    return child != nullptr && child != &text_;
-  }
 
-  std::vector<XMLAttribute> attributes_;  // insertion order
-  XMLName name_;
-  // The text node of the text constructor; a child only if soleChild_ or
-  // children_ points to it, and never deleted on its own.
-  XMLString text_{std::string()};
-  // The first child while there is only one (else null); from the second
-  // child on all children are in children_. While the destructor runs, an
-  // element waiting to be deleted links the next one here.
+  XMLStorage* storage_ = nullptr;  // owns every part; null: owned here
+  const char* name_ = "";
+  std::uint32_t nameSize_ = 0;
+  bool ownsName_ = false;  // name_ is a heap copy of this element's
+  std::uint32_t attributeCount_ = 0;
+  std::uint32_t attributeCapacity_ = 0;
+  XMLAttribute* attributes_ = nullptr;  // insertion order
+  std::uint32_t childCount_ = 0;
+  std::uint32_t childCapacity_ = 0;
+  // The children in insertion order, non-null: &soleChild_ while there is
+  // room for one only, else a list of its own. Owned by the element, or by
+  // its storage.
+  XMLInterface** children_ = nullptr;
+  // The only child while the list has room for one; while the destructor
+  // runs, an element with a list of its own that waits to be deleted links
+  // the next one here.
   XMLInterface* soleChild_ = nullptr;
-  std::vector<XMLInterface*> children_;  // insertion order, non-null; owned
-                                         // except &text_
 };
 
 }  // namespace xmlu_800

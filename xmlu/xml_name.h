@@ -46,6 +46,9 @@ class XMLName {
   std::string_view view() const {
     return isLiteral_ ? literal_ : std::string_view(owned_);
   }
+  // True when the text has static storage duration (a literal or a
+  // constant), so that it may be referred to for good.
+  bool constant() const { return isLiteral_; }
 
  private:
   std::string_view literal_;  // static storage, when isLiteral_

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace xmlu_800 {
 
@@ -141,6 +142,16 @@ std::string EscapeAttributeValue(std::string_view value) {
 void AppendEscapedText(std::string& out, std::string_view text) {
   AppendBounded(out, kMaxTextExpansion * text.size(),
                 [text](char* dest) { return WriteEscapedText(dest, text); });
+}
+
+std::uint32_t CheckedTextSize(std::size_t size) {
+  if (size > kMaxTextSize) throw std::length_error("XML text too long");
+  return static_cast<std::uint32_t>(size);
+}
+
+std::uint32_t CheckedNameSize(std::size_t size) {
+  if (size > kMaxNameSize) throw std::length_error("XML name too long");
+  return static_cast<std::uint32_t>(size);
 }
 
 std::string& ReplaceAll(std::string& text, std::string_view search,

@@ -3,6 +3,7 @@
 #define TREEOUT_XMLU_XML_TEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,16 @@ void AppendEscapedAttributeValue(std::string& out, std::string_view value);
 // in text, except the ">" of "]]>", written "&gt;" because character data
 // must not hold that sequence.
 void AppendEscapedText(std::string& out, std::string_view text);
+
+// The longest text a node holds (4 GiB - 1), and the longest name.
+inline constexpr std::size_t kMaxTextSize = 0xFFFFFFFF;
+inline constexpr std::size_t kMaxNameSize = 0x7FFFFFFF;
+
+// `size` as the 32-bit size nodes keep. Throws std::length_error when it is
+// above kMaxTextSize, as a string does beyond its largest size.
+std::uint32_t CheckedTextSize(std::size_t size);
+// Same for a name, up to kMaxNameSize.
+std::uint32_t CheckedNameSize(std::size_t size);
 
 // The most bytes one input byte can become in an attribute value or a text.
 inline constexpr std::size_t kMaxAttributeExpansion = 6;

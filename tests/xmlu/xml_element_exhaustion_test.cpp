@@ -10,6 +10,7 @@
 #include "tests/support/failing_allocations.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 #include "xmlu/xml_string.h"
 
 namespace xmlu_800 {
@@ -75,6 +76,58 @@ TEST(XMLElementExhaustionTest, SerialisingFailsWithAnExceptionOnly) {
   }
   EXPECT_GT(n, 0);
   delete root;
+}
+
+// One node's elements, as a streamed node tree builds them.
+void BuildNode(XMLStorage& storage, int id) {
+  XMLElement* node = storage.NewElement("Node");
+  node->AddAttribute("id", static_cast<double>(id));
+  node->AddAttribute("score", "a score longer than a short string");
+  for (int i = 0; i < 20; ++i) {
+    XMLElement* child = node->AddNewChild("SimplePredicate");
+    child->AddAttribute("field", "a field name of some length");
+    child->AddAttribute("operator", "equal");
+    child->AddAttribute("value", i * 0.1);
+    child->AddNewChild("Value", "a value text");
+  }
+}
+
+// A storage emptied after every node serves the next one from the memory
+// it keeps: building costs no allocation at all.
+TEST(XMLElementExhaustionTest, ClearedStorageBuildsWithoutAllocating) {
+  XMLStorage storage;
+  BuildNode(storage, 0);
+  storage.Clear();
+  FailFrom(0);
+  for (int id = 1; id < 100; ++id) {
+    BuildNode(storage, id);
+    storage.Clear();
+  }
+  Disarm();
+}
+
+// Running out of memory while a tree is built in a storage leaks nothing
+// (the sanitizer run checks) and leaves the storage usable.
+TEST(XMLElementExhaustionTest, StoredTreeFailsCleanlyAtEveryAllocation) {
+  long n = 0;
+  for (;; ++n) {
+    XMLStorage storage;
+    FailFrom(n);
+    bool threw = false;
+    try {
+      XMLElement* root = storage.NewElement("Root");
+      root->AddChild(new XMLString("text"));
+      root->AddChild(new XMLElement("Heap", "t"));
+      for (int i = 0; i < 3000; ++i) root->AddNewChild("C")->AddAttribute("i", 1.0 * i);
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    Disarm();
+    if (!threw) break;
+    XMLElement* again = storage.NewElement("Again");
+    EXPECT_EQ("Again", again->name());
+  }
+  EXPECT_GT(n, 3);
 }
 
 }  // namespace

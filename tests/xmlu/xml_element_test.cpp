@@ -152,7 +152,8 @@ TEST(XMLElementTest, LiteralAndOwnedNamesWriteAlike) {
   EXPECT_EQ(expected, Write(owned));
   EXPECT_EQ(expected, Write(literal));
   // Copies of attributes keep their names.
-  const std::vector<XMLAttribute> copies = owned.attributes();
+  const std::vector<XMLAttribute> copies(owned.attributes().begin(),
+                                         owned.attributes().end());
   EXPECT_EQ("MappedDiscreteValuesX", copies[1].name());
 
   // A modifiable buffer is copied, not referred to like a literal.

@@ -29,7 +29,9 @@
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/node_tree_writer.h"
+#include "treeout/shared/scoped_pointer.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -55,19 +57,21 @@ class SplitScope : public NodeScope {
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
     const tree_800::Node& node, const NodeScope* parent, int branch,
-    std::unique_ptr<NodeScope>& childScope, DataSample sample) {
+    std::unique_ptr<NodeScope>& childScope, xmlu_800::XMLStorage& storage,
+    DataSample sample) {
+  const ScopedPointer<xmlu_800::XMLStorage> nodeStorage(storage_, storage);
   const auto* rules = static_cast<const SplitScope*>(parent);
   const int children = node.GetChildCount();
   // The primary split is taken once: the node's extension reports it and its
   // children's predicates are made from it.
   std::unique_ptr<tree_800::SplitRule> primary(
       children >= 1 ? node.GetSplitRule(0) : nullptr);
-  std::unique_ptr<XMLElement> element(
+  XMLElement* const element =
       rules == nullptr
           ? AddNode(node, primary.get(), sample)
           : AddNode(node, primary.get(), *rules->node, *rules->primary, branch,
-                    rules->surrogates, branch == rules->biggestChild, sample));
-  if (children < 1) return element.release();
+                    rules->surrogates, branch == rules->biggestChild, sample);
+  if (children < 1) return element;
 
   auto scope = std::make_unique<SplitScope>();
   scope->node = &node;
@@ -88,18 +92,18 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
     }
   }
   childScope = std::move(scope);
-  return element.release();
+  return element;
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     const tree_800::Node& node, const tree_800::SplitRule* split,
     DataSample sample) {
-  auto element = std::make_unique<XMLElement>(T::kNode);
+  XMLElement* const element = NewElement(T::kNode);
   AddNodeExtension(node, split, *element, sample);
   AddTrue(*element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
   AddNodeAttributes(node, *element, sample);
-  return element.release();
+  return element;
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
@@ -107,13 +111,13 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
     const tree_800::Node& parent, const tree_800::SplitRule& parentSplit,
     int branch, const std::vector<tree_800::SplitRule*>& parentSurrogates,
     bool isDefault, DataSample sample) {
-  auto element = std::make_unique<XMLElement>(T::kNode);
+  XMLElement* const element = NewElement(T::kNode);
   AddNodeExtension(node, split, *element, sample);
   AddCompoundPredicate(parentSplit, branch, parentSurrogates, isDefault, parent,
                        *element);
   AddScoreDistribution(*metadata_->GetTargetVariable(), node, *element, sample);
   AddNodeAttributes(node, *element, sample);
-  return element.release();
+  return element;
 }
 
 void PMMLOutputAdapterImp::AddNodeAttributes(const tree_800::Node& node,
@@ -180,6 +184,10 @@ void PMMLOutputAdapterImp::AddRegDistribution(
     pmml::SetAttribute(*score, T::kRecordCount,
                        info.GetDistributionFrequency(i));
   }
+}
+
+xmlu_800::XMLElement* PMMLOutputAdapterImp::NewElement(xmlu_800::XMLName name) {
+  return storage_->NewElement(std::move(name));
 }
 
 int PMMLOutputAdapterImp::GetCountOfNodes(

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <string>
-#include <utility>
+#include <string_view>
 
 #include "common/number_text.h"
 #include "metadata/variant.h"
@@ -32,8 +32,8 @@ inline xmlu_800::XMLName Name(const std::string& constant) {
 // Appends an attribute named by a string-table constant; numbers are
 // written as number text.
 inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
-                         std::string value) {
-  element.AddAttribute(xmlu_800::XMLName::Constant(name), std::move(value));
+                         std::string_view value) {
+  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
 }
 inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
                          double value) {
@@ -42,8 +42,8 @@ inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
 // Same with a text-table constant.
 template <std::size_t N>
 void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
-                  std::string value) {
-  element.AddAttribute(name, std::move(value));
+                  std::string_view value) {
+  element.AddAttribute(name, value);
 }
 template <std::size_t N>
 void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],

@@ -29,10 +29,12 @@
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/document_frame.h"
+#include "treeout/shared/scoped_pointer.h"
 #include "treeout/statxml/statxml_document.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -210,11 +212,13 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
   usedPredictors_.clear();
   const KnTree_800::KnStatus status =
       BuildCategoryIndex(tree, *metadata, categoryIndex_);
-  // The cache lives for this call only.
+  // The cache and the document's elements live for this call only.
   DecodeCache decodeCache;
   const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
+  xmlu_800::XMLStorage storage;
+  const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
 
-  XMLElement root(pmml::Name(S::kPMML));
+  XMLElement& root = *NewElement(pmml::Name(S::kPMML));
   pmml::SetAttribute(root, S::kVersion, S::kVersion43);
   pmml::SetAttribute(root, S::kXmlns, S::kNamespace43);
   pmml::SetAttribute(root, S::kXmlnsXsi, S::kXsiNamespace);
@@ -250,9 +254,9 @@ void PMMLOutputAdapterImp::GenerateStatXML(
   // The predictors of the last PMML document.
   summary.predictors = static_cast<double>(usedPredictors_.size());
   summary.modelSize = GetCountOfNodes(tree);
-  const std::unique_ptr<XMLElement> document =
-      BuildStatXML(summary, parameters);
-  WriteDocumentFrame(out, options_.transcoder, std::string(), *document, {});
+  xmlu_800::XMLStorage storage;
+  WriteDocumentFrame(out, options_.transcoder, std::string(),
+                     BuildStatXML(summary, parameters, storage), {});
 }
 
 std::string PMMLOutputAdapterImp::GetStrRandomNumber() const {

@@ -30,6 +30,7 @@
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -74,32 +75,31 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
   const mdt_800::Variable& field = predictors[predictor];
   const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
   const int missingBranch = rule.GetMissingBranch();
-  std::unique_ptr<XMLElement> condition(buildCompoundPredicate(
+  XMLElement* const condition = buildCompoundPredicate(
       set.get(), field.GetName(),
       SplitChoice(settings_, predictor) != kNominalChoice, field,
-      missingBranch == branch));
+      missingBranch == branch);
   // A missing-value branch that leads to no child (beyond the children, or
   // a null child) routes no record.
   if (missingBranch == branch ||
       !tree_800::LeadsToChild(parent, missingBranch)) {
-    return condition.release();
+    return condition;
   }
   // A missing value would leave the condition unknown, and the next
   // surrogate or the closing True of a default child listed before the
   // missing-value branch would take the record.
-  auto present = std::make_unique<XMLElement>(T::kCompoundPredicate);
+  XMLElement* const present = NewElement(T::kCompoundPredicate);
   pmml::SetAttribute(*present, T::kBooleanOperator, std::string(T::kAnd));
   AddPredicate(field.GetName(), S::kIsNotMissing.c_str(), std::string(),
                *present);
-  // AddChild owns the condition from the call on.
-  present->AddChild(condition.release());
-  return present.release();
+  present->AddChild(condition);
+  return present;
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
     const mdt_800::Variable& field, bool missing) {
-  auto condition = std::make_unique<XMLElement>(T::kCompoundPredicate);
+  XMLElement* const condition = NewElement(T::kCompoundPredicate);
   const auto setOperator = [](XMLElement& element, const char* op) {
     pmml::SetAttribute(element, T::kBooleanOperator, std::string(op));
   };
@@ -114,14 +114,14 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
       AddFalse(*condition);
     }
     setOperator(*condition, T::kAnd);
-    return condition.release();
+    return condition;
   }
 
   if (ordered) {
     const auto* interval = dynamic_cast<const tree_800::OValueSet*>(set);
     // Categories where an interval belongs: no operator, the missing test
     // alone.
-    if (interval == nullptr) return condition.release();
+    if (interval == nullptr) return condition;
     const auto bound = [&](bool isLower, XMLElement& parent) {
       const bool open =
           isLower ? interval->IsLowerOpen() : interval->IsUpperOpen();
@@ -147,7 +147,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
         // Unbounded both ways: every present value belongs here too.
         AddTrue(*condition);
       }
-      return condition.release();
+      return condition;
     }
     setOperator(*condition, T::kAnd);
     if (lower) {
@@ -160,13 +160,13 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     } else {
       AddTrue(*condition);
     }
-    return condition.release();
+    return condition;
   }
 
   const auto* categories = dynamic_cast<const tree_800::NValueSet*>(set);
   // An interval where categories belong: no operator, the missing test
   // alone.
-  if (categories == nullptr) return condition.release();
+  if (categories == nullptr) return condition;
   const std::unique_ptr<tree_800::NValueSetIter> it(
       categories->CreateIterator());
   int written = 0;
@@ -178,7 +178,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
   }
   if (written == 1) AddFalse(*condition);
   setOperator(*condition, T::kOr);
-  return condition.release();
+  return condition;
 }
 
 void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,

@@ -51,6 +51,7 @@
 #include "treeout/shared/decode_cache.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -86,8 +87,9 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-XMLElement* NewCompound(const char* op) {
-  XMLElement* element = new XMLElement(T::kCompoundPredicate);
+// A CompoundPredicate with `op` in `storage`, which owns it.
+XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
+  XMLElement* element = storage.NewElement(T::kCompoundPredicate);
   pmml::SetAttribute(*element, T::kBooleanOperator, std::string(op));
   return element;
 }
@@ -232,7 +234,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
     bool isIn) {
   std::string content;
   if (pmml::ArrayContent(texts, content)) {
-    XMLElement* predicate = new XMLElement(pmml::Name(S::kSimpleSetPredicate));
+    XMLElement* predicate = NewElement(pmml::Name(S::kSimpleSetPredicate));
     pmml::SetAttribute(*predicate, S::kField, field.GetName());
     pmml::SetAttribute(*predicate, T::kBooleanOperator,
                        std::string(isIn ? pmml::kIsIn : pmml::kIsNotIn));
@@ -243,7 +245,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
     return predicate;
   }
   // A text an Array cannot hold: one comparison per category instead.
-  XMLElement* chain = NewCompound(isIn ? T::kOr : T::kAnd);
+  XMLElement* chain = NewCompound(*storage_, isIn ? T::kOr : T::kAnd);
   for (const std::string& text : texts) {
     AddPredicate(field.GetName(), isIn ? T::kEqual : T::kNotEqual, text,
                  *chain);
@@ -262,7 +264,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildSetCondition(
 xmlu_800::XMLElement* PMMLOutputAdapterImp::NewIsMissing(
     const std::string& fieldName) {
   // As AddPredicate writes it, but not yet appended to a parent.
-  XMLElement* predicate = new XMLElement(T::kSimplePredicate);
+  XMLElement* predicate = NewElement(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, fieldName);
   pmml::SetAttribute(*predicate, T::kOperator, std::string(T::kIsMissing));
   return predicate;
@@ -277,30 +279,29 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
   // Built from the end: what a record that no rule places gets, then each
   // rule in front of what follows it.
   // Two calls: a conditional of the two names would make a temporary name.
-  std::unique_ptr<XMLElement> tail(isDefault ? new XMLElement(T::kTrue)
-                                             : new XMLElement(T::kFalse));
+  // Every element made here is the storage's from the start.
+  XMLElement* tail = isDefault ? NewElement(T::kTrue) : NewElement(T::kFalse);
   bool tailFalse = !isDefault;
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
     if (*it == nullptr || !NamesPredictor(**it)) continue;
-    std::unique_ptr<XMLElement> taking(
-        BuildTakingCondition(**it, branch, parent));
-    std::unique_ptr<XMLElement> passing(BuildPassingCondition(**it, parent));
+    XMLElement* const taking = BuildTakingCondition(**it, branch, parent);
+    XMLElement* const passing = BuildPassingCondition(**it, parent);
     // "taking or (passing and tail)" is "taking" alone when the tail is
     // false or the rule places every record.
     if (passing == nullptr || tailFalse) {
-      tail = std::move(taking);
+      tail = taking;
       tailFalse = false;
       continue;
     }
-    XMLElement* onward = NewCompound(T::kAnd);
-    onward->AddChild(passing.release());
-    onward->AddChild(tail.release());
-    XMLElement* either = NewCompound(T::kOr);
-    either->AddChild(taking.release());
+    XMLElement* onward = NewCompound(*storage_, T::kAnd);
+    onward->AddChild(passing);
+    onward->AddChild(tail);
+    XMLElement* either = NewCompound(*storage_, T::kOr);
+    either->AddChild(taking);
     either->AddChild(onward);
-    tail.reset(either);
+    tail = either;
   }
-  element.AddChild(tail.release());
+  element.AddChild(tail);
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
@@ -316,7 +317,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
         buildCompoundPredicate(set.get(), name, true, field, missingHere);
     if (missingHere) return condition;
     // A missing value must make it false, not unknown.
-    XMLElement* present = NewCompound(T::kAnd);
+    XMLElement* present = NewCompound(*storage_, T::kAnd);
     AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
     present->AddChild(condition);
     return present;
@@ -329,15 +330,15 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
     for (std::string& text : NamedCategoryTexts(rule, -1)) {
       if (!Contains(mine, text)) others.push_back(std::move(text));
     }
-    if (others.empty()) return new XMLElement(T::kTrue);
-    XMLElement* either = NewCompound(T::kOr);
+    if (others.empty()) return NewElement(T::kTrue);
+    XMLElement* either = NewCompound(*storage_, T::kOr);
     AddPredicate(name, T::kIsMissing, std::string(), *either);
     either->AddChild(BuildSetCondition(field, others, false));
     return either;
   }
   const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
-  if (mine.empty()) return new XMLElement(T::kFalse);
-  XMLElement* present = NewCompound(T::kAnd);
+  if (mine.empty()) return NewElement(T::kFalse);
+  XMLElement* present = NewCompound(*storage_, T::kAnd);
   AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
   present->AddChild(BuildSetCondition(field, mine, true));
   return present;
@@ -356,8 +357,8 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
   }
   const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
   // A rule that names no category places no record.
-  if (named.empty()) return new XMLElement(T::kTrue);
-  XMLElement* either = NewCompound(T::kOr);
+  if (named.empty()) return NewElement(T::kTrue);
+  XMLElement* either = NewCompound(*storage_, T::kOr);
   either->AddChild(NewIsMissing(field.GetName()));
   either->AddChild(BuildSetCondition(field, named, false));
   return either;

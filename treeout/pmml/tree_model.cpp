@@ -53,6 +53,7 @@
 #include "treeout/shared/node_tree_writer.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_storage.h"
 #include "xmlu/xml_format.h"
 
 namespace TreeOut_800 {
@@ -66,7 +67,7 @@ using pmml::kReturnLastPrediction;
 
 void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
                                         DocumentSink& sink) {
-  XMLElement treeModel(T::kTreeModel);
+  XMLElement& treeModel = *NewElement(T::kTreeModel);
   pmml::SetAttribute(treeModel, S::kAlgorithmName, options_.algorithmName);
   const std::string& functionName =
       tree_->IsClassification() ? S::kClassification : S::kRegression;
@@ -87,13 +88,14 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   WriteNodeTree(
       *tree_->GetRoot(),
       [this, sample](const tree_800::Node& node, const NodeScope* parent,
-                     int branch, std::unique_ptr<NodeScope>& childScope) {
-        return BuildNode(node, parent, branch, childScope, sample);
+                     int branch, std::unique_ptr<NodeScope>& childScope,
+                     xmlu_800::XMLStorage& storage) {
+        return BuildNode(node, parent, branch, childScope, storage, sample);
       },
       format, sink);
   // The closing extension is built apart and written after the nodes, as
   // the last child of the TreeModel.
-  XMLElement tail(T::kTreeModel);
+  XMLElement& tail = *NewElement(T::kTreeModel);
   AddXTreeModel(tail);
   for (xmlu_800::XMLInterface* child : tail.children()) {
     child->Serialize(sink.text(), format);

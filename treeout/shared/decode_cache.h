@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "treeout/shared/scoped_pointer.h"
+
 namespace mdt_800 {
 class Encoder;
 class EncodingSet;
@@ -64,21 +66,8 @@ std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
 std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
                            DecodeCache* cache, DecodeCache::FirstSetRule rule);
 
-// Points a writer's cache pointer at `cache` for the length of one call, and
-// back at null when the call ends, an exception included.
-class DecodeCacheScope {
- public:
-  DecodeCacheScope(DecodeCache*& slot, DecodeCache& cache) : slot_(slot) {
-    slot_ = &cache;
-  }
-  ~DecodeCacheScope() { slot_ = nullptr; }
-
-  DecodeCacheScope(const DecodeCacheScope&) = delete;
-  DecodeCacheScope& operator=(const DecodeCacheScope&) = delete;
-
- private:
-  DecodeCache*& slot_;
-};
+// Points a writer's cache pointer at a cache for the length of one call.
+using DecodeCacheScope = ScopedPointer<DecodeCache>;
 
 }  // namespace TreeOut_800
 

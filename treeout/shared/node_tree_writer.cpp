@@ -10,6 +10,7 @@
 #include "treeout/shared/document_sink.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -24,6 +25,7 @@ void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
   };
   std::vector<OpenNode> open;
   std::string& out = sink.text();
+  xmlu_800::XMLStorage storage;
   tree_800::PrefixWalk walk(&root);
   while (walk.Next()) {
     if (!walk.entering()) {
@@ -34,20 +36,22 @@ void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
       continue;
     }
     // A terminal node is written whole; a node with children is opened and
-    // closed when the walk leaves it. The node's element is gone once
+    // closed when the walk leaves it. The node's elements are given up once
     // written.
     std::unique_ptr<NodeScope> scope;
-    const std::unique_ptr<xmlu_800::XMLElement> element(
+    xmlu_800::XMLElement* const element =
         build(*walk.node(), open.empty() ? nullptr : open.back().scope.get(),
-              walk.branch(), scope));
+              walk.branch(), scope, storage);
     if (!walk.inner()) {
       element->Serialize(out, format);
+      storage.Clear();
       sink.Boundary();
       continue;
     }
     element->SerializeOpen(out, format);
-    sink.Boundary();
     open.push_back(OpenNode{std::string(element->name()), std::move(scope)});
+    storage.Clear();
+    sink.Boundary();
   }
 }
 

@@ -1,8 +1,10 @@
 // Streams the node tree of a document: each node's own element is built,
-// written and deleted before its children are, along the prefix walk
+// written and given up before its children are, along the prefix walk
 // (tree/node_iterator.h), so memory and call depth stay small however large
-// or deep the tree is. The Tree XML and PMML writers share it; each supplies
-// how one node's element is built.
+// or deep the tree is. The elements of a node are made in one storage that
+// is emptied after every node and so serves the whole tree from the memory
+// it keeps. The Tree XML and PMML writers share it; each supplies how one
+// node's element is built.
 #ifndef TREEOUT_TREEOUT_SHARED_NODE_TREE_WRITER_H_
 #define TREEOUT_TREEOUT_SHARED_NODE_TREE_WRITER_H_
 
@@ -16,6 +18,7 @@ class Node;
 namespace xmlu_800 {
 class XMLElement;
 struct XMLFormat;
+class XMLStorage;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
@@ -30,14 +33,15 @@ class NodeScope {
 };
 
 // Builds the element of `node` with its attributes and its own children but
-// without its child nodes. `parent` is the scope the node's parent left (null
-// for the root, or when the parent left none) and `branch` the node's index
-// among the parent's children (-1 for the root). The builder may leave a
-// scope for the node's children in `childScope`; it is deleted after the
-// node's last child is written. The caller deletes the result.
+// without its child nodes, in `storage`, which owns it and everything else
+// the builder makes there until the node is written. `parent` is the scope
+// the node's parent left (null for the root, or when the parent left none)
+// and `branch` the node's index among the parent's children (-1 for the
+// root). The builder may leave a scope for the node's children in
+// `childScope`; it is deleted after the node's last child is written.
 using NodeElementBuilder = std::function<xmlu_800::XMLElement*(
     const tree_800::Node& node, const NodeScope* parent, int branch,
-    std::unique_ptr<NodeScope>& childScope)>;
+    std::unique_ptr<NodeScope>& childScope, xmlu_800::XMLStorage& storage)>;
 
 // Writes the element of `root` and of every node below it in prefix order
 // (children in index order, null children skipped) into `sink`, giving the

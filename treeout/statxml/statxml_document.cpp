@@ -22,6 +22,7 @@
 
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -40,10 +41,11 @@ void AddStatistic(xmlu_800::XMLElement& parent, const std::string& name,
 
 }  // namespace
 
-std::unique_ptr<xmlu_800::XMLElement> BuildStatXML(
+xmlu_800::XMLElement& BuildStatXML(
     const StatXMLSummary& summary,
-    const std::map<std::string, std::string>& parameters) {
-  auto statXML = std::make_unique<xmlu_800::XMLElement>("StatXML");
+    const std::map<std::string, std::string>& parameters,
+    xmlu_800::XMLStorage& storage) {
+  xmlu_800::XMLElement* statXML = storage.NewElement("StatXML");
   statXML->AddAttribute("xmlns", std::string(kVendorNamespace));
   statXML->AddAttribute("xmlns:xsi", pmml_strings::kXsiNamespace);
   statXML->AddAttribute("version", std::string("1.0"));
@@ -70,7 +72,7 @@ std::unique_ptr<xmlu_800::XMLElement> BuildStatXML(
   counts->AddAttribute("totalFreq", summary.totalFrequency);
   AddStatistic(*predictive, "predictors", summary.predictors);
   AddStatistic(*predictive, "modelSize", summary.modelSize);
-  return statXML;
+  return *statXML;
 }
 
 }  // namespace TreeOut_800

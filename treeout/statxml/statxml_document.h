@@ -4,11 +4,11 @@
 #define TREEOUT_TREEOUT_STATXML_STATXML_DOCUMENT_H_
 
 #include <map>
-#include <memory>
 #include <string>
 
 namespace xmlu_800 {
 class XMLElement;
+class XMLStorage;
 }  // namespace xmlu_800
 
 namespace TreeOut_800 {
@@ -23,10 +23,12 @@ struct StatXMLSummary {
   double modelSize = 0.0;       // nodes of the tree
 };
 
-// The StatXML element of `summary` with the build `parameters` in key order.
-std::unique_ptr<xmlu_800::XMLElement> BuildStatXML(
+// The StatXML element of `summary` with the build `parameters` in key order,
+// made in `storage`, which owns it.
+xmlu_800::XMLElement& BuildStatXML(
     const StatXMLSummary& summary,
-    const std::map<std::string, std::string>& parameters);
+    const std::map<std::string, std::string>& parameters,
+    xmlu_800::XMLStorage& storage);
 
 }  // namespace TreeOut_800
 

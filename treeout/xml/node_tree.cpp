@@ -52,6 +52,7 @@
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -125,7 +126,9 @@ void XMLOutputAdapter::AddClsTree(DocumentSink& sink, XMLFormat& format) {
   WriteNodeTree(
       *tree_->GetRoot(),
       [this](const tree_800::Node& node, const NodeScope*, int,
-             std::unique_ptr<NodeScope>&) { return AddClsNode(node); },
+             std::unique_ptr<NodeScope>&, xmlu_800::XMLStorage& storage) {
+        return AddClsNode(node, storage);
+      },
       format, sink);
   treeElement.SerializeClose(sink.text(), format);
 }
@@ -136,15 +139,18 @@ void XMLOutputAdapter::AddRegTree(DocumentSink& sink, XMLFormat& format) {
   WriteNodeTree(
       *tree_->GetRoot(),
       [this](const tree_800::Node& node, const NodeScope*, int,
-             std::unique_ptr<NodeScope>&) { return AddRegNode(node); },
+             std::unique_ptr<NodeScope>&, xmlu_800::XMLStorage& storage) {
+        return AddRegNode(node, storage);
+      },
       format, sink);
   treeElement.SerializeClose(sink.text(), format);
 }
 
-xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
+xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(
+    const tree_800::Node& node, xmlu_800::XMLStorage& storage) {
   const bool inner = node.GetChildCount() >= 1;
-  auto element = inner ? std::make_unique<XMLElement>("ClsNode")
-                       : std::make_unique<XMLElement>("ClsTerminalNode");
+  XMLElement* element = inner ? storage.NewElement("ClsNode")
+                              : storage.NewElement("ClsTerminalNode");
   const mdt_800::Variable& target = *metadata_->GetTargetVariable();
   // A node without statistics still gets its counts and splits.
   if (const tree_800::ClsInfo* info =
@@ -159,13 +165,14 @@ xmlu_800::XMLElement* XMLOutputAdapter::AddClsNode(const tree_800::Node& node) {
   }
   AddNodeCounts(node, *element);
   if (inner) AddSplits(kNumberFormat, node, *element);
-  return element.release();
+  return element;
 }
 
-xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(const tree_800::Node& node) {
+xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(
+    const tree_800::Node& node, xmlu_800::XMLStorage& storage) {
   const bool inner = node.GetChildCount() >= 1;
-  auto element = inner ? std::make_unique<XMLElement>("RegNode")
-                       : std::make_unique<XMLElement>("RegTerminalNode");
+  XMLElement* element = inner ? storage.NewElement("RegNode")
+                              : storage.NewElement("RegTerminalNode");
   if (const tree_800::RegInfo* info =
           node.GetRegInfo(tree_800::kLearningSample)) {
     element->AddAttribute("Prediction", info->GetPrediction());
@@ -176,7 +183,7 @@ xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(const tree_800::Node& node) {
   }
   AddNodeCounts(node, *element);
   if (inner) AddSplits(kNumberFormat, node, *element);
-  return element.release();
+  return element;
 }
 
 void XMLOutputAdapter::AddNodeCounts(const tree_800::Node& node,

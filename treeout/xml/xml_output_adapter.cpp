@@ -25,6 +25,7 @@
 #include "xmlu/xml_doc_type.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -101,7 +102,9 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
 
   xmlu_800::XMLDocType docType("Tree", "Tree.dtd", 0);
-  XMLElement root("Tree");
+  // The document's elements before the node tree, given up with the call.
+  xmlu_800::XMLStorage storage;
+  XMLElement& root = *storage.NewElement("Tree");
   SetAttributes_Tree(root);
   AddVersionInfo(root);
   AddDictionary(root);

@@ -19,6 +19,7 @@
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_output.h"
+#include "xmlu/xml_storage.h"
 
 namespace {
 
@@ -55,8 +56,9 @@ std::string WriteWithScopes(const tree_800::Node& root, int* live,
   TreeOut_800::WriteNodeTree(
       root,
       [&](const tree_800::Node& node, const NodeScope* parent, int branch,
-          std::unique_ptr<NodeScope>& childScope) {
-        auto* element = new XMLElement("N");
+          std::unique_ptr<NodeScope>& childScope,
+          xmlu_800::XMLStorage& storage) {
+        XMLElement* element = storage.NewElement("N");
         element->AddAttribute("id", static_cast<double>(node.GetNodeId()));
         if (parent != nullptr) {
           element->AddAttribute(

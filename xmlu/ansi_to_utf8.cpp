@@ -19,42 +19,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "xmlu/utf8_check.h"
+
 namespace xmlu_800 {
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::size_t kReplacementSize = sizeof kReplacement - 1;
+constexpr const char* kReplacement = kReplacementCharacter;
 constexpr std::size_t kIconvChunk = 16 * 1024;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed multi-byte sequence at `p`, or 0 when the
-// byte at `p` does not start one. REQUIRES: left >= 1 and p[0] >= 0x80.
-std::size_t SequenceLength(const unsigned char* p, std::size_t left) {
-  const unsigned char lead = p[0];
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return left >= 2 && IsContinuation(p[1]) ? 2 : 0;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (left < 3) return 0;
-    // E0 would be overlong below A0; ED would encode a surrogate above 9F.
-    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-    const bool ok = p[1] >= low && p[1] <= high && IsContinuation(p[2]);
-    return ok ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (left < 4) return 0;
-    // F0 would be overlong below 90; F4 would pass U+10FFFF above 8F.
-    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-    const bool ok = p[1] >= low && p[1] <= high && IsContinuation(p[2]) &&
-                    IsContinuation(p[3]);
-    return ok ? 4 : 0;
-  }
-  return 0;
-}
 
 // True when the eight bytes at `p` are ASCII and none is a C0 control, so
 // that all of them pass unchanged.
@@ -68,18 +40,6 @@ bool AllPlainAscii(const unsigned char* p) {
   // whether one exists is answered exactly.
   const std::uint64_t belowSpace = (word - kOnes * 0x20) & ~word & kHigh;
   return ((word & kHigh) | belowSpace) == 0;
-}
-
-// An ASCII character an XML document can hold: TAB, LF, CR and every byte
-// from the blank up.
-bool IsXmlAscii(unsigned char byte) {
-  return byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r';
-}
-
-// True for the three-byte forms of U+FFFE and U+FFFF, which XML excludes.
-// REQUIRES: a well-formed three-byte sequence at `p`.
-bool IsFffeOrFfff(const unsigned char* p) {
-  return p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
 }
 
 // Hands on the valid runs of `text` as they are, and U+FFFD for each byte

@@ -58,6 +58,11 @@ class Utf8Converter {
   // code sets. Call once after the last piece.
   void Finish(Utf8Sink& sink);
 
+  // True when the code set is read as UTF-8 and only repaired: text that is
+  // already well-formed UTF-8 holding only characters XML allows then
+  // passes unchanged.
+  bool ReadsUtf8() const { return descriptor_ == nullptr; }
+
  private:
   void* descriptor_ = nullptr;  // iconv_t, owned; null reads as UTF-8
 };

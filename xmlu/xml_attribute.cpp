@@ -9,39 +9,45 @@
 namespace xmlu_800 {
 
 XMLAttribute::XMLAttribute(std::string name, std::string_view value)
-    : nameSize_(0), owned_(0) {
+    : nameSize_(0), owned_(0), constantName_(0) {
   OwnCopies(name, value);
 }
 
 XMLAttribute::XMLAttribute(XMLName name, std::string_view value)
-    : nameSize_(0), owned_(0) {
+    : nameSize_(0), owned_(0), constantName_(name.constant() ? 1 : 0) {
   OwnCopies(name.view(), value);
 }
 
-XMLAttribute::XMLAttribute(Referring, std::string_view name,
+XMLAttribute::XMLAttribute(Referring, std::string_view name, bool constantName,
                            std::string_view value)
     : name_(name.data()),
       value_(value.data()),
       nameSize_(CheckedNameSize(name.size())),
       owned_(0),
+      constantName_(constantName ? 1 : 0),
       valueSize_(CheckedTextSize(value.size())) {}
 
 XMLAttribute::~XMLAttribute() { Release(); }
 
 XMLAttribute::XMLAttribute(const XMLAttribute& other)
-    : nameSize_(0), owned_(0) {
+    : nameSize_(0), owned_(0), constantName_(other.constantName_) {
   OwnCopies(other.name(), other.value());
 }
 
 XMLAttribute::XMLAttribute(XMLAttribute&& other) noexcept
-    : XMLInterface(std::move(other)),
-      name_(other.name_),
-      value_(other.value_),
-      nameSize_(other.nameSize_),
-      owned_(other.owned_),
-      valueSize_(other.valueSize_) {
+    : XMLInterface(std::move(other)), nameSize_(0), owned_(0), constantName_(0) {
+  TakeFields(other);
   // The other keeps referring to the texts but no longer owns them.
   other.owned_ = 0;
+}
+
+void XMLAttribute::TakeFields(const XMLAttribute& other) {
+  name_ = other.name_;
+  value_ = other.value_;
+  nameSize_ = other.nameSize_;
+  owned_ = other.owned_;
+  constantName_ = other.constantName_;
+  valueSize_ = other.valueSize_;
 }
 
 XMLAttribute& XMLAttribute::operator=(const XMLAttribute& other) {
@@ -54,11 +60,7 @@ XMLAttribute& XMLAttribute::operator=(const XMLAttribute& other) {
 XMLAttribute& XMLAttribute::operator=(XMLAttribute&& other) noexcept {
   if (this == &other) return *this;
   Release();
-  name_ = other.name_;
-  value_ = other.value_;
-  nameSize_ = other.nameSize_;
-  valueSize_ = other.valueSize_;
-  owned_ = other.owned_;
+  TakeFields(other);
   other.owned_ = 0;
   return *this;
 }
@@ -82,15 +84,22 @@ void XMLAttribute::Release() {
   owned_ = 0;
 }
 
-int XMLAttribute::Serialize(std::string& out, XMLFormat& /*format*/) {
-  AppendMarkup(out);
+int XMLAttribute::Serialize(std::string& out, XMLFormat& format) {
+  AppendMarkup(out, format.repairText);
   return 0;
 }
 
-void XMLAttribute::AppendMarkup(std::string& out) const {
-  out += name();
+void XMLAttribute::AppendMarkup(std::string& out, bool repair) const {
+  if (repair && !constantName()) {
+    const std::size_t start = out.size();
+    out.resize(start + kMaxRepairExpansion * name().size());
+    out.resize(static_cast<std::size_t>(
+        WriteRepaired(out.data() + start, name()) - out.data()));
+  } else {
+    out += name();
+  }
   out += "=\"";
-  AppendEscapedAttributeValue(out, value());
+  AppendEscapedAttributeValue(out, value(), repair);
   out += '"';
 }
 

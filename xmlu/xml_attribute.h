@@ -37,33 +37,41 @@ class XMLAttribute : public XMLInterface {
   XMLAttribute& operator=(const XMLAttribute& other);
   XMLAttribute& operator=(XMLAttribute&& other) noexcept;
 
-  // Appends name="escaped value" to `out`; ignores `format`. Returns 0.
+  // Appends name="escaped value" to `out`, repaired as `format.repairText`
+  // asks; ignores the rest of `format`. Returns 0.
   int Serialize(std::string& out, XMLFormat& format) override;
 
   // Appends the same markup as Serialize without a virtual call.
-  void AppendMarkup(std::string& out) const;
+  void AppendMarkup(std::string& out, bool repair = false) const;
 
   // Valid while the attribute lives.
   std::string_view name() const { return {name_, nameSize_}; }
   std::string_view value() const { return {value_, valueSize_}; }
+  // True when the name was made from a literal or a constant (see
+  // XMLName): a text of the writer's own, which needs no repairing.
+  bool constantName() const { return constantName_ != 0; }
 
  private:
   friend class XMLElement;
 
   // An attribute that refers to `name` and `value` and owns neither.
   struct Referring {};
-  XMLAttribute(Referring, std::string_view name, std::string_view value);
+  XMLAttribute(Referring, std::string_view name, bool constantName,
+               std::string_view value);
 
   // Makes this attribute own copies of `name` and `value` in one block.
   void OwnCopies(std::string_view name, std::string_view value);
+  // Takes the texts, sizes and flags of `other`.
+  void TakeFields(const XMLAttribute& other);
   // Frees the owned block, if any.
   void Release();
 
   const char* name_ = "";   // written as it is
   const char* value_ = "";  // unescaped
-  std::uint32_t nameSize_ : 31;
+  std::uint32_t nameSize_ : 30;
   // True when name_ starts a block that holds both texts and is owned.
   std::uint32_t owned_ : 1;
+  std::uint32_t constantName_ : 1;
   std::uint32_t valueSize_ = 0;
 };
 

@@ -182,12 +182,12 @@ class XMLElementWriter {
     --format_.depth;
     const std::size_t tabs = IndentWidth(format_, entryDepth);
     const std::string_view name = element.name();
-    char* p = cursor_.Room(1 + tabs + 3 + name.size());
+    char* p = cursor_.Room(1 + tabs + 3 + NameBound(name, element.constantName()));
     // Off when the last child was text, which must touch the end tag.
     if (LineBreaksOn(format_)) *p++ = '\n';
     p = PutTabs(p, tabs);
     p = Put(p, "</");
-    p = Put(p, name);
+    p = PutName(p, name, element.constantName());
     *p++ = '>';
     cursor_.Commit(p);
     format_.lineBreaks = true;
@@ -198,7 +198,7 @@ class XMLElementWriter {
     if (const XMLString* text = PlainText(&node)) {
       const std::string_view value = text->text();
       char* p = cursor_.Room(kMaxTextExpansion * value.size());
-      cursor_.Commit(WriteEscapedText(p, value));
+      cursor_.Commit(WriteEscapedText(p, value, format_.repairText));
       // The end tag of the enclosing element must follow the text directly.
       format_.lineBreaks = false;
       return;
@@ -253,25 +253,39 @@ class XMLElementWriter {
     const std::size_t tabs = IndentWidth(format_, format_.depth);
     const std::size_t attributeTabs = IndentWidth(format_, format_.depth + 1);
     const std::string_view name = element.name();
-    std::size_t bound = 2 + tabs + name.size() + 2;
+    std::size_t bound = 2 + tabs + NameBound(name, element.constantName()) + 2;
     for (const XMLAttribute& attribute : element.attributes()) {
-      bound += 4 + attributeTabs + attribute.name().size() +
+      bound += 4 + attributeTabs +
+               NameBound(attribute.name(), attribute.constantName()) +
                kMaxAttributeExpansion * attribute.value().size();
     }
     char* p = cursor_.Room(bound);
     if (LineBreaksOn(format_)) *p++ = '\n';
     p = PutTabs(p, tabs);
     *p++ = '<';
-    p = Put(p, name);
+    p = PutName(p, name, element.constantName());
     for (const XMLAttribute& attribute : element.attributes()) {
       *p++ = ' ';
       p = PutTabs(p, attributeTabs);
-      p = Put(p, attribute.name());
+      p = PutName(p, attribute.name(), attribute.constantName());
       p = Put(p, "=\"");
-      p = WriteEscapedAttributeValue(p, attribute.value());
+      p = WriteEscapedAttributeValue(p, attribute.value(), format_.repairText);
       *p++ = '"';
     }
     cursor_.Commit(p);
+  }
+
+  // A name made from a constant is the writer's own text: only other names
+  // are repaired with the texts.
+  bool RepairsName(bool constant) const {
+    return format_.repairText && !constant;
+  }
+  std::size_t NameBound(std::string_view name, bool constant) const {
+    return RepairsName(constant) ? kMaxRepairExpansion * name.size()
+                                 : name.size();
+  }
+  char* PutName(char* dest, std::string_view name, bool constant) const {
+    return RepairsName(constant) ? WriteRepaired(dest, name) : Put(dest, name);
   }
 
   MarkupCursor cursor_;
@@ -367,6 +381,7 @@ void XMLElement::FreeParts() {
 
 void XMLElement::SetName(std::string_view name, bool constant) {
   const std::uint32_t size = CheckedNameSize(name.size());
+  constantName_ = constant;
   if (name.empty()) {
     name_ = "";
   } else if (constant) {
@@ -400,9 +415,9 @@ XMLAttribute* XMLElement::AttributeSlot() {
       // Stored attributes own nothing: the new ones refer to the same texts
       // and the old ones are left as they are.
       for (std::uint32_t i = 0; i < attributeCount_; ++i) {
-        new (moved + i) XMLAttribute(XMLAttribute::Referring{},
-                                     attributes_[i].name(),
-                                     attributes_[i].value());
+        new (moved + i) XMLAttribute(
+            XMLAttribute::Referring{}, attributes_[i].name(),
+            attributes_[i].constantName(), attributes_[i].value());
       }
       attributes_ = moved;
     }
@@ -429,9 +444,11 @@ XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
   XMLAttribute* const slot = AttributeSlot();
   if (storage_ != nullptr) {
     const std::string_view kept = constantName ? name : storage_->Keep(name);
-    new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, value);
+    new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, constantName,
+                            value);
   } else {
-    new (slot) XMLAttribute(XMLName(std::string(name)), value);
+    new (slot) XMLAttribute(std::string(name), value);
+    slot->constantName_ = constantName ? 1 : 0;
   }
   ++attributeCount_;
   return slot;

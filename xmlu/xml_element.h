@@ -146,6 +146,8 @@ class XMLElement : public XMLInterface {
   // The storage that owns this element, or null for an element made with
   // new or on the stack.
   XMLStorage* storage() const { return storage_; }
+  // True when the name was made from a literal or a constant (see XMLName).
+  bool constantName() const { return constantName_; }
 
  private:
   friend class XMLElementWriter;  // the serialisation walk
@@ -194,6 +196,7 @@ class XMLElement : public XMLInterface {
   const char* name_ = "";
   std::uint32_t nameSize_ = 0;
   bool ownsName_ = false;  // name_ is a heap copy of this element's
+  bool constantName_ = false;
   std::uint32_t attributeCount_ = 0;
   std::uint32_t attributeCapacity_ = 0;
   XMLAttribute* attributes_ = nullptr;  // insertion order

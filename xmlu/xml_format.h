@@ -16,6 +16,11 @@ struct XMLFormat {
   bool pretty = true;
   // Nesting depth used for the indentation.
   int depth = 0;
+  // Write names, attribute values and texts repaired to well-formed UTF-8
+  // that holds only characters XML allows, as ConvertAnsiToUtf8 repairs
+  // what it reads as UTF-8, so that text written with it needs no second
+  // pass. Off by default: the bytes are written as they are.
+  bool repairText = false;
 };
 
 }  // namespace xmlu_800

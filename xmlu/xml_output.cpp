@@ -66,10 +66,24 @@ void XMLOutput::WriteConverted(const std::string& text) {
 
 void XMLOutput::WriteConvertedPart(std::string_view text) {
   if (stream_ == nullptr || text.empty()) return;
-  if (converter_ == nullptr) converter_ = std::make_unique<Utf8Converter>();
+  StartConverted();
   StreamSink sink(*stream_);
   converter_->Convert(text, sink);
   sink.Flush();
+}
+
+bool XMLOutput::StartConverted() {
+  if (converter_ == nullptr) converter_ = std::make_unique<Utf8Converter>();
+  return converter_->ReadsUtf8();
+}
+
+void XMLOutput::WriteRepairedPart(std::string_view text) {
+  if (stream_ == nullptr || text.empty()) return;
+  if (!StartConverted()) {
+    WriteConvertedPart(text);
+    return;
+  }
+  stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void XMLOutput::FinishConverted() {

@@ -34,6 +34,18 @@ class XMLOutput {
   // Utf8Converter::Convert requires.
   void WriteConvertedPart(std::string_view text);
 
+  // Starts a document that is converted in parts, reading the calling
+  // thread's code set now, unless one is started already. Returns whether
+  // that code set is read as UTF-8 (see Utf8Converter::ReadsUtf8).
+  bool StartConverted();
+
+  // Writes the next piece of a converted document whose text is already
+  // well-formed UTF-8 holding only characters XML allows (as XMLFormat's
+  // repairText writes it): as it is when the code set is read as UTF-8,
+  // which gives the bytes WriteConvertedPart would give, else converted by
+  // WriteConvertedPart.
+  void WriteRepairedPart(std::string_view text);
+
   // Ends the document written with WriteConvertedPart (a stateful code set
   // may owe a final shift sequence). Without parts it writes nothing; after
   // it, the next part starts a new document.

@@ -36,7 +36,7 @@ void XMLString::OwnCopy(std::string_view text) {
 }
 
 int XMLString::Serialize(std::string& out, XMLFormat& format) {
-  AppendEscapedText(out, text());
+  AppendEscapedText(out, text(), format.repairText);
   // The end tag of the enclosing element must follow the text directly.
   format.lineBreaks = false;
   return 0;

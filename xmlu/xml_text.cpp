@@ -9,20 +9,44 @@
 // end rules then catch a blank at the very start, or at the very end when it
 // was left plain. WriteEscapedAttributeValue writes exactly those bytes in a
 // single scan that copies whole runs between the bytes it replaces.
+//
+// Repairing as the escaping goes gives what the conversion of the escaped
+// text would give when it reads UTF-8: escaping changes only ASCII bytes,
+// which no multi-byte sequence holds, into ASCII, and every value is
+// written between ASCII markup, so a sequence that is cut off at the end
+// of a value is cut off in the document too.
 #include "xmlu/xml_text.h"
 
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
+#include "xmlu/utf8_check.h"
+
 namespace xmlu_800 {
 
 namespace {
 
-// Per-byte class of an attribute value: 0 ordinary, 1 blank, else the index
-// of the entity in kEntities plus 2.
-constexpr std::array<unsigned char, 256> MakeAttributeClasses() {
-  std::array<unsigned char, 256> table{};
+// Per-byte classes of values and texts: 0 ordinary, kBlank, kControl (a C0
+// control XML cannot hold), kHigh (a byte of a multi-byte sequence), kText
+// (a character text escapes), else the index of the entity in kEntities
+// plus kFirstEntity.
+constexpr unsigned char kBlank = 1;
+constexpr unsigned char kControl = 9;
+constexpr unsigned char kHigh = 10;
+constexpr unsigned char kText = 11;
+constexpr unsigned char kFirstEntity = 2;
+
+using ByteClasses = std::array<unsigned char, 256>;
+
+// The classes of an attribute value; with `repair`, controls and bytes of
+// multi-byte sequences are told apart too.
+constexpr ByteClasses MakeAttributeClasses(bool repair = false) {
+  ByteClasses table{};
+  if (repair) {
+    for (int c = 0; c < 0x20; ++c) table[c] = kControl;
+    for (int c = 0x80; c < 0x100; ++c) table[c] = kHigh;
+  }
   table[static_cast<unsigned char>(' ')] = 1;
   table[static_cast<unsigned char>('&')] = 2;
   table[static_cast<unsigned char>('<')] = 3;
@@ -34,8 +58,27 @@ constexpr std::array<unsigned char, 256> MakeAttributeClasses() {
   return table;
 }
 
-constexpr std::array<unsigned char, 256> kAttributeClasses =
-    MakeAttributeClasses();
+constexpr ByteClasses kAttributeClasses = MakeAttributeClasses();
+constexpr ByteClasses kRepairingAttributeClasses = MakeAttributeClasses(true);
+
+// The classes of a text: "&", "<", CR and ">" are escaped (">" only after
+// "]]"); with `repair` as for attribute values, TAB and LF passing.
+constexpr ByteClasses MakeTextClasses(bool repair) {
+  ByteClasses table{};
+  if (repair) {
+    for (int c = 0; c < 0x20; ++c) table[c] = kControl;
+    for (int c = 0x80; c < 0x100; ++c) table[c] = kHigh;
+    table[static_cast<unsigned char>('\t')] = 0;
+    table[static_cast<unsigned char>('\n')] = 0;
+  }
+  for (const char c : {'&', '<', '\r', '>'}) {
+    table[static_cast<unsigned char>(c)] = kText;
+  }
+  return table;
+}
+
+constexpr ByteClasses kTextClasses = MakeTextClasses(false);
+constexpr ByteClasses kRepairingTextClasses = MakeTextClasses(true);
 
 constexpr std::array<std::string_view, 7> kEntities = {
     "&amp;", "&lt;", "&gt;", "&quot;", "&#9;", "&#10;", "&#13;"};
@@ -80,57 +123,147 @@ bool ClosesCDataEnd(const char* data, std::size_t i) {
   return i >= 2 && data[i - 1] == ']' && data[i - 2] == ']';
 }
 
-}  // namespace
 
-char* WriteEscapedAttributeValue(char* dest, std::string_view value) {
+// Decides the byte at `i` of class kControl or kHigh: true, with the bytes
+// written or skipped, when it ends the run before it (U+FFFD for `replaced`
+// bytes); false with `i` past a multi-byte character that passes.
+bool RepairAt(const char* data, std::size_t size, std::size_t& i,
+              unsigned char kind, std::size_t& replaced) {
+  if (kind == kControl) {
+    replaced = 1;
+    return true;
+  }
+  std::size_t length = 0;
+  replaced = ReplacedBytes(reinterpret_cast<const unsigned char*>(data + i),
+                           size - i, length);
+  if (replaced != 0) return true;
+  i += length;
+  return false;
+}
+
+template <bool kRepair>
+char* EscapeAttributeValue(char* dest, std::string_view value) {
+  const ByteClasses& classes =
+      kRepair ? kRepairingAttributeClasses : kAttributeClasses;
   const std::size_t size = value.size();
   const char* const data = value.data();
   std::size_t runStart = 0;      // first byte not yet written
   std::size_t blanksBefore = 0;  // length of the blank run ending here
-  for (std::size_t i = 0; i < size; ++i) {
-    const unsigned char kind =
-        kAttributeClasses[static_cast<unsigned char>(data[i])];
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char kind = classes[static_cast<unsigned char>(data[i])];
     if (kind == 0) {
       blanksBefore = 0;
+      ++i;
       continue;
     }
-    if (kind == 1) {
+    std::string_view replacement;
+    std::size_t replaced = 1;
+    if (kind == kBlank) {
       const bool secondOfPair = (blanksBefore & 1) != 0;
       const bool atEdge = i == 0 || i + 1 == size;
       ++blanksBefore;
       // A plain blank stays part of the run.
-      if (!secondOfPair && !atEdge) continue;
+      if (!secondOfPair && !atEdge) {
+        ++i;
+        continue;
+      }
+      replacement = kBlankReference;
     } else {
       blanksBefore = 0;
+      if (kRepair && (kind == kControl || kind == kHigh)) {
+        if (!RepairAt(data, size, i, kind, replaced)) continue;
+        replacement =
+            std::string_view(kReplacementCharacter, kReplacementSize);
+      } else {
+        replacement = kEntities[kind - kFirstEntity];
+      }
     }
     dest = Put(dest, std::string_view(data + runStart, i - runStart));
-    dest = Put(dest, kind == 1 ? kBlankReference : kEntities[kind - 2]);
-    runStart = i + 1;
+    dest = Put(dest, replacement);
+    i += replaced;
+    runStart = i;
   }
   return Put(dest, std::string_view(data + runStart, size - runStart));
 }
 
-char* WriteEscapedText(char* dest, std::string_view text) {
+template <bool kRepair>
+char* EscapeText(char* dest, std::string_view text) {
+  const ByteClasses& classes = kRepair ? kRepairingTextClasses : kTextClasses;
   const std::size_t size = text.size();
   const char* const data = text.data();
   std::size_t runStart = 0;
-  for (std::size_t i = 0; i < size; ++i) {
+  std::size_t i = 0;
+  while (i < size) {
     const char c = data[i];
-    if (c != '&' && c != '<' && c != '\r' &&
-        !(c == '>' && ClosesCDataEnd(data, i))) {
+    const unsigned char kind = classes[static_cast<unsigned char>(c)];
+    if (kind == 0 || (c == '>' && !ClosesCDataEnd(data, i))) {
+      ++i;
       continue;
     }
+    std::string_view replacement;
+    std::size_t replaced = 1;
+    if (kRepair && kind != kText) {
+      if (!RepairAt(data, size, i, kind, replaced)) continue;
+      replacement = std::string_view(kReplacementCharacter, kReplacementSize);
+    } else {
+      replacement = TextReference(c);
+    }
     dest = Put(dest, std::string_view(data + runStart, i - runStart));
-    dest = Put(dest, TextReference(c));
-    runStart = i + 1;
+    dest = Put(dest, replacement);
+    i += replaced;
+    runStart = i;
   }
   return Put(dest, std::string_view(data + runStart, size - runStart));
 }
 
-void AppendEscapedAttributeValue(std::string& out, std::string_view value) {
-  AppendBounded(
-      out, kMaxAttributeExpansion * value.size(),
-      [value](char* dest) { return WriteEscapedAttributeValue(dest, value); });
+}  // namespace
+
+char* WriteEscapedAttributeValue(char* dest, std::string_view value,
+                                 bool repair) {
+  return repair ? EscapeAttributeValue<true>(dest, value)
+                : EscapeAttributeValue<false>(dest, value);
+}
+
+char* WriteEscapedText(char* dest, std::string_view text, bool repair) {
+  return repair ? EscapeText<true>(dest, text) : EscapeText<false>(dest, text);
+}
+
+char* WriteRepaired(char* dest, std::string_view text) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t runStart = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    std::size_t replaced = 0;
+    if (data[i] < 0x80) {
+      if (IsXmlAscii(data[i])) {
+        ++i;
+        continue;
+      }
+      replaced = 1;
+    } else {
+      std::size_t length = 0;
+      replaced = ReplacedBytes(data + i, size - i, length);
+      if (replaced == 0) {
+        i += length;
+        continue;
+      }
+    }
+    dest = Put(dest, text.substr(runStart, i - runStart));
+    dest = Put(dest, std::string_view(kReplacementCharacter, kReplacementSize));
+    i += replaced;
+    runStart = i;
+  }
+  return Put(dest, text.substr(runStart));
+}
+
+void AppendEscapedAttributeValue(std::string& out, std::string_view value,
+                                 bool repair) {
+  AppendBounded(out, kMaxAttributeExpansion * value.size(),
+                [value, repair](char* dest) {
+                  return WriteEscapedAttributeValue(dest, value, repair);
+                });
 }
 
 std::string EscapeAttributeValue(std::string_view value) {
@@ -139,9 +272,11 @@ std::string EscapeAttributeValue(std::string_view value) {
   return out;
 }
 
-void AppendEscapedText(std::string& out, std::string_view text) {
+void AppendEscapedText(std::string& out, std::string_view text, bool repair) {
   AppendBounded(out, kMaxTextExpansion * text.size(),
-                [text](char* dest) { return WriteEscapedText(dest, text); });
+                [text, repair](char* dest) {
+                  return WriteEscapedText(dest, text, repair);
+                });
 }
 
 std::uint32_t CheckedTextSize(std::size_t size) {

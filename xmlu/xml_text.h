@@ -15,18 +15,22 @@ namespace xmlu_800 {
 // value gives an empty result.
 std::string EscapeAttributeValue(std::string_view value);
 
-// Appends EscapeAttributeValue(value) to `out` in one scan.
-void AppendEscapedAttributeValue(std::string& out, std::string_view value);
+// Appends EscapeAttributeValue(value) to `out` in one scan; with `repair`
+// the value is also repaired (see WriteEscapedAttributeValue).
+void AppendEscapedAttributeValue(std::string& out, std::string_view value,
+                                 bool repair = false);
 
 // Appends `text` with "&" as "&amp;", "<" as "&lt;" and CR as "&#13;" in
 // one scan (a raw CR would read back as LF). No other character is escaped
 // in text, except the ">" of "]]>", written "&gt;" because character data
-// must not hold that sequence.
-void AppendEscapedText(std::string& out, std::string_view text);
+// must not hold that sequence. With `repair` the text is also repaired (see
+// WriteEscapedText).
+void AppendEscapedText(std::string& out, std::string_view text,
+                       bool repair = false);
 
 // The longest text a node holds (4 GiB - 1), and the longest name.
 inline constexpr std::size_t kMaxTextSize = 0xFFFFFFFF;
-inline constexpr std::size_t kMaxNameSize = 0x7FFFFFFF;
+inline constexpr std::size_t kMaxNameSize = 0x3FFFFFFF;
 
 // `size` as the 32-bit size nodes keep. Throws std::length_error when it is
 // above kMaxTextSize, as a string does beyond its largest size.
@@ -39,14 +43,26 @@ inline constexpr std::size_t kMaxAttributeExpansion = 6;
 inline constexpr std::size_t kMaxTextExpansion = 5;
 
 // Writes the bytes of EscapeAttributeValue(value) to `dest` and returns the
-// end of what was written.
+// end of what was written. With `repair` the bytes are also those that
+// ConvertAnsiToUtf8 makes of them when it reads UTF-8: each byte outside a
+// well-formed sequence and each character XML 1.0 cannot hold is written
+// as U+FFFD.
 // REQUIRES: `dest` has room for kMaxAttributeExpansion * value.size() bytes.
-char* WriteEscapedAttributeValue(char* dest, std::string_view value);
+char* WriteEscapedAttributeValue(char* dest, std::string_view value,
+                                 bool repair = false);
 
 // Writes `text` escaped as AppendEscapedText does to `dest` and returns the
-// end of what was written.
+// end of what was written; `repair` as for WriteEscapedAttributeValue.
 // REQUIRES: `dest` has room for kMaxTextExpansion * text.size() bytes.
-char* WriteEscapedText(char* dest, std::string_view text);
+char* WriteEscapedText(char* dest, std::string_view text, bool repair = false);
+
+// The most bytes one input byte of WriteRepaired can become.
+inline constexpr std::size_t kMaxRepairExpansion = 3;
+
+// Writes `text` repaired as WriteEscapedAttributeValue repairs, without
+// escaping anything, and returns the end of what was written.
+// REQUIRES: `dest` has room for kMaxRepairExpansion * text.size() bytes.
+char* WriteRepaired(char* dest, std::string_view text);
 
 // Replaces every occurrence of `search` in `text` by `replacement`, scanning
 // left to right and resuming after each inserted replacement, so inserted

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "xmlu/ansi_to_utf8.h"
 
 namespace xmlu_800 {
 namespace {
@@ -121,6 +126,52 @@ TEST(XMLTextTest, TextEscapesAmpersandLessThanAndCarriageReturn) {
     std::string out = "x";
     AppendEscapedText(out, c.input);
     EXPECT_EQ("x" + c.expected, out) << "input [" << c.input << "]";
+  }
+}
+
+// Repairing while escaping must give what converting the escaped value
+// gives when the text is read as UTF-8 (the "C" locale of the tests): every
+// string of up to five pieces drawn from bytes that escaping, the checks of
+// UTF-8 and the end rules of blanks treat differently.
+TEST(XMLTextTest, RepairWhileEscapingEqualsConvertingAfterwards) {
+  const std::vector<std::string> pieces = {
+      "a", " ", "&", ">", "]", "\t", "\r", "\x01", "\x7F", "\xC3\xA9",
+      "\xC3", "\xA9", "\xE2\x82\xAC", "\xE2\x82", "\xEF\xBF\xBE",
+      "\xED\xA0\x80", "\xF0\x9F\x8C\xB3", "\xF4\x90\x80\x80", "\xFF"};
+  std::vector<std::string> inputs = {""};
+  std::size_t begin = 0;
+  for (int length = 1; length <= 4; ++length) {
+    const std::size_t end = inputs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const std::string& piece : pieces) inputs.push_back(inputs[i] + piece);
+    }
+    begin = end;
+  }
+  const auto write = [](auto escape, const std::string& input, bool repair) {
+    std::string out(6 * input.size() + 1, '\0');
+    out.resize(static_cast<std::size_t>(escape(out.data(), input, repair) -
+                                        out.data()));
+    return out;
+  };
+  const auto attribute = [](char* dest, std::string_view v, bool repair) {
+    return WriteEscapedAttributeValue(dest, v, repair);
+  };
+  const auto text = [](char* dest, std::string_view v, bool repair) {
+    return WriteEscapedText(dest, v, repair);
+  };
+  const auto name = [](char* dest, std::string_view v, bool repair) {
+    if (repair) return WriteRepaired(dest, v);
+    std::copy(v.begin(), v.end(), dest);
+    return dest + v.size();
+  };
+  for (const std::string& input : inputs) {
+    ASSERT_EQ(AnsiToUtf8(write(attribute, input, false)),
+              write(attribute, input, true))
+        << input;
+    ASSERT_EQ(AnsiToUtf8(write(text, input, false)), write(text, input, true))
+        << input;
+    ASSERT_EQ(AnsiToUtf8(write(name, input, false)), write(name, input, true))
+        << input;
   }
 }
 

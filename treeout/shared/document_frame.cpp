@@ -19,8 +19,11 @@ void WriteDocumentFrame(std::ostream& out,
   format.pretty = true;
   xmlu_800::XMLOutput output(&out);
   // A transcoder takes the whole text; without one the document is streamed
-  // in converted pieces.
-  DocumentSink streamed(output, kDocumentChunkSize);
+  // in converted pieces. Read as UTF-8, the text only needs repairing where
+  // it holds what the host gave (names, values and texts): the serialiser
+  // repairs those as it writes them, and the pieces pass as they are.
+  format.repairText = transcoder == nullptr && output.StartConverted();
+  DocumentSink streamed(output, kDocumentChunkSize, format.repairText);
   DocumentSink collected;
   DocumentSink& sink = transcoder != nullptr ? collected : streamed;
   sink.text() = std::move(prolog);

@@ -34,8 +34,9 @@ using DocumentBody =
 // function) the root is written whole ("<Name .../>" when it has no
 // children). Without a `transcoder` the text goes to `out` converted to
 // UTF-8 in pieces as it is made; with one the whole text goes through it and
-// its bytes are written unchanged. The root and the transcoder are borrowed
-// for the call. Stream failures are not noticed.
+// its bytes are written unchanged. `prolog` must be ASCII, and `body` must
+// write through `format` (its repairText may be on). The root and the
+// transcoder are borrowed for the call. Stream failures are not noticed.
 void WriteDocumentFrame(std::ostream& out,
                         const KnTree_800::Transcoder* transcoder,
                         std::string prolog, xmlu_800::XMLElement& root,

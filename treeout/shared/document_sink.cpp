@@ -5,21 +5,29 @@
 
 namespace TreeOut_800 {
 
-DocumentSink::DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize)
-    : output_(&output), chunkSize_(chunkSize) {}
+DocumentSink::DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize,
+                           bool repaired)
+    : output_(&output), chunkSize_(chunkSize), repaired_(repaired) {}
 
 void DocumentSink::Boundary() {
   if (output_ == nullptr || text_.size() < chunkSize_) return;
   // Markup ends in '>', an ASCII byte: no character is split here.
-  output_->WriteConvertedPart(text_);
-  text_.clear();
+  WritePart();
 }
 
 void DocumentSink::Finish() {
   if (output_ == nullptr) return;
-  output_->WriteConvertedPart(text_);
-  text_.clear();
+  WritePart();
   output_->FinishConverted();
+}
+
+void DocumentSink::WritePart() {
+  if (repaired_) {
+    output_->WriteRepairedPart(text_);
+  } else {
+    output_->WriteConvertedPart(text_);
+  }
+  text_.clear();
 }
 
 }  // namespace TreeOut_800

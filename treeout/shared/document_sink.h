@@ -20,9 +20,12 @@ inline constexpr std::size_t kDocumentChunkSize = 256 * 1024;
 class DocumentSink {
  public:
   // Streams: whenever a boundary finds `chunkSize` bytes or more collected,
-  // they are converted and written to `output`. `output` is borrowed and
-  // must outlive the sink.
-  DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize);
+  // they are converted and written to `output`; with `repaired`, the text
+  // is written as text that is repaired already (see
+  // XMLOutput::WriteRepairedPart). `output` is borrowed and must outlive
+  // the sink.
+  DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize,
+               bool repaired = false);
   // Collects the whole text; nothing is written.
   DocumentSink() = default;
 
@@ -42,8 +45,12 @@ class DocumentSink {
   void Finish();
 
  private:
+  // Writes the collected text to the output and empties it.
+  void WritePart();
+
   xmlu_800::XMLOutput* output_ = nullptr;  // borrowed; null when collecting
   std::size_t chunkSize_ = 0;
+  bool repaired_ = false;
   std::string text_;
 };
 

@@ -4,8 +4,8 @@
 #define TREEOUT_TREE_N_SPLIT_RULE_H_
 
 #include <cstddef>
+#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "common/export.h"
@@ -17,11 +17,16 @@ namespace tree_800 {
 // when code i is not mapped. The map is one longer than the highest code
 // ever mapped or reserved.
 //
-// The rule remembers what one pass over the map tells (its highest branch,
-// the codes of every branch), so that asking for the branch count and for
-// the value set of every branch in turn costs one sort of the map, not one
-// scan of it per branch. These caches are filled by const calls: like every
-// rule, an NSplitRule is used by one thread at a time, reads included.
+// Copies share the map, which never changes while it is shared (a rule that
+// is changed takes a map of its own first), so that a tree can hand out
+// copies of its rules without copying their maps. What one pass over a map
+// tells (the codes of every branch, each list shared by the value sets made
+// of it) is worked out once for all the rules that share the map, on the
+// first GetValueSet, safely also when several threads read copies at once;
+// asking for the value set of every branch in turn then costs one sort of
+// the map in all, not one scan of it per branch. The highest branch is
+// remembered by each rule. Like every rule, one NSplitRule is used by one
+// thread at a time, reads included.
 class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
  public:
   // A rule for `predictor` whose map reserves `codes` entries, all -1
@@ -71,25 +76,27 @@ class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
   // grow.
   bool SetBranchOfCode(int code, int branch);
   // The branch map; valid while the rule is unchanged.
-  const std::vector<int>& GetBranchMap() const { return branchMap_; }
+  const std::vector<int>& GetBranchMap() const;
 
  private:
+  // A branch map with what is worked out of it; shared by copies.
+  struct Shared;
+
+  // The map to change: the rule's own, made first when the rule shares it
+  // or its codes by branch are worked out; null, changing nothing, when
+  // memory runs out.
+  TREEOUT_HIDDEN std::vector<int>* EditMap();
   // The largest map entry, -1 when nothing is mapped; cached.
   int HighestEntry() const;
-  // Forgets what the caches know; called on every change of the map.
-  void MapChanged();
-  // Position in byBranch_ of the first entry of `branch` or above.
-  std::size_t FirstEntryOf(int branch) const;
+  // Position in `branches` (ascending by branch) of the first entry of
+  // `branch` or above.
+  template <typename Entries>
+  std::size_t FirstEntryOf(const Entries& branches, int branch) const;
 
-  std::vector<int> branchMap_;
-  // Caches of the map, rebuilt on demand after it changes and never copied
-  // with the rule except the highest entry.
-  mutable std::optional<int> highestEntry_;
-  // (branch, code) of every mapped code, ascending; valid when
-  // `byBranchBuilt_`.
-  mutable std::vector<std::pair<int, int>> byBranch_;
-  mutable bool byBranchBuilt_ = false;
-  // Where the entries above the branch last asked for begin in byBranch_.
+  std::shared_ptr<const Shared> map_;  // null: nothing mapped, no room
+  mutable std::optional<int> highestEntry_;  // cached; copied with the rule
+  // Where the entries above the branch last asked for begin among the
+  // branches of the map.
   mutable std::size_t cursor_ = 0;
 };
 

@@ -2,10 +2,13 @@
 #include "tree/o_split_rule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "tree/predictor_description.h"
@@ -57,6 +60,51 @@ struct OSplitRule::CutOrder {
   }
 };
 
+// A sequence of cut points and, once worked out, the same sorted by branch.
+struct OSplitRule::Shared {
+  explicit Shared(std::vector<CutPoint> sequence)
+      : cuts(std::move(sequence)) {}
+
+  // (branch, position) of every cut point, ascending: the first entry of a
+  // branch is its first cut point.
+  using FirstCuts = std::vector<std::pair<int, std::size_t>>;
+
+  // Worked out on the first call, once for every rule that shares the
+  // sequence; empty unless every cut point is assigned.
+  const FirstCuts& ByBranch() const {
+    std::call_once(once, [this] { Sort(); });
+    return firstCut;
+  }
+  // True when every cut point is assigned. REQUIRES: ByBranch() was called.
+  bool complete() const { return allAssigned; }
+  bool sorted() const { return done.load(std::memory_order_acquire); }
+
+  std::vector<CutPoint> cuts;  // changed only while one rule holds it
+
+ private:
+  void Sort() const {
+    const bool assigned =
+        std::all_of(cuts.begin(), cuts.end(),
+                    [](const CutPoint& cut) { return IsAssigned(cut.branch); });
+    FirstCuts sortedCuts;
+    if (assigned) {
+      sortedCuts.reserve(cuts.size());
+      for (std::size_t i = 0; i < cuts.size(); ++i) {
+        sortedCuts.emplace_back(cuts[i].branch, i);
+      }
+      std::sort(sortedCuts.begin(), sortedCuts.end());
+    }
+    firstCut = std::move(sortedCuts);
+    allAssigned = assigned;
+    done.store(true, std::memory_order_release);
+  }
+
+  mutable std::once_flag once;
+  mutable FirstCuts firstCut;
+  mutable bool allAssigned = false;
+  mutable std::atomic<bool> done{false};
+};
+
 OSplitRule::OSplitRule(const PredictorDescription& description, int predictor)
     : OSplitRule(description.GetMissingCode(), predictor) {}
 
@@ -67,8 +115,9 @@ OSplitRule::OSplitRule(double missingCode, int predictor)
 // a tree keeps can be copied from several threads at once.
 OSplitRule::OSplitRule(const OSplitRule& other)
     : SplitRuleImp(other),
-      cutPoints_(other.cutsStale_ ? Flatten(*other.ordered_)
-                                  : other.cutPoints_),
+      cuts_(other.cutsStale_
+                ? std::make_shared<Shared>(Flatten(*other.ordered_))
+                : other.cuts_),
       topBranch_(other.topBranch_),
       missingCode_(other.missingCode_),
       highestCut_(other.highestCut_) {}
@@ -81,10 +130,12 @@ int OSplitRule::GetBranchCount() const {
 }
 
 ValueSet* OSplitRule::GetValueSet(int branch) const {
-  if (!IsAssigned(branch)) return nullptr;
-  const BranchIndex& index = Index();
-  if (!index.complete) return nullptr;
+  if (!IsAssigned(branch) || !IsAssigned(topBranch_)) return nullptr;
   const std::vector<CutPoint>& cuts = Cuts();
+  static const Shared::FirstCuts kNone;
+  const Shared::FirstCuts& entries =
+      cuts_ != nullptr ? cuts_->ByBranch() : kNone;
+  if (cuts_ != nullptr && !cuts_->complete()) return nullptr;
   if (branch == topBranch_) {
     auto* set = new OValueSet();
     if (!cuts.empty()) {
@@ -97,8 +148,7 @@ ValueSet* OSplitRule::GetValueSet(int branch) const {
   // Writers ask for every branch in ascending order, so the answer is
   // mostly where the last one ended: checked in constant time, since a rule
   // may name millions of branches and hold few cut points.
-  const auto& entries = index.firstCut;
-  auto found = entries.begin() + static_cast<std::ptrdiff_t>(index.cursor);
+  auto found = entries.begin() + static_cast<std::ptrdiff_t>(cursor_);
   const bool fromCursor =
       (found == entries.begin() || std::prev(found)->first < branch) &&
       (found == entries.end() || found->first >= branch);
@@ -107,10 +157,10 @@ ValueSet* OSplitRule::GetValueSet(int branch) const {
                              std::pair<int, std::size_t>(branch, 0));
   }
   if (found == entries.end() || found->first != branch) {
-    index.cursor = static_cast<std::size_t>(found - entries.begin());
+    cursor_ = static_cast<std::size_t>(found - entries.begin());
     return nullptr;
   }
-  index.cursor = static_cast<std::size_t>(
+  cursor_ = static_cast<std::size_t>(
       std::upper_bound(found, entries.end(),
                        std::pair<int, std::size_t>(branch, SIZE_MAX)) -
       entries.begin());
@@ -136,8 +186,15 @@ bool OSplitRule::Assign(const SplitRuleImp& other) {
   const auto* ordinal = dynamic_cast<const OSplitRule*>(&other);
   if (ordinal == nullptr) return false;
   if (ordinal != this) {
-    EditCuts() =
-        ordinal->cutsStale_ ? Flatten(*ordinal->ordered_) : ordinal->cutPoints_;
+    std::shared_ptr<const Shared> cuts =
+        ordinal->cutsStale_
+            ? std::make_shared<Shared>(Flatten(*ordinal->ordered_))
+            : ordinal->cuts_;
+    ordered_.reset();
+    cutsStale_ = false;
+    highestCut_.reset();
+    cursor_ = 0;
+    cuts_ = std::move(cuts);
     topBranch_ = ordinal->topBranch_;
   }
   return SplitRuleImp::Assign(other);
@@ -194,7 +251,7 @@ bool OSplitRule::AddBranch(const ValueSet& set) {
     StartOrderedCuts();
   }
   if (!CanAddBranch(*interval)) return false;
-  index_.reset();
+  cursor_ = 0;
   // The lower end leaves an unassigned cut point that the interval below
   // claims later through its upper end.
   if (interval->HasLower()) {
@@ -350,7 +407,7 @@ void OSplitRule::AppendCutPoint(const CutPoint& cut) {
 
 void OSplitRule::SetTopBranch(int branch) {
   topBranch_ = branch;
-  index_.reset();
+  cursor_ = 0;
 }
 
 void OSplitRule::AddCut(double value, bool open, int branch) {
@@ -383,18 +440,24 @@ void OSplitRule::AddCut(double value, bool open, int branch) {
 
 const std::vector<CutPoint>& OSplitRule::Cuts() const {
   if (cutsStale_) {
-    cutPoints_ = Flatten(*ordered_);
+    cuts_ = std::make_shared<Shared>(Flatten(*ordered_));
     cutsStale_ = false;
   }
-  return cutPoints_;
+  static const std::vector<CutPoint> kNone;
+  return cuts_ != nullptr ? cuts_->cuts : kNone;
 }
 
 std::vector<CutPoint>& OSplitRule::EditCuts() {
-  Cuts();
+  const std::vector<CutPoint>& cuts = Cuts();
+  // A sequence no other rule holds and not yet sorted by branch is this
+  // rule's to change.
+  if (cuts_ == nullptr || cuts_.use_count() > 1 || cuts_->sorted()) {
+    cuts_ = std::make_shared<Shared>(cuts);
+  }
   ordered_.reset();
   highestCut_.reset();
-  index_.reset();
-  return cutPoints_;
+  cursor_ = 0;
+  return const_cast<Shared&>(*cuts_).cuts;
 }
 
 std::vector<CutPoint> OSplitRule::Flatten(const CutMap& cuts) {
@@ -429,25 +492,6 @@ int OSplitRule::HighestCut() const {
     highestCut_ = highest;
   }
   return *highestCut_;
-}
-
-const OSplitRule::BranchIndex& OSplitRule::Index() const {
-  if (index_) return *index_;
-  const std::vector<CutPoint>& cuts = Cuts();
-  BranchIndex index;
-  index.complete =
-      IsAssigned(topBranch_) &&
-      std::all_of(cuts.begin(), cuts.end(),
-                  [](const CutPoint& cut) { return IsAssigned(cut.branch); });
-  if (index.complete) {
-    index.firstCut.reserve(cuts.size());
-    for (std::size_t i = 0; i < cuts.size(); ++i) {
-      index.firstCut.emplace_back(cuts[i].branch, i);
-    }
-    std::sort(index.firstCut.begin(), index.firstCut.end());
-  }
-  index_ = std::move(index);
-  return *index_;
 }
 
 }  // namespace tree_800

@@ -38,8 +38,12 @@ struct CutPoint {
 // read or built: the value sets of all branches in turn cost one sort of
 // the cut points, and intervals added one by one (in any order) cost log n
 // each, since while they are added the cut points are kept in an ordered
-// map and the sequence is rebuilt from it on the next read. These caches
-// are filled by const calls: like every rule, an OSplitRule is used by one
+// map and the sequence is rebuilt from it on the next read. Copies share
+// the sequence, which never changes while it is shared (a rule that is
+// changed takes one of its own first), and the sort of its cut points by
+// branch, worked out once for all of them on the first GetValueSet, safely
+// also when several threads read copies at once. The other caches are
+// filled by const calls: like every rule, one OSplitRule is used by one
 // thread at a time, reads included.
 class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
  public:
@@ -130,21 +134,16 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   };
   struct CutOrder;
   using CutMap = std::map<double, CutRest, CutOrder>;
-  // What GetValueSet needs, from one pass over the cut points.
-  struct BranchIndex {
-    bool complete = false;
-    // (branch, position) of every cut point, ascending: the first entry of
-    // a branch is its first cut point.
-    std::vector<std::pair<int, std::size_t>> firstCut;
-    // Where the entries above the branch last asked for begin in firstCut.
-    mutable std::size_t cursor = 0;
-  };
+  // A sequence of cut points and what GetValueSet needs of it; shared by
+  // copies.
+  struct Shared;
 
   // The cut points, rebuilt from the ordered map when intervals were added
   // since the last read.
   const std::vector<CutPoint>& Cuts() const;
   // The cut points, for a change other than adding an interval: the
-  // ordered map and every cache are dropped.
+  // ordered map and every cache are dropped, and a sequence the rule
+  // shares or has sorted by branch is copied first.
   std::vector<CutPoint>& EditCuts();
   // The sequence the ordered map stands for.
   static std::vector<CutPoint> Flatten(const CutMap& cuts);
@@ -160,18 +159,18 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   void AddCut(double value, bool open, int branch);
   // The largest branch of a cut point, -1 when none is assigned; cached.
   int HighestCut() const;
-  // Built on the first GetValueSet after a change.
-  const BranchIndex& Index() const;
 
-  // Ascending by value when built by AddBranch. Stale while `cutsStale_`:
-  // `ordered_` then holds the cut points.
-  mutable std::vector<CutPoint> cutPoints_;
+  // Ascending by value when built by AddBranch; null without cut points.
+  // Stale while `cutsStale_`: `ordered_` then holds the cut points.
+  mutable std::shared_ptr<const Shared> cuts_;
   mutable bool cutsStale_ = false;
   std::unique_ptr<CutMap> ordered_;  // null unless intervals are being added
   int topBranch_ = -1;
   double missingCode_;
   mutable std::optional<int> highestCut_;
-  mutable std::optional<BranchIndex> index_;
+  // Where the entries above the branch last asked for begin among the cut
+  // points sorted by branch.
+  mutable std::size_t cursor_ = 0;
 };
 
 }  // namespace tree_800

@@ -24,7 +24,26 @@ std::int32_t WithBit(std::int32_t flags, std::int32_t bit, bool on) {
 // ---------------------------------------------------------------------------
 // NValueSet
 
+NValueSet::NValueSet(std::shared_ptr<const std::vector<int>> codes)
+    : codes_(std::move(codes)) {}
+
 NValueSet::~NValueSet() = default;
+
+const std::vector<int>& NValueSet::GetCodes() const {
+  static const std::vector<int> kNone;
+  return codes_ != nullptr ? *codes_ : kNone;
+}
+
+std::vector<int>& NValueSet::OwnCodes() {
+  // A list a set made and no other set holds is this set's to change.
+  if (!ownList_ || codes_.use_count() > 1) {
+    codes_ = codes_ != nullptr ? std::make_shared<std::vector<int>>(*codes_)
+                               : std::make_shared<std::vector<int>>();
+    ownList_ = true;
+  }
+  // Made here as a non-const list, so it may be changed.
+  return const_cast<std::vector<int>&>(*codes_);
+}
 
 bool NValueSet::Contains(double value) const {
   // Checked before the conversion, which is undefined outside the range.
@@ -40,26 +59,31 @@ bool NValueSet::Contains(double value) const {
 bool NValueSet::IsNominal() const { return true; }
 
 NValueSetIter* NValueSet::CreateIterator() const {
-  return new NValueSetIterImp(codes_);
+  return new NValueSetIterImp(GetCodes());
 }
 
-int NValueSet::GetCodeCount() const { return static_cast<int>(codes_.size()); }
+int NValueSet::GetCodeCount() const {
+  return static_cast<int>(GetCodes().size());
+}
 
 bool NValueSet::Add(int code) {
   if (ascending_) {
-    if (codes_.empty() || code > codes_.back()) {
-      codes_.push_back(code);
+    const std::vector<int>& codes = GetCodes();
+    if (codes.empty() || code > codes.back()) {
+      OwnCodes().push_back(code);
       return true;
     }
     if (Has(code)) return false;
     // The order breaks here: from now on the index answers.
-    index_.insert(codes_.begin(), codes_.end());
+    std::vector<int>& owned = OwnCodes();
+    index_.insert(owned.begin(), owned.end());
     ascending_ = false;
   }
+  std::vector<int>& owned = OwnCodes();
   const auto [place, added] = index_.insert(code);
   if (!added) return false;
   try {
-    codes_.push_back(code);
+    owned.push_back(code);
   } catch (...) {
     index_.erase(place);  // the list and its index hold the same codes
     throw;
@@ -68,12 +92,15 @@ bool NValueSet::Add(int code) {
 }
 
 bool NValueSet::Has(int code) const {
-  if (ascending_) return std::binary_search(codes_.begin(), codes_.end(), code);
+  const std::vector<int>& codes = GetCodes();
+  if (ascending_) return std::binary_search(codes.begin(), codes.end(), code);
   return index_.count(code) != 0;
 }
 
 void NValueSet::Reserve(int count) {
-  if (count > 0) codes_.reserve(static_cast<std::size_t>(count));
+  if (count > 0 && static_cast<std::size_t>(count) > GetCodes().capacity()) {
+    OwnCodes().reserve(static_cast<std::size_t>(count));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -120,9 +147,9 @@ OValueSetImp::~OValueSetImp() = default;
 // ---------------------------------------------------------------------------
 // OValueSet
 
-OValueSet::OValueSet() : body_(new OValueSetImp()) {}
+OValueSet::OValueSet() : body_(&inline_) {}
 
-OValueSet::OValueSet(double lower, double upper) : body_(new OValueSetImp()) {
+OValueSet::OValueSet(double lower, double upper) : body_(&inline_) {
   body_->lower_ = lower;
   body_->upper_ = upper;
   body_->lowerFlags_ = OValueSetImp::kOpen | OValueSetImp::kBounded;
@@ -130,7 +157,7 @@ OValueSet::OValueSet(double lower, double upper) : body_(new OValueSetImp()) {
 }
 
 OValueSet::OValueSet(const OValueSet& other)
-    : ValueSet(other), body_(new OValueSetImp(*other.body_)) {}
+    : ValueSet(other), inline_(*other.body_), body_(&inline_) {}
 
 OValueSet& OValueSet::operator=(const OValueSet& other) {
   // Both bodies always exist, so copying the fields is enough.
@@ -138,7 +165,7 @@ OValueSet& OValueSet::operator=(const OValueSet& other) {
   return *this;
 }
 
-OValueSet::~OValueSet() { delete body_; }
+OValueSet::~OValueSet() = default;
 
 bool OValueSet::Contains(double value) const { return body_->Contains(value); }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -34,11 +35,17 @@ class TREEOUT_EXPORT ValueSet {
 // A list of category codes in insertion order, without duplicates. Adding
 // a code and testing one take logarithmic time at most: while the codes come
 // in ascending order the list itself is searched, after that an ordered
-// index of the codes beside it.
+// index of the codes beside it. Copies share the list, which never changes
+// while it is shared: a set that is changed takes a list of its own first,
+// so copying a set, or making one of a split rule's branches, costs no copy
+// of its codes.
 class TREEOUT_EXPORT NValueSet : public ValueSet {
  public:
   // An empty list.
   NValueSet() = default;
+  // The list `codes`, shared and never changed.
+  // REQUIRES: `codes` is not null and ascends strictly.
+  explicit NValueSet(std::shared_ptr<const std::vector<int>> codes);
   NValueSet(const NValueSet& other) = default;
   NValueSet& operator=(const NValueSet& other) = default;
   ~NValueSet() override;
@@ -63,13 +70,21 @@ class TREEOUT_EXPORT NValueSet : public ValueSet {
   void Reserve(int count);
 
   // The codes in insertion order; valid while the set is unchanged.
-  const std::vector<int>& GetCodes() const { return codes_; }
+  const std::vector<int>& GetCodes() const;
 
  private:
   // True when `code` is in the list.
   bool Has(int code) const;
+  // The list to change: the set's own, made first when it has none or
+  // shares it.
+  TREEOUT_HIDDEN std::vector<int>& OwnCodes();
 
-  std::vector<int> codes_;  // insertion order, no duplicates
+  // Insertion order, no duplicates; shared with copies, never changed while
+  // shared. Null for an empty set that never had a list.
+  std::shared_ptr<const std::vector<int>> codes_;
+  // True when the list was made by a set (made, not shared in), so that it
+  // may be changed once no other set holds it.
+  bool ownList_ = false;
   // True while every code is above the one before, so that the list is its
   // own sorted index; once false, `index_` holds every code.
   bool ascending_ = true;
@@ -196,7 +211,10 @@ class TREEOUT_EXPORT OValueSet : public ValueSet {
   virtual void SetEmpty();
 
  private:
-  OValueSetImp* body_;  // owned, never null
+  // The body lives inside the handle, so that an interval costs one
+  // allocation, not two.
+  OValueSetImp inline_;
+  OValueSetImp* body_;  // owned, never null: &inline_
 };
 
 }  // namespace tree_800

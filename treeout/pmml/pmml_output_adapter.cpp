@@ -209,9 +209,9 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
   delete settings_;
   settings_ = settings;
   metadata_ = metadata;
-  usedPredictors_.clear();
+  // One walk gives the category index and the mining schema's predictors.
   const KnTree_800::KnStatus status =
-      BuildCategoryIndex(tree, *metadata, categoryIndex_);
+      BuildCategoryIndex(tree, *metadata, categoryIndex_, &usedPredictors_);
   // The cache and the document's elements live for this call only.
   DecodeCache decodeCache;
   const DecodeCacheScope cacheScope(decodeCache_, decodeCache);

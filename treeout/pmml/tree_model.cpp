@@ -33,7 +33,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "common/kn_status.h"
@@ -41,7 +40,6 @@
 #include "metadata/variable.h"
 #include "metadata/variant.h"
 #include "tree/alg_settings.h"
-#include "tree/node_iterator.h"
 #include "tree/split_rule.h"
 #include "tree/tree_statistics.h"
 #include "tree/validation_spec.h"
@@ -142,31 +140,8 @@ void PMMLOutputAdapterImp::AddRiskExtension(XMLElement& treeModel) {
 }
 
 void PMMLOutputAdapterImp::AddMiningSchema(XMLElement& treeModel) {
+  // The used predictors were listed by the walk of the category index.
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
-  std::unordered_set<std::int32_t> listed(usedPredictors_.begin(),
-                                          usedPredictors_.end());
-  // Takes ownership of `rule`; null is ignored. A rule that names no
-  // predictor of the metadata is not listed.
-  const auto use = [&](tree_800::SplitRule* rule) {
-    const std::unique_ptr<tree_800::SplitRule> owned(rule);
-    if (rule == nullptr) return;
-    const int predictor = rule->GetVariable();
-    if (predictor < 0 ||
-        static_cast<std::size_t>(predictor) >= predictors.size()) {
-      return;
-    }
-    if (listed.insert(predictor).second) usedPredictors_.push_back(predictor);
-  };
-  tree_800::PrefixNodeIterator it(tree_->GetRoot());
-  while (!it.IsDone()) {
-    const tree_800::Node& node = *it.Next();
-    // A terminal node has no split to ask for.
-    if (node.GetChildCount() < 1) continue;
-    use(node.GetSplitRule(0));
-    const int surrogates = node.GetSurrogateCount();
-    for (int i = 0; i < surrogates; ++i) use(node.GetSurrogate(i));
-  }
-
   XMLElement* schema = treeModel.AddNewChild(pmml::Name(S::kMiningSchema));
   for (const std::int32_t index : usedPredictors_) {
     AddMiningField(predictors[index], false, *schema);

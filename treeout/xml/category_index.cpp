@@ -1,9 +1,12 @@
 // The category index: which category codes of each field a tree refers to.
 #include "treeout/xml/category_index.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "metadata/model_metadata.h"
@@ -31,47 +34,83 @@ void InsertBoundedEnds(const tree_800::OValueSet& set,
   if (set.HasUpper()) codes.insert(set.GetUpper());
 }
 
-// Adds the codes of one rule to the set of its predictor. Takes ownership
-// of `rule`; null is ignored.
-void CollectRule(tree_800::SplitRule* rule,
-                 const tree_800::AlgSettings& settings, CategoryIndex& index) {
-  const std::unique_ptr<tree_800::SplitRule> owned(rule);
-  if (rule == nullptr || rule->GetImp() == nullptr) return;
-  const int predictor = rule->GetVariable();
-  // The last set is the target's; a rule cannot name it.
-  if (predictor < 0 ||
-      static_cast<std::size_t>(predictor) + 1 >= index.size()) {
-    return;
-  }
-  const int choice = SplitChoice(&settings, predictor);
-  if (choice != kNominalChoice && choice != kOrdinalChoice) return;
-  std::set<double>& codes = index[predictor];
-  const int branches = rule->GetBranchCount();
-  for (int b = 0; b < branches; ++b) {
-    const std::unique_ptr<tree_800::ValueSet> set(rule->GetValueSet(b));
-    if (choice == kNominalChoice) {
-      if (const auto* nominal =
-              dynamic_cast<const tree_800::NValueSet*>(set.get())) {
-        InsertNominalCodes(*nominal, codes);
-      }
-    } else if (const auto* interval =
-                   dynamic_cast<const tree_800::OValueSet*>(set.get())) {
-      InsertBoundedEnds(*interval, codes);
+// What the walk collects: the codes of the index, and the used predictors
+// when they are asked for.
+class Collector {
+ public:
+  Collector(const tree_800::AlgSettings* settings, CategoryIndex& index,
+            std::vector<std::int32_t>* usedPredictors)
+      : settings_(settings), index_(index), usedPredictors_(usedPredictors) {}
+
+  // Asks `node` for each of its rules once. Of the split rules every one
+  // goes into the index and the first also into the used predictors, when
+  // the node has children (it is asked for then even when the node counts
+  // no split rules); the surrogates go into both.
+  void Node(const tree_800::Node& node, bool inner) {
+    const bool uses = inner && usedPredictors_ != nullptr;
+    const int rules = node.GetSplitRuleCount();
+    const int asked = std::max(rules, uses ? 1 : 0);
+    for (int i = 0; i < asked; ++i) {
+      const std::unique_ptr<tree_800::SplitRule> rule(node.GetSplitRule(i));
+      if (rule == nullptr) continue;
+      if (i < rules) Collect(*rule);
+      if (i == 0 && uses) Use(*rule);
+    }
+    const int surrogates = node.GetSurrogateCount();
+    for (int i = 0; i < surrogates; ++i) {
+      const std::unique_ptr<tree_800::SplitRule> rule(node.GetSurrogate(i));
+      if (rule == nullptr) continue;
+      Collect(*rule);
+      if (uses) Use(*rule);
     }
   }
-}
 
-void CollectNode(const tree_800::Node& node,
-                 const tree_800::AlgSettings& settings, CategoryIndex& index) {
-  const int rules = node.GetSplitRuleCount();
-  for (int i = 0; i < rules; ++i) {
-    CollectRule(node.GetSplitRule(i), settings, index);
+ private:
+  // Adds the codes of one rule to the set of its predictor.
+  void Collect(const tree_800::SplitRule& rule) {
+    if (settings_ == nullptr || rule.GetImp() == nullptr) return;
+    const int predictor = rule.GetVariable();
+    // The last set is the target's; a rule cannot name it.
+    if (predictor < 0 ||
+        static_cast<std::size_t>(predictor) + 1 >= index_.size()) {
+      return;
+    }
+    const int choice = SplitChoice(settings_, predictor);
+    if (choice != kNominalChoice && choice != kOrdinalChoice) return;
+    std::set<double>& codes = index_[predictor];
+    const int branches = rule.GetBranchCount();
+    for (int b = 0; b < branches; ++b) {
+      const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+      if (choice == kNominalChoice) {
+        if (const auto* nominal =
+                dynamic_cast<const tree_800::NValueSet*>(set.get())) {
+          InsertNominalCodes(*nominal, codes);
+        }
+      } else if (const auto* interval =
+                     dynamic_cast<const tree_800::OValueSet*>(set.get())) {
+        InsertBoundedEnds(*interval, codes);
+      }
+    }
   }
-  const int surrogates = node.GetSurrogateCount();
-  for (int i = 0; i < surrogates; ++i) {
-    CollectRule(node.GetSurrogate(i), settings, index);
+
+  // Lists the predictor of `rule` the first time it is met. A rule that
+  // names no predictor of the metadata is not listed.
+  void Use(const tree_800::SplitRule& rule) {
+    const int predictor = rule.GetVariable();
+    if (predictor < 0 ||
+        static_cast<std::size_t>(predictor) + 1 >= index_.size()) {
+      return;
+    }
+    if (listed_.insert(predictor).second) {
+      usedPredictors_->push_back(predictor);
+    }
   }
-}
+
+  const tree_800::AlgSettings* settings_;  // null: nothing is collected
+  CategoryIndex& index_;
+  std::vector<std::int32_t>* usedPredictors_;  // may be null
+  std::unordered_set<std::int32_t> listed_;
+};
 
 }  // namespace
 
@@ -95,11 +134,13 @@ const std::set<double>* CategorySet(const CategoryIndex& index, int field) {
   return set < index.size() ? &index[set] : nullptr;
 }
 
-KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
-                                        const mdt_800::ModelMetadata& metadata,
-                                        CategoryIndex& index) {
+KnTree_800::KnStatus BuildCategoryIndex(
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata& metadata, CategoryIndex& index,
+    std::vector<std::int32_t>* usedPredictors) {
   index.clear();
   index.resize(metadata.GetPredictors().size() + 1);
+  if (usedPredictors != nullptr) usedPredictors->clear();
   const tree_800::Node* root = tree.GetRoot();
   if (root == nullptr) return KnTree_800::KnStatus(kNoRootStatusCode, false);
 
@@ -111,12 +152,16 @@ KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
 
   // One settings copy serves the whole walk: every node reads the same
   // split treatments, so a copy per node would only cost allocations.
+  // Without settings there are no codes to collect, but predictors to list.
   const std::unique_ptr<tree_800::AlgSettings> settings(
       tree.CloneAlgSettings());
-  if (settings == nullptr) return KnTree_800::KnStatus();
+  if (settings == nullptr && usedPredictors == nullptr) {
+    return KnTree_800::KnStatus();
+  }
+  Collector collector(settings.get(), index, usedPredictors);
   tree_800::PrefixWalk walk(root);
   while (walk.Next()) {
-    if (walk.entering()) CollectNode(*walk.node(), *settings, index);
+    if (walk.entering()) collector.Node(*walk.node(), walk.inner());
   }
   return KnTree_800::KnStatus();
 }

@@ -4,6 +4,7 @@
 #ifndef TREEOUT_TREEOUT_XML_CATEGORY_INDEX_H_
 #define TREEOUT_TREEOUT_XML_CATEGORY_INDEX_H_
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -41,15 +42,20 @@ inline constexpr int kScaleChoice = 2;    // intervals over values (or any
 // for a root reporting n categories (none for a regression tree); a
 // predictor's set holds the codes that the primary and surrogate splits of
 // every node refer to: nominal predictors every code of every branch,
-// ordinal ones the bounded ends of the intervals, scale ones nothing. The
-// walk takes one settings copy and keeps no more than one rule alive.
-// Returns success, or an error with code kNoRootStatusCode when the tree has
-// no root (the index then holds only the empty sets). Rules on predictors
+// ordinal ones the bounded ends of the intervals, scale ones nothing.
+// With `usedPredictors`, the same walk also empties and fills it with the
+// predictors of the first split rule and the surrogates of every node with
+// children, each once, in first-use order (the PMML mining schema), so
+// that each rule is asked for once. The walk takes one settings copy and
+// keeps no more than one rule alive. Returns success, or an error with
+// code kNoRootStatusCode when the tree has no root (the index then holds
+// only the empty sets, and no predictor is used). Rules on predictors
 // outside the metadata's list are skipped. The tree and the metadata are
 // borrowed for the call.
-KnTree_800::KnStatus BuildCategoryIndex(const tree_800::TreeAlgorithmBase& tree,
-                                        const mdt_800::ModelMetadata& metadata,
-                                        CategoryIndex& index);
+KnTree_800::KnStatus BuildCategoryIndex(
+    const tree_800::TreeAlgorithmBase& tree,
+    const mdt_800::ModelMetadata& metadata, CategoryIndex& index,
+    std::vector<std::int32_t>* usedPredictors = nullptr);
 
 // The split treatment of `predictor` in `settings`: kNominalChoice,
 // kOrdinalChoice, or any other value for intervals over values. Without an

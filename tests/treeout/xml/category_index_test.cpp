@@ -1,6 +1,8 @@
 // The category index: which codes of each field a tree's splits refer to.
 #include "treeout/xml/category_index.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +14,8 @@
 #include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
 #include "tree/o_split_rule.h"
+#include "tree/split_rule.h"
+#include "tree/tree_statistics.h"
 #include "tree/tree_model.h"
 
 namespace {
@@ -153,6 +157,129 @@ TEST(CategoryIndexTest, OnlyMatchingRulesOfNominalAndOrdinalAddCodes) {
   EXPECT_TRUE(
       TreeOut_800::BuildCategoryIndex(bare, metadata, index).IsSuccess());
   EXPECT_EQ(index, expected);
+}
+
+// A node of another tree that answers as that node does and counts how
+// often each of its rules is asked for.
+class CountingNode : public tree_800::Node {
+ public:
+  explicit CountingNode(const tree_800::Node& inner) : inner_(inner) {
+    for (int i = 0; i < inner.GetChildCount(); ++i) {
+      children_.push_back(std::make_unique<CountingNode>(*inner.GetChild(i)));
+    }
+  }
+
+  // Calls `check` with the asks of every rule of this node and below.
+  template <typename Check>
+  void ForEachCount(const Check& check) const {
+    for (const auto& [rule, asks] : asks_) check(inner_.GetNodeId(), rule, asks);
+    for (const auto& child : children_) child->ForEachCount(check);
+  }
+
+  const Node* GetParent() const override { return nullptr; }
+  int GetChildCount() const override { return inner_.GetChildCount(); }
+  const Node* GetChild(int i) const override {
+    return children_.at(static_cast<std::size_t>(i)).get();
+  }
+  int GetSplitRuleCount() const override { return inner_.GetSplitRuleCount(); }
+  int GetBiggestChild() const override { return inner_.GetBiggestChild(); }
+  tree_800::SplitRule* GetSplitRule(int i) const override {
+    ++asks_["split " + std::to_string(i)];
+    return inner_.GetSplitRule(i);
+  }
+  int GetSurrogateCount() const override { return inner_.GetSurrogateCount(); }
+  tree_800::SplitRule* GetSurrogate(int i) const override {
+    ++asks_["surrogate " + std::to_string(i)];
+    return inner_.GetSurrogate(i);
+  }
+  std::uint32_t GetNodeId() const override { return inner_.GetNodeId(); }
+  double GetCount(tree_800::DataSample sample) const override {
+    return inner_.GetCount(sample);
+  }
+  double GetTotalFrequency(tree_800::DataSample sample) const override {
+    return inner_.GetTotalFrequency(sample);
+  }
+  void GetMinMax(int predictor, double& minimum,
+                 double& maximum) const override {
+    inner_.GetMinMax(predictor, minimum, maximum);
+  }
+  const tree_800::ClsInfo* GetClsInfo(
+      tree_800::DataSample sample) const override {
+    return inner_.GetClsInfo(sample);
+  }
+  const tree_800::RegInfo* GetRegInfo(
+      tree_800::DataSample sample) const override {
+    return inner_.GetRegInfo(sample);
+  }
+
+ private:
+  const tree_800::Node& inner_;
+  std::vector<std::unique_ptr<CountingNode>> children_;
+  mutable std::map<std::string, int> asks_;
+};
+
+// A tree of CountingNodes over another tree.
+class CountingTree : public tree_800::TreeAlgorithmBase {
+ public:
+  explicit CountingTree(const host::MemTree& inner)
+      : inner_(inner), root_(*inner.GetRoot()) {}
+  const CountingNode& root() const { return root_; }
+
+  const tree_800::Node* GetRoot() const override { return &root_; }
+  bool IsClassification() const override { return inner_.IsClassification(); }
+  tree_800::AlgSettings* CloneAlgSettings() const override {
+    return inner_.CloneAlgSettings();
+  }
+  KnTree_800::KnStatus ComputeRisk(
+      int method, tree_800::TreeStatistics& statistics) const override {
+    return inner_.ComputeRisk(method, statistics);
+  }
+  const KnTree_800::KnVersion& GetVersion() const override {
+    return inner_.GetVersion();
+  }
+
+ private:
+  const host::MemTree& inner_;
+  CountingNode root_;
+};
+
+// The walk lists the predictors of the first rule and the surrogates of the
+// nodes with children, each once in first-use order, and asks every rule of
+// every node for just once for the index and the list together.
+TEST(CategoryIndexTest, ListsUsedPredictorsInTheSameWalk) {
+  auto tree = NewTree(true);
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 4, 0, {4});
+  root->AddSplitRule(NominalRule(2, {{1}, {2}}));
+  root->AddSplitRule(NominalRule(0, {{7}}));  // in the index only
+  root->AddSurrogate(NominalRule(1, {{3}, {4}}));
+  root->AddSurrogate(NominalRule(2, {{5}}));
+  root->AddSurrogate(NominalRule(8, {{1}}));  // no predictor of the list
+  host::MemNode* terminal = tree->AddChild(root, 2);
+  SetClsStatistics(*terminal, 2, 0, {2});
+  terminal->AddSplitRule(NominalRule(0, {{6}}));  // a terminal node's
+  host::MemNode* inner = tree->AddChild(root, 3);
+  SetClsStatistics(*inner, 2, 0, {2});
+  inner->AddSurrogate(NominalRule(0, {{9}}));
+  SetClsStatistics(*tree->AddChild(inner, 4), 1, 0, {1});
+  SetClsStatistics(*tree->AddChild(inner, 5), 1, 0, {1});
+
+  const CountingTree counting(*tree);
+  TreeOut_800::CategoryIndex index;
+  std::vector<std::int32_t> used = {5, 6};  // replaced, not kept
+  ASSERT_TRUE(TreeOut_800::BuildCategoryIndex(counting, *ThreePredictors(),
+                                              index, &used)
+                  .IsSuccess());
+  EXPECT_EQ(used, (std::vector<std::int32_t>{2, 1, 0}));
+  EXPECT_EQ(index[0], (Codes{6, 7, 9}));
+  int rules = 0;
+  counting.root().ForEachCount(
+      [&rules](std::uint32_t node, const std::string& rule, int asks) {
+        ++rules;
+        EXPECT_EQ(asks, 1) << "node " << node << ", " << rule;
+      });
+  // The inner node without split rules is asked for its first one too.
+  EXPECT_EQ(rules, 8);
 }
 
 }  // namespace

@@ -61,14 +61,22 @@ struct NSplitRule::Shared {
 
  private:
   void Sort() const {
+    std::size_t mapped = 0;
+    for (const int branch : branchMap) mapped += branch >= 0 ? 1 : 0;
     std::vector<std::pair<int, int>> byBranch;  // (branch, code)
+    byBranch.reserve(mapped);
     for (std::size_t code = 0; code < branchMap.size(); ++code) {
       if (branchMap[code] >= 0) {
         byBranch.emplace_back(branchMap[code], static_cast<int>(code));
       }
     }
     std::sort(byBranch.begin(), byBranch.end());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < byBranch.size(); ++i) {
+      if (i == 0 || byBranch[i].first != byBranch[i - 1].first) ++count;
+    }
     std::vector<Branch> sortedBranches;
+    sortedBranches.reserve(count);
     for (std::size_t first = 0; first < byBranch.size();) {
       std::size_t last = first;
       while (last < byBranch.size() &&

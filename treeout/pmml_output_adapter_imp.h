@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -103,15 +104,14 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // ("12345" by default).
   TREEOUT_HIDDEN std::string GetStrRandomNumber() const;
 
-  // Data dictionary. Field indexes are predictor indexes, -1 for the target
-  // and -2 for a weight field.
-  TREEOUT_HIDDEN void AddDataDictionary(XMLElement& root);
+  // Data dictionary, written straight into `sink` between the root's tags:
+  // streamed field by field and value by value. Field indexes are predictor
+  // indexes, -1 for the target and -2 for a weight field.
+  TREEOUT_HIDDEN void AddDataDictionary(XMLFormat& format, DocumentSink& sink);
   TREEOUT_HIDDEN void AddDataField(const mdt_800::Variable& field, int index,
-                                   bool isTarget, XMLElement& dictionary);
+                                   bool isTarget, XMLFormat& format,
+                                   DocumentSink& sink);
   TREEOUT_HIDDEN void AddFlagExtension(const mdt_800::Variable& field,
-                                       XMLElement& dataField);
-  TREEOUT_HIDDEN void HandleCategories(int index,
-                                       const mdt_800::Variable& field,
                                        XMLElement& dataField);
   TREEOUT_HIDDEN void HandleMissingValueRange(
       const mdt_800::MissingValues& missing, XMLElement& dataField);
@@ -129,6 +129,17 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // outputs walk them.
   TREEOUT_HIDDEN std::vector<mdt_800::Variant> CategoryValues(
       int index, const mdt_800::Variable& field);
+  // Takes each value in turn; false stops the walk.
+  using CategoryVisitor = std::function<bool(const mdt_800::Variant& value)>;
+  // Calls `visit` with each value CategoryValues lists, in order, without
+  // keeping them, until it returns false. Returns false when it stopped.
+  TREEOUT_HIDDEN bool ForEachCategoryValue(int index,
+                                           const mdt_800::Variable& field,
+                                           const CategoryVisitor& visit);
+  // Same for the values ListedCategoryValues lists.
+  TREEOUT_HIDDEN bool ForEachListedCategory(int index,
+                                            const mdt_800::Variable& field,
+                                            const CategoryVisitor& visit);
   // The text that stands for `code` of `field`. `format` is not used.
   TREEOUT_HIDDEN std::string DecodeFirstValue(const mdt_800::Variable& field,
                                               double code,

@@ -37,6 +37,7 @@ namespace TreeOut_800 {
 
 class DecodeCache;
 class DocumentSink;
+class ElementStream;
 
 // Writes Tree XML documents. One adapter serves one call at a time; separate
 // adapters may be used from separate threads.
@@ -80,15 +81,19 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   TREEOUT_HIDDEN const char* GetAlgorithmName(
       const tree_800::TreeAlgorithmBase& tree) const;
 
-  // Dictionary. `index` is a predictor index, or -1 for the target.
-  TREEOUT_HIDDEN void AddDictionary(XMLElement& parent);
+  // Dictionary, written straight into `sink` between the root's tags:
+  // streamed variable by variable and category by category. `index` is a
+  // predictor index, or -1 for the target.
+  TREEOUT_HIDDEN void AddDictionary(DocumentSink& sink, XMLFormat& format);
   TREEOUT_HIDDEN void AddVariable(int index, const mdt_800::Variable& variable,
-                                  XMLElement& parent);
+                                  DocumentSink& sink, XMLFormat& format);
   TREEOUT_HIDDEN void AddFormatSpec(const mdt_800::Variable& variable,
                                     XMLElement& parent);
+  // The Categories of a variable whose stream is `parent`.
   TREEOUT_HIDDEN void AddCategories(int index,
                                     const mdt_800::Variable& variable,
-                                    XMLElement& parent);
+                                    ElementStream& parent, DocumentSink& sink,
+                                    XMLFormat& format);
   TREEOUT_HIDDEN void AddCategory(const mdt_800::Variable& variable,
                                   const mdt_800::Variant& value,
                                   XMLElement& parent);

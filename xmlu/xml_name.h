@@ -35,11 +35,18 @@ class XMLName {
   // Refers to `name` without copying it.
   // REQUIRES: `name` has static storage duration and never changes (a
   // constant string object of a vocabulary).
-  static XMLName Constant(const std::string& name) {
-    XMLName constant{std::string()};
-    constant.literal_ = name;
-    constant.isLiteral_ = true;
-    return constant;
+  static XMLName Constant(const std::string& name) { return Borrowed(name); }
+
+  // Refers to `name`, a constant's text, without copying it, for an
+  // element that lives only while `name` does (one that writes an end
+  // tag, say).
+  // REQUIRES: `name` outlives every element and attribute named with it,
+  // and is the text of a literal or a constant (it is never repaired).
+  static XMLName Borrowed(std::string_view name) {
+    XMLName borrowed{std::string()};
+    borrowed.literal_ = name;
+    borrowed.isLiteral_ = true;
+    return borrowed;
   }
 
   // The name's text; valid while this name lives.

@@ -14,7 +14,9 @@
 //   </DataField>
 //   </DataDictionary>
 // A categorical field lists only the categories the tree uses, as the
-// category index holds them.
+// category index holds them. The dictionary is streamed: each DataField is
+// built with its extensions and written, and its Values, of which a field
+// may have millions, are made and written one at a time.
 #include <cstddef>
 #include <locale>
 #include <set>
@@ -34,8 +36,12 @@
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
+#include "treeout/shared/element_stream.h"
+#include "treeout/shared/scoped_pointer.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -115,7 +121,8 @@ std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
 
 }  // namespace
 
-void PMMLOutputAdapterImp::AddDataDictionary(XMLElement& root) {
+void PMMLOutputAdapterImp::AddDataDictionary(XMLFormat& format,
+                                             DocumentSink& sink) {
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
   const mdt_800::Variable* frequencyWeight =
       metadata_->GetFrequencyWeightVariable();
@@ -124,19 +131,28 @@ void PMMLOutputAdapterImp::AddDataDictionary(XMLElement& root) {
                         (frequencyWeight != nullptr ? 1 : 0) +
                         (caseWeight != nullptr ? 1 : 0);
 
-  XMLElement* dictionary = root.AddNewChild(pmml::Name(S::kDataDictionary));
-  pmml::SetAttribute(*dictionary, S::kNumberOfFields, fields);
+  xmlu_800::XMLStorage storage;
+  const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
+  XMLElement& dictionary = *NewElement(pmml::Name(S::kDataDictionary));
+  pmml::SetAttribute(dictionary, S::kNumberOfFields, fields);
+  ElementStream stream(dictionary, format, sink);
+  // Every DataField is written as it is made, and given up.
+  xmlu_800::XMLStorage fieldStorage;
+  const auto add = [&](const mdt_800::Variable& field, int index,
+                       bool isTarget) {
+    stream.Open();
+    const ScopedPointer<xmlu_800::XMLStorage> fieldScope(storage_,
+                                                         fieldStorage);
+    AddDataField(field, index, isTarget, format, sink);
+    fieldStorage.Clear();
+  };
   for (std::size_t i = 0; i < predictors.size(); ++i) {
-    AddDataField(predictors[i], static_cast<int>(i), false, *dictionary);
+    add(predictors[i], static_cast<int>(i), false);
   }
-  AddDataField(*metadata_->GetTargetVariable(), kTargetIndex, true,
-               *dictionary);
-  if (frequencyWeight != nullptr) {
-    AddDataField(*frequencyWeight, kWeightIndex, false, *dictionary);
-  }
-  if (caseWeight != nullptr) {
-    AddDataField(*caseWeight, kWeightIndex, false, *dictionary);
-  }
+  add(*metadata_->GetTargetVariable(), kTargetIndex, true);
+  if (frequencyWeight != nullptr) add(*frequencyWeight, kWeightIndex, false);
+  if (caseWeight != nullptr) add(*caseWeight, kWeightIndex, false);
+  stream.Finish();
 }
 
 const std::string& pmml::DataTypeText(const mdt_800::Variable& field) {
@@ -158,8 +174,8 @@ const std::string& pmml::DataTypeText(const mdt_800::Variable& field) {
 
 void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
                                         int index, bool isTarget,
-                                        XMLElement& dictionary) {
-  XMLElement* dataField = dictionary.AddNewChild(pmml::Name(S::kDataField));
+                                        XMLFormat& format, DocumentSink& sink) {
+  XMLElement* dataField = NewElement(pmml::Name(S::kDataField));
   pmml::SetAttribute(*dataField, S::kName, field.GetName());
   pmml::SetAttribute(*dataField, S::kDisplayName, field.GetLabel());
   pmml::SetAttribute(*dataField, S::kOptype,
@@ -177,10 +193,28 @@ void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
   }
   const mdt_800::MissingValues* missing = MissingOf(field);
   if (missing != nullptr) HandleMissingValueRange(*missing, *dataField);
+  // The extensions are the field's own children; the Values follow them,
+  // each made in a storage of its own and written at once.
+  ElementStream stream(*dataField, format, sink);
+  xmlu_800::XMLStorage valueStorage;
+  XMLElement* holder = valueStorage.NewElement(pmml::Name(S::kDataField));
+  const auto write = [&]() {
+    stream.WriteChildren(*holder);
+    valueStorage.Clear();
+    holder = valueStorage.NewElement(pmml::Name(S::kDataField));
+  };
   if (IsCategorical(field.GetMeasurementLevel()) && index >= kTargetIndex) {
-    HandleCategories(index, field, *dataField);
+    ForEachListedCategory(index, field, [&](const mdt_800::Variant& value) {
+      AddValue(field, value, false, *holder);
+      write();
+      return true;
+    });
   }
-  if (missing != nullptr) HandleMissingValues(field, *missing, *dataField);
+  if (missing != nullptr) {
+    HandleMissingValues(field, *missing, *holder);
+    write();
+  }
+  stream.Finish();
 }
 
 void PMMLOutputAdapterImp::AddFlagExtension(const mdt_800::Variable& field,
@@ -233,41 +267,55 @@ void PMMLOutputAdapterImp::AddInterval(const mdt_800::Interval& interval,
 std::vector<mdt_800::Variant> PMMLOutputAdapterImp::CategoryValues(
     int index, const mdt_800::Variable& field) {
   std::vector<mdt_800::Variant> values;
+  ForEachCategoryValue(index, field, [&values](const mdt_800::Variant& value) {
+    values.push_back(value);
+    return true;
+  });
+  return values;
+}
+
+bool PMMLOutputAdapterImp::ForEachCategoryValue(int index,
+                                                const mdt_800::Variable& field,
+                                                const CategoryVisitor& visit) {
   const std::set<double>* codes = CategorySet(categoryIndex_, index);
-  if (codes == nullptr || codes->empty()) return values;
+  if (codes == nullptr || codes->empty()) return true;
   const mdt_800::Encoder* encoder = field.GetEncoding();
-  const auto addDecoded = [&](double code) {
+  const auto visitDecoded = [&](double code) {
     // The sets belong to the decoded value, which must outlive the walk.
     const mdt_800::EncodingSets decoded = encoder->Decode(code);
-    for (mdt_800::Variant& value : decoded.GetAllValues()) {
+    for (const mdt_800::Variant& value : decoded.GetAllValues()) {
       // An empty value stands for no category.
-      if (!value.IsEmpty()) values.push_back(std::move(value));
+      if (!value.IsEmpty() && !visit(value)) return false;
     }
+    return true;
   };
   if (field.GetMeasurementLevel() == global_800::kOrdinal &&
       encoder != nullptr) {
     // An ordinal field lists all its categories, in the encoder's order.
     const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder);
-    if (map == nullptr) return values;
-    for (const int code : map->EncodedValues()) addDecoded(code);
-    return values;
+    if (map == nullptr) return true;
+    for (const int code : map->EncodedValues()) {
+      if (!visitDecoded(code)) return false;
+    }
+    return true;
   }
   for (const double code : *codes) {
-    if (encoder == nullptr) {
-      values.emplace_back(code);
-    } else {
-      addDecoded(code);
-    }
+    const bool going = encoder == nullptr ? visit(mdt_800::Variant(code))
+                                          : visitDecoded(code);
+    if (!going) return false;
   }
-  return values;
+  return true;
 }
 
-void PMMLOutputAdapterImp::HandleCategories(int index,
-                                            const mdt_800::Variable& field,
-                                            XMLElement& dataField) {
-  for (const mdt_800::Variant& value : ListedCategoryValues(index, field)) {
-    AddValue(field, value, false, dataField);
+bool PMMLOutputAdapterImp::ForEachListedCategory(
+    int index, const mdt_800::Variable& field, const CategoryVisitor& visit) {
+  if (!options_.scoring.declaredCategories) {
+    return ForEachCategoryValue(index, field, visit);
   }
+  for (const mdt_800::Variant& value : DeclaredCategoryValues(index, field)) {
+    if (!visit(value)) return false;
+  }
+  return true;
 }
 
 void PMMLOutputAdapterImp::HandleMissingValues(
@@ -295,12 +343,14 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
     int index, const mdt_800::Variable& field) {
   // A field without an encoder has numbers for categories, never texts.
   if (field.GetEncoding() == nullptr) return false;
-  for (const mdt_800::Variant& value : ListedCategoryValues(index, field)) {
-    if (value.GetType() != mdt_800::Variant::kText) continue;
+  bool found = false;
+  ForEachListedCategory(index, field, [&found](const mdt_800::Variant& value) {
+    if (value.GetType() != mdt_800::Variant::kText) return true;
     const std::string& text = value.ToString();
-    if (!text.empty() && text.back() == ' ') return true;
-  }
-  return false;
+    found = !text.empty() && text.back() == ' ';
+    return !found;
+  });
+  return found;
 }
 
 std::string PMMLOutputAdapterImp::DecodeFirstValue(

@@ -229,10 +229,11 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
     return;
   }
   AddHeader(root);
-  AddDataDictionary(root);
-  // The TreeModel and its node tree are streamed between the root's tags.
+  // The DataDictionary, the TreeModel and its node tree are streamed
+  // between the root's tags.
   WriteDocumentFrame(out, options_.transcoder, std::string(), root,
                      [&](XMLFormat& format, DocumentSink& sink) {
+                       AddDataDictionary(format, sink);
                        AddTreeModel(sample, format, sink);
                      });
 }

@@ -49,6 +49,7 @@
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/node_tree_writer.h"
+#include "treeout/shared/scoped_pointer.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_storage.h"
@@ -65,6 +66,10 @@ using pmml::kReturnLastPrediction;
 
 void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
                                         DocumentSink& sink) {
+  // The elements before the node tree are given up once written: the
+  // outputs of a target with many categories are many.
+  xmlu_800::XMLStorage storage;
+  const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
   XMLElement& treeModel = *NewElement(T::kTreeModel);
   pmml::SetAttribute(treeModel, S::kAlgorithmName, options_.algorithmName);
   const std::string& functionName =
@@ -82,6 +87,7 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   AddModelStats(treeModel, sample);
 
   treeModel.SerializeOpen(sink.text(), format);
+  storage.Clear();
   sink.Boundary();
   WriteNodeTree(
       *tree_->GetRoot(),
@@ -98,7 +104,7 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   for (xmlu_800::XMLInterface* child : tail.children()) {
     child->Serialize(sink.text(), format);
   }
-  treeModel.SerializeClose(sink.text(), format);
+  XMLElement(T::kTreeModel).SerializeClose(sink.text(), format);
   sink.Boundary();
 }
 

@@ -10,6 +10,7 @@
 #include "treeout/shared/document_sink.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_name.h"
 #include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
@@ -21,6 +22,7 @@ void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
     // An end tag depends only on the element's name and the format, so the
     // name is all that is kept of an open element.
     std::string name;
+    bool constantName;
     std::unique_ptr<NodeScope> scope;  // what the children are built from
   };
   std::vector<OpenNode> open;
@@ -29,7 +31,10 @@ void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
   tree_800::PrefixWalk walk(&root);
   while (walk.Next()) {
     if (!walk.entering()) {
-      xmlu_800::XMLElement(std::move(open.back().name))
+      const OpenNode& node = open.back();
+      xmlu_800::XMLElement(node.constantName
+                               ? xmlu_800::XMLName::Borrowed(node.name)
+                               : xmlu_800::XMLName(node.name))
           .SerializeClose(out, format);
       sink.Boundary();
       open.pop_back();
@@ -49,7 +54,8 @@ void WriteNodeTree(const tree_800::Node& root, const NodeElementBuilder& build,
       continue;
     }
     element->SerializeOpen(out, format);
-    open.push_back(OpenNode{std::string(element->name()), std::move(scope)});
+    open.push_back(OpenNode{std::string(element->name()),
+                            element->constantName(), std::move(scope)});
     storage.Clear();
     sink.Boundary();
   }

@@ -15,7 +15,9 @@
 //   </Variable>
 //   </Dictionary>
 // A categorical field lists only the categories the tree uses, as the
-// category index holds them.
+// category index holds them. The dictionary is streamed: each Variable is
+// built with its FormatSpec and written, its Categories, of which a field
+// may have millions, one at a time, and its MissingValues whole.
 #include <cstddef>
 #include <set>
 #include <string>
@@ -30,9 +32,13 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
+#include "treeout/shared/document_sink.h"
+#include "treeout/shared/element_stream.h"
 #include "treeout/xml/category_index.h"
 #include "treeout/xml_output_adapter.h"
 #include "xmlu/xml_element.h"
+#include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -57,18 +63,24 @@ bool IsCategorical(global_800::MeasurementLevel level) {
 
 }  // namespace
 
-void XMLOutputAdapter::AddDictionary(XMLElement& parent) {
-  XMLElement* dictionary = parent.AddNewChild("Dictionary");
+void XMLOutputAdapter::AddDictionary(DocumentSink& sink, XMLFormat& format) {
+  xmlu_800::XMLStorage storage;
+  ElementStream stream(*storage.NewElement("Dictionary"), format, sink);
   const std::vector<mdt_800::Variable>& predictors = metadata_->GetPredictors();
-  for (std::size_t i = 0; i < predictors.size(); ++i) {
-    AddVariable(static_cast<int>(i), predictors[i], *dictionary);
+  for (std::size_t i = 0; i <= predictors.size(); ++i) {
+    stream.Open();
+    const bool target = i == predictors.size();
+    AddVariable(target ? kTargetIndex : static_cast<int>(i),
+                target ? *metadata_->GetTargetVariable() : predictors[i],
+                sink, format);
   }
-  AddVariable(kTargetIndex, *metadata_->GetTargetVariable(), *dictionary);
+  stream.Finish();
 }
 
 void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
-                                   XMLElement& parent) {
-  XMLElement* element = parent.AddNewChild("Variable");
+                                   DocumentSink& sink, XMLFormat& format) {
+  xmlu_800::XMLStorage storage;
+  XMLElement* element = storage.NewElement("Variable");
   element->AddAttribute("Name", variable.GetName());
   element->AddAttribute("Label", variable.GetLabel());
   element->AddAttribute("MeasurementLevel",
@@ -78,13 +90,17 @@ void XMLOutputAdapter::AddVariable(int index, const mdt_800::Variable& variable,
       std::string(variable.GetStorageType() == global_800::kString ? "1"
                                                                    : "0"));
   AddFormatSpec(variable, *element);
+  ElementStream stream(*element, format, sink);
   if (IsCategorical(variable.GetMeasurementLevel())) {
-    AddCategories(index, variable, *element);
+    AddCategories(index, variable, stream, sink, format);
   }
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder != nullptr && encoder->GetMissingValues() != nullptr) {
-    AddMissingValues(variable, *encoder->GetMissingValues(), *element);
+    XMLElement* holder = storage.NewElement("Variable");
+    AddMissingValues(variable, *encoder->GetMissingValues(), *holder);
+    stream.WriteChildren(*holder);
   }
+  stream.Finish();
 }
 
 void XMLOutputAdapter::AddFormatSpec(const mdt_800::Variable& /*variable*/,
@@ -98,15 +114,26 @@ void XMLOutputAdapter::AddFormatSpec(const mdt_800::Variable& /*variable*/,
 
 void XMLOutputAdapter::AddCategories(int index,
                                      const mdt_800::Variable& variable,
-                                     XMLElement& parent) {
+                                     ElementStream& parent, DocumentSink& sink,
+                                     XMLFormat& format) {
   const std::set<double>* codes = CategorySet(categoryIndex_, index);
   if (codes == nullptr || codes->empty()) return;
 
-  XMLElement* categories = parent.AddNewChild("Categories");
+  parent.Open();
+  xmlu_800::XMLStorage storage;
+  ElementStream categories(*storage.NewElement("Categories"), format, sink);
+  // Each Category is made in a storage of its own and written at once.
+  xmlu_800::XMLStorage categoryStorage;
+  const auto add = [&](const mdt_800::Variant& value) {
+    XMLElement* holder = categoryStorage.NewElement("Categories");
+    AddCategory(variable, value, *holder);
+    categories.WriteChildren(*holder);
+    categoryStorage.Clear();
+  };
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   for (const double code : *codes) {
     if (encoder == nullptr) {
-      AddCategory(variable, mdt_800::Variant(code), *categories);
+      add(mdt_800::Variant(code));
       continue;
     }
     // The sets belong to the decoded value, which must outlive the walk.
@@ -116,10 +143,11 @@ void XMLOutputAdapter::AddCategories(int index,
       for (const mdt_800::EncodingItem& item : encodingSet->GetItems()) {
         // An empty value stands for no category.
         if (item.GetValue().IsEmpty()) continue;
-        AddCategory(variable, item.GetValue(), *categories);
+        add(item.GetValue());
       }
     }
   }
+  categories.Finish();
 }
 
 void XMLOutputAdapter::AddCategory(const mdt_800::Variable& variable,

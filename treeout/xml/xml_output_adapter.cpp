@@ -107,17 +107,19 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
   XMLElement& root = *storage.NewElement("Tree");
   SetAttributes_Tree(root);
   AddVersionInfo(root);
-  AddDictionary(root);
 
   XMLFormat prologFormat;
   std::string prolog;
   docType.Serialize(prolog, prologFormat);
   prolog += ">\n";
-  // The node tree is streamed between the root's start and end tags, one
-  // node element at a time, rather than kept whole as elements.
-  WriteDocumentFrame(
-      out, nullptr, std::move(prolog), root,
-      [this](XMLFormat& format, DocumentSink& sink) { AddTree(sink, format); });
+  // The dictionary and the node tree are streamed between the root's start
+  // and end tags, one variable and one node element at a time, rather than
+  // kept whole as elements.
+  WriteDocumentFrame(out, nullptr, std::move(prolog), root,
+                     [this](XMLFormat& format, DocumentSink& sink) {
+                       AddDictionary(sink, format);
+                       AddTree(sink, format);
+                     });
 }
 
 const char* XMLOutputAdapter::GetAlgorithmName(

@@ -49,6 +49,7 @@ namespace TreeOut_800 {
 
 class DecodeCache;
 class DocumentSink;
+class ElementStream;
 class NodeScope;
 
 // Holds the settings of one adapter and writes its documents. Copies take
@@ -156,7 +157,9 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN void AddMiningSchema(XMLElement& treeModel);
   TREEOUT_HIDDEN void AddMiningField(const mdt_800::Variable& field,
                                      bool isTarget, XMLElement& schema);
-  TREEOUT_HIDDEN void AddOutputs(XMLElement& treeModel);
+  // The Output, streamed field by field as the next child of `treeModel`.
+  TREEOUT_HIDDEN void AddOutputs(ElementStream& treeModel, XMLFormat& format,
+                                 DocumentSink& sink);
 
   // Model statistics.
   TREEOUT_HIDDEN void AddModelStats(XMLElement& treeModel, DataSample sample);

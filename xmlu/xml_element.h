@@ -159,7 +159,7 @@ class XMLElement : public XMLInterface {
   static constexpr std::uint32_t kFirstChildCapacity = 8;
   // In a storage, where a list that was made last grows in place, the first
   // room is smaller.
-  static constexpr std::uint32_t kFirstStoredAttributeCapacity = 3;
+  static constexpr std::uint32_t kFirstStoredAttributeCapacity = 1;
 
   // An element of `storage`, which keeps its name when it is not constant.
   XMLElement(XMLStorage& storage, XMLName name);

@@ -1,8 +1,10 @@
-// The storage of stored elements: blocks carved from the front, each piece
-// aligned for the objects it holds, the last piece lengthened in place when
-// its block has room. Clear keeps one block of moderate size, so that a
-// storage emptied after every node serves the next node without asking the
-// heap for memory, while one very large node does not pin its blocks.
+// The storage of stored elements: blocks carved from both ends, objects
+// from the front, each aligned for what it holds, and texts from the back,
+// so that the last object (an element's attribute list, say) can be
+// lengthened in place while texts are kept between its growths. Clear keeps
+// one block of moderate size, so that a storage emptied after every node
+// serves the next node without asking the heap for memory, while one very
+// large node does not pin its blocks.
 #include "xmlu/xml_storage.h"
 
 #include <algorithm>
@@ -22,7 +24,10 @@ constexpr std::size_t kFirstBlockSize = 16 * 1024;
 // Blocks grow to this size and no further; Clear keeps none larger.
 constexpr std::size_t kMaxBlockSize = 1024 * 1024;
 // Objects are aligned to this; texts are not aligned at all.
-constexpr std::size_t kObjectAlignment = alignof(std::max_align_t);
+constexpr std::size_t kObjectAlignment = alignof(void*);
+static_assert(alignof(XMLElement) <= kObjectAlignment &&
+              alignof(XMLString) <= kObjectAlignment &&
+              alignof(XMLAttribute) <= kObjectAlignment);
 
 char* AlignUp(char* p, std::size_t alignment) {
   const auto address = reinterpret_cast<std::uintptr_t>(p);
@@ -87,7 +92,8 @@ void XMLStorage::Clear() {
 
 void* XMLStorage::Allocate(std::size_t size) {
   char* piece = cursor_ != nullptr ? AlignUp(cursor_, kObjectAlignment) : nullptr;
-  if (piece == nullptr || size > static_cast<std::size_t>(end_ - piece)) {
+  if (piece == nullptr || piece > end_ ||
+      size > static_cast<std::size_t>(end_ - piece)) {
     AddBlock(size + kObjectAlignment);
     piece = AlignUp(cursor_, kObjectAlignment);
   }
@@ -108,26 +114,19 @@ bool XMLStorage::Extend(void* piece, std::size_t size, std::size_t newSize) {
 
 std::string_view XMLStorage::Keep(std::string_view text) {
   if (text.empty()) return std::string_view();
-  if (cursor_ == nullptr || text.size() > static_cast<std::size_t>(end_ - cursor_)) {
+  if (cursor_ == nullptr ||
+      text.size() > static_cast<std::size_t>(end_ - cursor_)) {
     AddBlock(text.size());
   }
-  char* const copy = cursor_;
-  std::memcpy(copy, text.data(), text.size());
-  last_ = copy;
-  cursor_ = copy + text.size();
-  return std::string_view(copy, text.size());
+  end_ -= text.size();
+  std::memcpy(end_, text.data(), text.size());
+  return std::string_view(end_, text.size());
 }
 
 std::string_view XMLStorage::KeepNumber(double value) {
-  if (cursor_ == nullptr ||
-      KnTree_800::kMaxNumberTextSize > static_cast<std::size_t>(end_ - cursor_)) {
-    AddBlock(KnTree_800::kMaxNumberTextSize);
-  }
-  char* const text = cursor_;
+  char text[KnTree_800::kMaxNumberTextSize];
   char* const end = KnTree_800::WriteNumberText(text, value);
-  last_ = text;
-  cursor_ = end;
-  return std::string_view(text, static_cast<std::size_t>(end - text));
+  return Keep(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 XMLString* XMLStorage::NewText(std::string_view text) {

@@ -69,9 +69,9 @@ class XMLStorage {
   // `size` bytes aligned for any of the storage's objects, valid until
   // Clear.
   void* Allocate(std::size_t size);
-  // Lengthens the piece at `piece`, `size` bytes long, to `newSize` bytes
-  // when it is the last piece made and its block has room; false otherwise,
-  // changing nothing.
+  // Lengthens the object at `piece`, `size` bytes long, to `newSize` bytes
+  // when it is the last object made and its block has room; false
+  // otherwise, changing nothing.
   bool Extend(void* piece, std::size_t size, std::size_t newSize);
   // A copy of `text` in the storage (the empty view for an empty text).
   std::string_view Keep(std::string_view text);
@@ -90,9 +90,11 @@ class XMLStorage {
   void DeleteAdopted();
 
   Block* blocks_ = nullptr;   // the current block first; owned
-  char* cursor_ = nullptr;    // the next free byte of the current block
-  char* end_ = nullptr;       // the end of the current block
-  char* last_ = nullptr;      // the start of the last piece made
+  // The free bytes of the current block lie from cursor_ (objects are made
+  // upward from there) to end_ (texts are kept downward from there).
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+  char* last_ = nullptr;      // the start of the last object made
   std::size_t nextBlockSize_;  // the size of the next block to make
   std::vector<XMLInterface*> adopted_;  // owned; deleted by Clear
 };

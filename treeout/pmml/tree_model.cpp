@@ -48,6 +48,7 @@
 #include "treeout/pmml/scoring_forms.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/document_sink.h"
+#include "treeout/shared/element_stream.h"
 #include "treeout/shared/node_tree_writer.h"
 #include "treeout/shared/scoped_pointer.h"
 #include "treeout/xml/category_index.h"
@@ -66,7 +67,7 @@ using pmml::kReturnLastPrediction;
 
 void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
                                         DocumentSink& sink) {
-  // The elements before the node tree are given up once written: the
+  // Each child is made in a storage of its own, written and given up: the
   // outputs of a target with many categories are many.
   xmlu_800::XMLStorage storage;
   const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
@@ -74,21 +75,31 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   pmml::SetAttribute(treeModel, S::kAlgorithmName, options_.algorithmName);
   const std::string& functionName =
       tree_->IsClassification() ? S::kClassification : S::kRegression;
-  if (options_.randomNumberSet) AddModelIDExtension(functionName, treeModel);
   pmml::SetAttribute(treeModel, S::kFunctionName, functionName);
   if (options_.scoring.lastPrediction) {
     pmml::SetAttribute(treeModel, kNoTrueChildStrategy,
                        std::string(kReturnLastPrediction));
   }
-  AddRiskExtension(treeModel);
-  // The mining schema fills the used-predictor list the later steps read.
-  AddMiningSchema(treeModel);
-  AddOutputs(treeModel);
-  AddModelStats(treeModel, sample);
+  ElementStream stream(treeModel, format, sink);
+  xmlu_800::XMLStorage childStorage;
+  const ScopedPointer<xmlu_800::XMLStorage> childScope(storage_, childStorage);
+  const auto write = [&](const auto& add) {
+    XMLElement& holder = *NewElement(T::kTreeModel);
+    add(holder);
+    stream.WriteChildren(holder);
+    childStorage.Clear();
+  };
+  if (options_.randomNumberSet) {
+    write([&](XMLElement& holder) {
+      AddModelIDExtension(functionName, holder);
+    });
+  }
+  write([this](XMLElement& holder) { AddRiskExtension(holder); });
+  write([this](XMLElement& holder) { AddMiningSchema(holder); });
+  AddOutputs(stream, format, sink);
+  write([&](XMLElement& holder) { AddModelStats(holder, sample); });
 
-  treeModel.SerializeOpen(sink.text(), format);
-  storage.Clear();
-  sink.Boundary();
+  stream.Open();
   WriteNodeTree(
       *tree_->GetRoot(),
       [this, sample](const tree_800::Node& node, const NodeScope* parent,
@@ -97,15 +108,9 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
         return BuildNode(node, parent, branch, childScope, storage, sample);
       },
       format, sink);
-  // The closing extension is built apart and written after the nodes, as
-  // the last child of the TreeModel.
-  XMLElement& tail = *NewElement(T::kTreeModel);
-  AddXTreeModel(tail);
-  for (xmlu_800::XMLInterface* child : tail.children()) {
-    child->Serialize(sink.text(), format);
-  }
-  XMLElement(T::kTreeModel).SerializeClose(sink.text(), format);
-  sink.Boundary();
+  // The closing extension is the last child of the TreeModel.
+  write([this](XMLElement& holder) { AddXTreeModel(holder); });
+  stream.Finish();
 }
 
 void PMMLOutputAdapterImp::AddModelIDExtension(
@@ -169,14 +174,26 @@ void PMMLOutputAdapterImp::AddMiningField(const mdt_800::Variable& field,
   }
 }
 
-void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
+void PMMLOutputAdapterImp::AddOutputs(ElementStream& treeModel,
+                                      XMLFormat& format, DocumentSink& sink) {
   const mdt_800::Variable& target = *metadata_->GetTargetVariable();
-  XMLElement* output = treeModel.AddNewChild(pmml::Name(S::kOutput));
-  const auto addField = [&](std::string name, const std::string& feature) {
-    XMLElement* field = output->AddNewChild(pmml::Name(S::kOutputField));
-    pmml::SetAttribute(*field, S::kName, std::move(name));
+  treeModel.Open();
+  ElementStream output(*NewElement(pmml::Name(S::kOutput)), format, sink);
+  // The fields are made one at a time in a storage of their own: one per
+  // category of the target.
+  xmlu_800::XMLStorage fieldStorage;
+  XMLElement* holder = fieldStorage.NewElement(pmml::Name(S::kOutput));
+  const auto addField = [&](const std::string& name,
+                            const std::string& feature) {
+    XMLElement* field = holder->AddNewChild(pmml::Name(S::kOutputField));
+    pmml::SetAttribute(*field, S::kName, name);
     pmml::SetAttribute(*field, S::kFeature, feature);
     return field;
+  };
+  const auto write = [&]() {
+    output.WriteChildren(*holder);
+    fieldStorage.Clear();
+    holder = fieldStorage.NewElement(pmml::Name(S::kOutput));
   };
   XMLElement* predicted =
       addField("$R-" + target.GetName(), S::kPredictedValue);
@@ -188,15 +205,24 @@ void PMMLOutputAdapterImp::AddOutputs(XMLElement& treeModel) {
     XMLElement* probability =
         addField("$RP-" + target.GetName(), S::kProbability);
     pmml::SetAttribute(*probability, S::kDataType, S::kDouble);
-    for (const mdt_800::Variant& value : CategoryValues(kTargetIndex, target)) {
-      std::string text = pmml::VariantText(value);
-      XMLElement* category = addField("$RP-" + text, S::kProbability);
-      pmml::SetAttribute(*category, S::kValue, std::move(text));
-      pmml::SetAttribute(*category, S::kDataType, S::kDouble);
-    }
+    write();
+    std::string name;
+    ForEachCategoryValue(
+        kTargetIndex, target, [&](const mdt_800::Variant& value) {
+          const std::string text = pmml::VariantText(value);
+          name.assign("$RP-");
+          name += text;
+          XMLElement* category = addField(name, S::kProbability);
+          pmml::SetAttribute(*category, S::kValue, text);
+          pmml::SetAttribute(*category, S::kDataType, S::kDouble);
+          write();
+          return true;
+        });
   }
   XMLElement* entity = addField("$RI-" + target.GetName(), S::kEntityId);
   pmml::SetAttribute(*entity, S::kDataType, S::kInteger);
+  write();
+  output.Finish();
 }
 
 void PMMLOutputAdapterImp::AddModelStats(XMLElement& treeModel,

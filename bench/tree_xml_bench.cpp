@@ -15,10 +15,15 @@
 // operator new (replaced for the whole process by bench/support; pugixml takes
 // its DOM pages from malloc, which is not counted).
 //
+// A second pass over a wrapper of the host that marks the allocations made
+// to answer the library (bench/support/counting_host.h) tells our own
+// allocations apart from the host's. Both passes follow one untimed export,
+// so that what the host works out once for good is not charged to them.
+//
 // A third run per case and document, the host floor, makes every host call
 // and number text of the document without building markup: the part of the
 // time that any writer of this document pays. With --benchmark_repetitions
-// the summary keeps the fastest run of each benchmark.
+// the summary takes the median run of each benchmark.
 //
 // Before the runs, and alone with --check (the test suite's quick mode),
 // the program compares each baseline's document with ours on small trees
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -43,7 +49,9 @@
 
 #include "bench/pugi_baseline.h"
 #include "bench/pugi_pmml_document.h"
+#include "bench/support/counting_host.h"
 #include "bench/support/measure.h"
+#include "host/model_loader.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
 #include "metadata/model_metadata.h"
@@ -59,6 +67,7 @@
 namespace {
 
 using treeout_bench::CountingBuffer;
+using treeout_bench::CountingTree;
 using treeout_bench::CountingWriter;
 using treeout_bench::MeasurePass;
 using treeout_bench::PassCost;
@@ -415,6 +424,87 @@ struct Case {
   std::function<SyntheticModel()> build;
 };
 
+// A model text of `n` entries, as the model loader reads it: numbers and
+// labels "label i" of fields without encoders.
+std::string NumberList(std::size_t n, const char* before, const char* after) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i != 0) text += ',';
+    text += before;
+    text += std::to_string(i);
+    text += after;
+  }
+  return text;
+}
+
+std::string ValueLabels(std::size_t n) {
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i != 0) text += ',';
+    const std::string number = std::to_string(i);
+    text += '[';
+    text += number;
+    text += ",\"label ";
+    text += number;
+    text += "\"]";
+  }
+  return text;
+}
+
+// Models with `n` category values, where the dictionaries are the bulk of
+// the documents: a target of n categories with value labels (every list of
+// the target's categories has n entries: its DataField, the Output, the
+// root's ScoreDistributions), or a nominal predictor of n categories with
+// value labels that the root splits into two branches of n / 2 codes each.
+SyntheticModel LoadModelText(const std::string& text) {
+  host::LoadedModel loaded;
+  std::string error;
+  if (!host::LoadModel(text, "bench", &loaded, &error)) {
+    std::cerr << error << "\n";
+    std::exit(1);
+  }
+  SyntheticModel model;
+  model.metadata = std::move(loaded.metadata);
+  model.tree = std::move(loaded.tree);
+  return model;
+}
+
+SyntheticModel BuildWideTarget(std::size_t n) {
+  std::string frequencies;
+  for (std::size_t i = 0; i < n; ++i) frequencies += i == 0 ? "1" : ",1";
+  return LoadModelText(
+      R"({"treeoutModel":1,"metadata":{"predictors":[{"name":"a"},)"
+      R"({"name":"b","level":"nominal"}],"target":{"name":"t",)"
+      R"("level":"nominal","values":[)" +
+      NumberList(n, "", "") + R"(],"valueLabels":[)" + ValueLabels(n) +
+      R"(]}},"tree":{"classification":true,"settings":{"algorithm":2,)"
+      R"("choices":[2,0]},"root":{"id":1,"count":10,"cls":{"predicted":0,)"
+      R"("frequency":[)" +
+      frequencies + "]}}}}");
+}
+
+SyntheticModel BuildWidePredictor(std::size_t n) {
+  std::string even;
+  std::string odd;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string& branch = i % 2 == 0 ? even : odd;
+    if (!branch.empty()) branch += ',';
+    branch += std::to_string(i);
+  }
+  return LoadModelText(
+      R"({"treeoutModel":1,"metadata":{"predictors":[{"name":"a"},)"
+      R"({"name":"b","level":"nominal","values":[)" +
+      NumberList(n, "", "") + R"(],"valueLabels":[)" + ValueLabels(n) +
+      R"(]}],"target":{"name":"t","level":"nominal"}},"tree":)"
+      R"({"classification":true,"settings":{"algorithm":2,"choices":[2,0]},)"
+      R"("root":{"id":1,"count":10,"cls":{"predicted":0,"frequency":[6,4]},)"
+      R"("splits":[{"predictor":1,"type":"nominal","branches":[[)" +
+      even + "],[" + odd +
+      R"(]]}],"children":[{"id":2,"count":5,"cls":{"predicted":0,)"
+      R"("frequency":[5,0]}},{"id":3,"count":5,"cls":{"predicted":1,)"
+      R"("frequency":[0,5]}}]}}})");
+}
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"cls_10k",
@@ -427,6 +517,8 @@ const std::vector<Case>& Cases() {
        [] { return treeout_synthetic::BuildBalancedRegression(100000); }},
       {"chain_100k",
        [] { return treeout_synthetic::BuildChainClassification(100000); }},
+      {"targets_1m", [] { return BuildWideTarget(1000000); }},
+      {"categories_1m", [] { return BuildWidePredictor(1000000); }},
   };
   return cases;
 }
@@ -452,18 +544,49 @@ std::size_t NodeCount(const SyntheticModel& model) {
 // baseline and walked for the host floor.
 enum class Document { kTreeXML, kPMML };
 
-// One export with our adapter; returns the bytes written.
-std::size_t ExportOurs(Document document, const SyntheticModel& model) {
+// One export with our adapter of `tree` (the model's, or a wrapper of it);
+// returns the bytes written.
+std::size_t ExportTree(Document document,
+                       const tree_800::TreeAlgorithmBase& tree,
+                       const SyntheticModel& model) {
   CountingBuffer buffer;
   std::ostream out(&buffer);
   if (document == Document::kTreeXML) {
-    TreeOut_800::XMLOutputAdapter().GenerateXML(out, *model.tree,
+    TreeOut_800::XMLOutputAdapter().GenerateXML(out, tree,
                                                 model.metadata.get());
   } else {
     TreeOut_800::PMMLOutputAdapter().GeneratePMML(
-        out, *model.tree, model.metadata.get(), tree_800::kLearningSample);
+        out, tree, model.metadata.get(), tree_800::kLearningSample);
   }
   return buffer.count();
+}
+
+std::size_t ExportOurs(Document document, const SyntheticModel& model) {
+  return ExportTree(document, *model.tree, model);
+}
+
+// The allocations of one export of ours that the library makes itself,
+// beside those the host makes to answer it, from an export over a host
+// wrapper that tells them apart (counting_host.h).
+struct OwnCost {
+  double own = 0;
+  double host = 0;
+};
+
+OwnCost MeasureOwn(Document document, const SyntheticModel& model) {
+  const CountingTree counting(*model.tree);
+  const std::uint64_t all = treeout_bench::AllocationCount();
+  const std::uint64_t host = treeout_bench::HostAllocationCount();
+  const std::uint64_t ignored = treeout_bench::IgnoredAllocationCount();
+  ExportTree(document, counting, model);
+  OwnCost cost;
+  cost.host =
+      static_cast<double>(treeout_bench::HostAllocationCount() - host);
+  cost.own = static_cast<double>(treeout_bench::AllocationCount() - all) -
+             cost.host -
+             static_cast<double>(treeout_bench::IgnoredAllocationCount() -
+                                 ignored);
+  return cost;
 }
 
 std::size_t ExportPugi(Document document, const SyntheticModel& model) {
@@ -498,7 +621,13 @@ std::size_t ExportStatXML(TreeOut_800::PMMLOutputAdapter& adapter,
 }
 
 void SetCounters(benchmark::State& state, std::size_t nodes, std::size_t bytes,
-                 const PassCost& cost) {
+                 const PassCost& cost, const OwnCost* own = nullptr) {
+  if (own != nullptr) {
+    state.counters["own_allocs_per_node"] =
+        own->own / static_cast<double>(nodes);
+    state.counters["host_allocs_per_node"] =
+        own->host / static_cast<double>(nodes);
+  }
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["nodes"] = static_cast<double>(nodes);
@@ -526,12 +655,16 @@ void BM_Ours(benchmark::State& state) {
   const SyntheticModel& model = ModelOf(CaseOf(state));
   const Document document = DocumentOf(state);
   std::size_t bytes = 0;
+  // An export before the measured one: what the host works out once for
+  // good (the codes of each branch of a rule) is not charged to the pass.
+  ExportOurs(document, model);
   const PassCost cost =
       MeasurePass([&] { bytes = ExportOurs(document, model); });
+  const OwnCost own = MeasureOwn(document, model);
   for (auto _ : state) {
     benchmark::DoNotOptimize(ExportOurs(document, model));
   }
-  SetCounters(state, NodeCount(model), bytes, cost);
+  SetCounters(state, NodeCount(model), bytes, cost, &own);
 }
 
 void BM_Pugixml(benchmark::State& state) {
@@ -617,26 +750,29 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   struct Figures {
     double nodes = 0, bytes = 0, secondsPerIteration = 0, rssRatio = 0;
-    double allocationsPerNode = 0;
+    double allocationsPerNode = 0, ownAllocationsPerNode = 0;
+    std::vector<double> times;  // seconds per iteration of every run
   };
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      Figures figures;
+      Figures& figures = figures_[run.benchmark_name()];
       figures.nodes = Counter(run, "nodes");
       figures.bytes = Counter(run, "bytes");
       figures.rssRatio = Counter(run, "rss_over_bytes");
       figures.allocationsPerNode = Counter(run, "allocs_per_node");
+      figures.ownAllocationsPerNode = Counter(run, "own_allocs_per_node");
+      figures.times.push_back(run.real_accumulated_time /
+                              static_cast<double>(run.iterations));
+      // With repetitions the median run counts: on a shared machine single
+      // runs measure the neighbours too.
+      std::vector<double> sorted = figures.times;
+      std::sort(sorted.begin(), sorted.end());
+      const std::size_t middle = sorted.size() / 2;
       figures.secondsPerIteration =
-          run.real_accumulated_time / static_cast<double>(run.iterations);
-      // With repetitions the fastest run counts: on a shared machine the
-      // slower ones measure the neighbours.
-      const auto known = figures_.find(run.benchmark_name());
-      if (known == figures_.end() ||
-          figures.secondsPerIteration < known->second.secondsPerIteration) {
-        figures_[run.benchmark_name()] = figures;
-      }
+          sorted.size() % 2 == 1 ? sorted[middle]
+                                 : (sorted[middle - 1] + sorted[middle]) / 2;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -654,13 +790,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void PrintTable(std::ostream& out, const Prefixes& prefixes,
                   bool withStatXML) const {
     out << "\n| case | nodes | bytes | ns/node | MB/s | RSS growth / bytes"
-           " | allocs/node | pugixml ns/node | pugixml MB/s"
+           " | allocs/node | own allocs/node | pugixml ns/node | pugixml MB/s"
            " | pugixml RSS growth / bytes | pugixml allocs/node"
            " | ours / pugixml time | host floor ns/node"
            " | host floor allocs/node |"
         << (withStatXML ? " StatXML ns/node |" : "")
         << "\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-           "---:|---:|"
+           "---:|---:|---:|"
         << (withStatXML ? "---:|" : "") << "\n";
     const Figures none;
     for (const Case& c : Cases()) {
@@ -675,11 +811,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       char line[512];
       std::snprintf(
           line, sizeof line,
-          "| %s | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f | %.0f | %.1f | %.2f"
-          " | %.1f | %.2f | %.0f | %.1f |",
+          "| %s | %.0f | %.0f | %.0f | %.1f | %.2f | %.1f | %.1f | %.0f | %.1f"
+          " | %.2f | %.1f | %.2f | %.0f | %.1f |",
           c.name, ours->nodes, ours->bytes, NsPerNode(*ours),
           MBPerSecond(*ours), ours->rssRatio, ours->allocationsPerNode,
-          NsPerNode(p), MBPerSecond(p), p.rssRatio, p.allocationsPerNode,
+          ours->ownAllocationsPerNode, NsPerNode(p), MBPerSecond(p), p.rssRatio, p.allocationsPerNode,
           p.secondsPerIteration > 0
               ? ours->secondsPerIteration / p.secondsPerIteration
               : 0.0,

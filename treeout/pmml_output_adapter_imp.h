@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -340,7 +339,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // order.
   std::vector<std::int32_t> usedPredictors_;
   // Per predictor and then for the target, the codes the tree uses.
-  std::vector<std::set<double>> categoryIndex_;
+  std::vector<std::vector<double>> categoryIndex_;
   Options options_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call

@@ -4,7 +4,6 @@
 #define TREEOUT_TREEOUT_XML_OUTPUT_ADAPTER_H_
 
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -160,7 +159,7 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   tree_800::AlgSettings* settings_ = nullptr;          // owned
   const mdt_800::ModelMetadata* metadata_ = nullptr;   // borrowed
   // Per predictor and then for the target, the codes the tree uses.
-  std::vector<std::set<double>> categoryIndex_;
+  std::vector<std::vector<double>> categoryIndex_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
   bool exactSplitValues_ = false;

@@ -70,6 +70,9 @@ class MarkupCursor {
   MarkupCursor(const MarkupCursor&) = delete;
   MarkupCursor& operator=(const MarkupCursor&) = delete;
 
+  // The bytes written so far, in the string and the buffer.
+  std::size_t size() const { return out_.size() + used_; }
+
   // Returns room for `bound` bytes after what was written.
   char* Room(std::size_t bound) {
     if (bound <= kBufferSize - used_) return buffer_ + used_;
@@ -170,6 +173,7 @@ class XMLElementWriter {
     if (selfClose && element.children().empty()) {
       Write("/>");
       format_.lineBreaks = true;
+      AtBoundary();
       return false;
     }
     Write(">");
@@ -191,6 +195,7 @@ class XMLElementWriter {
     *p++ = '>';
     cursor_.Commit(p);
     format_.lineBreaks = true;
+    AtBoundary();
   }
 
   // Writes a node that is not walked in place as an element.
@@ -245,6 +250,14 @@ class XMLElementWriter {
  private:
   void Write(std::string_view text) {
     cursor_.Commit(Put(cursor_.Room(text.size()), text));
+  }
+
+  // After an element's end: tells the format's boundary once enough text
+  // was written.
+  void AtBoundary() {
+    XMLBoundary* const boundary = format_.boundary;
+    if (boundary == nullptr || cursor_.size() < boundary->limit) return;
+    boundary->Reached(cursor_.Release());
   }
 
   // The optional line feed and indentation, "<", the name and the

@@ -2,7 +2,24 @@
 #ifndef TREEOUT_XMLU_XML_FORMAT_H_
 #define TREEOUT_XMLU_XML_FORMAT_H_
 
+#include <cstddef>
+#include <string>
+
 namespace xmlu_800 {
+
+// Where the serialisation may hand on what it has written so far: told
+// between two pieces of markup (after the end of an element, a '>') once
+// the output holds `limit` bytes or more, so that one large element does
+// not have to be held whole as text.
+class XMLBoundary {
+ public:
+  virtual ~XMLBoundary() = default;
+  // May hand on the text of `out` and empty it (the serialisation goes on
+  // appending to it).
+  virtual void Reached(std::string& out) = 0;
+
+  std::size_t limit = static_cast<std::size_t>(-1);
+};
 
 // Passed by reference from node to node; the nodes update `lineBreaks` and
 // `depth` as they go. Start each document with a fresh value.
@@ -21,6 +38,9 @@ struct XMLFormat {
   // what it reads as UTF-8, so that text written with it needs no second
   // pass. Off by default: the bytes are written as they are.
   bool repairText = false;
+  // Told when the output may be cut (see XMLBoundary); null by default.
+  // Borrowed.
+  XMLBoundary* boundary = nullptr;
 };
 
 }  // namespace xmlu_800

@@ -15,6 +15,17 @@ namespace {
 // as a tenth of an export's time, which would be charged to the export. The
 // measured work runs on the thread that reads the count.
 thread_local std::uint64_t tAllocations = 0;
+thread_local std::uint64_t tHostAllocations = 0;
+thread_local std::uint64_t tIgnoredAllocations = 0;
+// What the open scopes make of an allocation: 0 the library's, 1 the
+// host's, 2 ignored. The innermost scope decides.
+thread_local int tBucket = 0;
+
+void CountAllocation() {
+  ++tAllocations;
+  if (tBucket == 1) ++tHostAllocations;
+  if (tBucket == 2) ++tIgnoredAllocations;
+}
 
 // Out of line, so that the compiler does not pair a free with the new
 // expressions it sees inlined.
@@ -26,13 +37,13 @@ thread_local std::uint64_t tAllocations = 0;
 // brings its own operator new (AddressSanitizer) must never see memory from
 // one family released through the other.
 void* operator new(std::size_t size) {
-  ++tAllocations;
+  CountAllocation();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++tAllocations;
+  CountAllocation();
   return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
@@ -52,6 +63,33 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 namespace treeout_bench {
 
 std::uint64_t AllocationCount() { return tAllocations; }
+std::uint64_t HostAllocationCount() { return tHostAllocations; }
+std::uint64_t IgnoredAllocationCount() { return tIgnoredAllocations; }
+
+namespace {
+
+// The bucket before the innermost scope, per nesting level: scopes nest
+// only a few levels deep (a host answer that calls the host).
+thread_local int tSaved[16];
+thread_local int tDepth = 0;
+
+void EnterBucket(int bucket) {
+  if (tDepth < 16) tSaved[tDepth] = tBucket;
+  ++tDepth;
+  tBucket = bucket;
+}
+
+void LeaveBucket() {
+  --tDepth;
+  tBucket = tDepth < 16 ? tSaved[tDepth] : 0;
+}
+
+}  // namespace
+
+HostScope::HostScope() { EnterBucket(1); }
+HostScope::~HostScope() { LeaveBucket(); }
+IgnoredScope::IgnoredScope() { EnterBucket(2); }
+IgnoredScope::~IgnoredScope() { LeaveBucket(); }
 
 long StatusKb(const char* key) {
   std::ifstream status("/proc/self/status");

@@ -37,6 +37,31 @@ class CountingBuffer : public std::streambuf {
 // counting one (memory a library takes from malloc directly is not counted).
 std::uint64_t AllocationCount();
 
+// Of those, the calls made while a HostScope or an IgnoredScope was open on
+// the thread.
+std::uint64_t HostAllocationCount();
+std::uint64_t IgnoredAllocationCount();
+
+// While one lives, the thread's allocations are the host's: made to answer
+// a call of the library (counting_host.h opens one around every answer).
+class HostScope {
+ public:
+  HostScope();
+  ~HostScope();
+  HostScope(const HostScope&) = delete;
+  HostScope& operator=(const HostScope&) = delete;
+};
+
+// While one lives, the thread's allocations are the measuring's own and
+// neither the host's nor the library's (the wrappers of counting_host.h).
+class IgnoredScope {
+ public:
+  IgnoredScope();
+  ~IgnoredScope();
+  IgnoredScope(const IgnoredScope&) = delete;
+  IgnoredScope& operator=(const IgnoredScope&) = delete;
+};
+
 // The value of `key` ("VmRSS", "VmHWM") in /proc/self/status in kB, or -1.
 long StatusKb(const char* key);
 

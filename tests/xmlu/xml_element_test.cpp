@@ -420,6 +420,42 @@ TEST(XMLElementTest, OpenStreamedChildrenAndCloseEqualSerialize) {
   }
 }
 
+// Takes the text a serialisation hands on at its boundaries.
+class CollectingBoundary : public XMLBoundary {
+ public:
+  void Reached(std::string& out) override {
+    pieces.push_back(out);
+    out.clear();
+  }
+  std::vector<std::string> pieces;
+};
+
+// A large element is handed on in pieces cut after an element's end, which
+// together are what it writes whole.
+TEST(XMLElementTest, LargeElementIsHandedOnInPiecesAtBoundaries) {
+  XMLElement root("R");
+  for (int i = 0; i < 1000; ++i) {
+    XMLElement* child = root.AddNewChild("C");
+    child->AddAttribute("i", static_cast<double>(i));
+    child->AddNewChild("Value", "text");
+  }
+  const std::string whole = Write(root);
+  CollectingBoundary boundary;
+  boundary.limit = 1000;
+  XMLFormat format;
+  format.boundary = &boundary;
+  std::string out;
+  root.Serialize(out, format);
+  ASSERT_GT(boundary.pieces.size(), 10u);
+  std::string joined;
+  for (const std::string& piece : boundary.pieces) {
+    EXPECT_GE(piece.size(), 1000u);
+    EXPECT_EQ('>', piece.back());
+    joined += piece;
+  }
+  EXPECT_EQ(whole, joined + out);
+}
+
 TEST(XMLElementTest, OpenAndCloseWithoutChildrenWriteBothTags) {
   XMLElement element("E");
   element.AddAttribute("k", "v");

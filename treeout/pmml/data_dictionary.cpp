@@ -19,7 +19,6 @@
 // may have millions, are made and written one at a time.
 #include <cstddef>
 #include <locale>
-#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -277,7 +276,7 @@ std::vector<mdt_800::Variant> PMMLOutputAdapterImp::CategoryValues(
 bool PMMLOutputAdapterImp::ForEachCategoryValue(int index,
                                                 const mdt_800::Variable& field,
                                                 const CategoryVisitor& visit) {
-  const std::set<double>* codes = CategorySet(categoryIndex_, index);
+  const std::vector<double>* codes = CategorySet(categoryIndex_, index);
   if (codes == nullptr || codes->empty()) return true;
   const mdt_800::Encoder* encoder = field.GetEncoding();
   const auto visitDecoded = [&](double code) {

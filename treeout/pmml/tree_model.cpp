@@ -31,7 +31,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -199,7 +198,7 @@ void PMMLOutputAdapterImp::AddOutputs(ElementStream& treeModel,
       addField("$R-" + target.GetName(), S::kPredictedValue);
   pmml::SetAttribute(*predicted, S::kDataType, pmml::DataTypeText(target));
 
-  const std::set<double>* codes = CategorySet(categoryIndex_, kTargetIndex);
+  const std::vector<double>* codes = CategorySet(categoryIndex_, kTargetIndex);
   if (target.GetMeasurementLevel() != global_800::kContinuous &&
       codes != nullptr && !codes->empty()) {
     XMLElement* probability =

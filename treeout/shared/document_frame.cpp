@@ -26,6 +26,8 @@ void WriteDocumentFrame(std::ostream& out,
   DocumentSink streamed(output, kDocumentChunkSize, format.repairText);
   DocumentSink collected;
   DocumentSink& sink = transcoder != nullptr ? collected : streamed;
+  // Large elements are handed on in pieces too.
+  if (transcoder == nullptr) format.boundary = &streamed;
   sink.text() = std::move(prolog);
   if (body) {
     root.SerializeOpen(sink.text(), format);

@@ -7,7 +7,13 @@ namespace TreeOut_800 {
 
 DocumentSink::DocumentSink(xmlu_800::XMLOutput& output, std::size_t chunkSize,
                            bool repaired)
-    : output_(&output), chunkSize_(chunkSize), repaired_(repaired) {}
+    : output_(&output), chunkSize_(chunkSize), repaired_(repaired) {
+  limit = chunkSize;
+}
+
+void DocumentSink::Reached(std::string& out) {
+  if (&out == &text_) Boundary();
+}
 
 void DocumentSink::Boundary() {
   if (output_ == nullptr || text_.size() < chunkSize_) return;

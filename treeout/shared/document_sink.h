@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string>
 
+#include "xmlu/xml_format.h"
+
 namespace xmlu_800 {
 class XMLOutput;
 }  // namespace xmlu_800
@@ -17,7 +19,10 @@ namespace TreeOut_800 {
 // The size of the pieces a streamed document goes to its stream in.
 inline constexpr std::size_t kDocumentChunkSize = 256 * 1024;
 
-class DocumentSink {
+// As the boundary of a format it is told between pieces of markup inside
+// one element too, so that one element of millions of children is written
+// in pieces.
+class DocumentSink : public xmlu_800::XMLBoundary {
  public:
   // Streams: whenever a boundary finds `chunkSize` bytes or more collected,
   // they are converted and written to `output`; with `repaired`, the text
@@ -39,6 +44,9 @@ class DocumentSink {
   // Marks a place where the text ends between two pieces of markup (after a
   // '>'), where it may be cut.
   void Boundary();
+
+  // xmlu_800::XMLBoundary: a boundary, when `out` is text().
+  void Reached(std::string& out) override;
 
   // Streaming: writes what is left and ends the conversion. Collecting:
   // does nothing; text() holds the whole document.

@@ -5,7 +5,6 @@
 #define TREEOUT_TREEOUT_XML_CATEGORY_INDEX_H_
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include "common/kn_status.h"
@@ -22,8 +21,9 @@ class TreeAlgorithmBase;
 namespace TreeOut_800 {
 
 // Per predictor (in predictor order) and then for the target: the ascending
-// category codes that the tree refers to.
-using CategoryIndex = std::vector<std::set<double>>;
+// category codes that the tree refers to, each once (as an ordered set of
+// doubles would hold them).
+using CategoryIndex = std::vector<std::vector<double>>;
 
 // Code of the status BuildCategoryIndex returns for a tree without a root.
 inline constexpr int kNoRootStatusCode = 10004;
@@ -66,7 +66,8 @@ int SplitChoice(const tree_800::AlgSettings* settings, int predictor);
 // The code set of field `index` in `index`: a predictor index, or
 // kTargetIndex for the target's (the last) set. Null for any other index or
 // an empty index. Borrowed from `index`.
-const std::set<double>* CategorySet(const CategoryIndex& index, int field);
+const std::vector<double>* CategorySet(const CategoryIndex& index,
+                                      int field);
 
 }  // namespace TreeOut_800
 

@@ -19,7 +19,6 @@
 // built with its FormatSpec and written, its Categories, of which a field
 // may have millions, one at a time, and its MissingValues whole.
 #include <cstddef>
-#include <set>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -116,7 +115,7 @@ void XMLOutputAdapter::AddCategories(int index,
                                      const mdt_800::Variable& variable,
                                      ElementStream& parent, DocumentSink& sink,
                                      XMLFormat& format) {
-  const std::set<double>* codes = CategorySet(categoryIndex_, index);
+  const std::vector<double>* codes = CategorySet(categoryIndex_, index);
   if (codes == nullptr || codes->empty()) return;
 
   parent.Open();

@@ -27,7 +27,7 @@ using treeout_test::NoSettingsTree;
 using treeout_test::SetClsStatistics;
 using treeout_test::SetRegStatistics;
 using treeout_test::SettingsWithChoices;
-using Codes = std::set<double>;
+using Codes = std::vector<double>;
 
 // Three predictors: nominal, ordinal and scale by their split choices.
 std::unique_ptr<mdt_800::ModelMetadata> ThreePredictors() {
@@ -100,6 +100,32 @@ TEST(CategoryIndexTest, CollectsCodesByPredictorTreatment) {
   EXPECT_EQ(index[1], (Codes{4, 6}));
   EXPECT_EQ(index[2], Codes{});
   EXPECT_EQ(index[3], Codes{0});
+}
+
+// Category codes are gathered in batches; many codes, out of order, over
+// several rules and nodes, come out ascending and each once.
+TEST(CategoryIndexTest, ManyCodesComeOutAscendingEachOnce) {
+  auto tree = NewTree(true);
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 4, 0, {4});
+  std::vector<int> even;
+  std::vector<int> odd;
+  for (int code = 2999; code >= 0; --code) {
+    (code % 2 == 0 ? even : odd).push_back(code);
+  }
+  root->AddSplitRule(NominalRule(0, {even, odd}));
+  host::MemNode* child = tree->AddChild(root, 2);
+  SetClsStatistics(*child, 2, 0, {2});
+  std::vector<int> overlapping;
+  for (int code = 1500; code < 4500; code += 3) overlapping.push_back(code);
+  child->AddSplitRule(NominalRule(0, {overlapping}));
+  SetClsStatistics(*tree->AddChild(child, 3), 1, 0, {1});
+  SetClsStatistics(*tree->AddChild(root, 4), 2, 0, {2});
+
+  std::set<double> expected;
+  for (int code = 0; code < 3000; ++code) expected.insert(code);
+  for (const int code : overlapping) expected.insert(code);
+  EXPECT_EQ(Build(*tree)[0], Codes(expected.begin(), expected.end()));
 }
 
 TEST(CategoryIndexTest, WalksChainWithoutRecursion) {

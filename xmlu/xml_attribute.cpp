@@ -9,12 +9,15 @@
 namespace xmlu_800 {
 
 XMLAttribute::XMLAttribute(std::string name, std::string_view value)
-    : nameSize_(0), owned_(0), constantName_(0) {
+    : nameSize_(0), owned_(0), constantName_(0), plainValue_(0) {
   OwnCopies(name, value);
 }
 
 XMLAttribute::XMLAttribute(XMLName name, std::string_view value)
-    : nameSize_(0), owned_(0), constantName_(name.constant() ? 1 : 0) {
+    : nameSize_(0),
+      owned_(0),
+      constantName_(name.constant() ? 1 : 0),
+      plainValue_(0) {
   OwnCopies(name.view(), value);
 }
 
@@ -25,17 +28,25 @@ XMLAttribute::XMLAttribute(Referring, std::string_view name, bool constantName,
       nameSize_(CheckedNameSize(name.size())),
       owned_(0),
       constantName_(constantName ? 1 : 0),
+      plainValue_(0),
       valueSize_(CheckedTextSize(value.size())) {}
 
 XMLAttribute::~XMLAttribute() { Release(); }
 
 XMLAttribute::XMLAttribute(const XMLAttribute& other)
-    : nameSize_(0), owned_(0), constantName_(other.constantName_) {
+    : nameSize_(0),
+      owned_(0),
+      constantName_(other.constantName_),
+      plainValue_(other.plainValue_) {
   OwnCopies(other.name(), other.value());
 }
 
 XMLAttribute::XMLAttribute(XMLAttribute&& other) noexcept
-    : XMLInterface(std::move(other)), nameSize_(0), owned_(0), constantName_(0) {
+    : XMLInterface(std::move(other)),
+      nameSize_(0),
+      owned_(0),
+      constantName_(0),
+      plainValue_(0) {
   TakeFields(other);
   // The other keeps referring to the texts but no longer owns them.
   other.owned_ = 0;
@@ -47,6 +58,7 @@ void XMLAttribute::TakeFields(const XMLAttribute& other) {
   nameSize_ = other.nameSize_;
   owned_ = other.owned_;
   constantName_ = other.constantName_;
+  plainValue_ = other.plainValue_;
   valueSize_ = other.valueSize_;
 }
 
@@ -99,7 +111,11 @@ void XMLAttribute::AppendMarkup(std::string& out, bool repair) const {
     out += name();
   }
   out += "=\"";
-  AppendEscapedAttributeValue(out, value(), repair);
+  if (plainValue()) {
+    out += value();
+  } else {
+    AppendEscapedAttributeValue(out, value(), repair);
+  }
   out += '"';
 }
 

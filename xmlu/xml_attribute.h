@@ -50,6 +50,9 @@ class XMLAttribute : public XMLInterface {
   // True when the name was made from a literal or a constant (see
   // XMLName): a text of the writer's own, which needs no repairing.
   bool constantName() const { return constantName_ != 0; }
+  // True when the value is number text the element wrote itself, which
+  // holds nothing to escape or repair.
+  bool plainValue() const { return plainValue_ != 0; }
 
  private:
   friend class XMLElement;
@@ -68,10 +71,11 @@ class XMLAttribute : public XMLInterface {
 
   const char* name_ = "";   // written as it is
   const char* value_ = "";  // unescaped
-  std::uint32_t nameSize_ : 30;
+  std::uint32_t nameSize_ : 29;
   // True when name_ starts a block that holds both texts and is owned.
   std::uint32_t owned_ : 1;
   std::uint32_t constantName_ : 1;
+  std::uint32_t plainValue_ : 1;
   std::uint32_t valueSize_ = 0;
 };
 

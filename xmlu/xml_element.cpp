@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "common/number_chars.h"
+#include "xmlu/copy_bytes.h"
 #include "xmlu/xml_storage.h"
 #include "xmlu/xml_string.h"
 #include "xmlu/xml_text.h"
@@ -45,13 +46,12 @@ std::size_t IndentWidth(const XMLFormat& format, int depth) {
 }
 
 char* Put(char* dest, std::string_view text) {
-  if (text.empty()) return dest;
-  std::memcpy(dest, text.data(), text.size());
+  CopyBytes(dest, text.data(), text.size());
   return dest + text.size();
 }
 
 char* PutTabs(char* dest, std::size_t count) {
-  std::memset(dest, '\t', count);
+  if (count > 0) std::memset(dest, '\t', count);
   return dest + count;
 }
 
@@ -270,7 +270,8 @@ class XMLElementWriter {
     for (const XMLAttribute& attribute : element.attributes()) {
       bound += 4 + attributeTabs +
                NameBound(attribute.name(), attribute.constantName()) +
-               kMaxAttributeExpansion * attribute.value().size();
+               (attribute.plainValue() ? 1 : kMaxAttributeExpansion) *
+                   attribute.value().size();
     }
     char* p = cursor_.Room(bound);
     if (LineBreaksOn(format_)) *p++ = '\n';
@@ -282,7 +283,10 @@ class XMLElementWriter {
       p = PutTabs(p, attributeTabs);
       p = PutName(p, attribute.name(), attribute.constantName());
       p = Put(p, "=\"");
-      p = WriteEscapedAttributeValue(p, attribute.value(), format_.repairText);
+      p = attribute.plainValue()
+              ? Put(p, attribute.value())
+              : WriteEscapedAttributeValue(p, attribute.value(),
+                                           format_.repairText);
       *p++ = '"';
     }
     cursor_.Commit(p);
@@ -431,6 +435,7 @@ XMLAttribute* XMLElement::AttributeSlot() {
         new (moved + i) XMLAttribute(
             XMLAttribute::Referring{}, attributes_[i].name(),
             attributes_[i].constantName(), attributes_[i].value());
+        moved[i].plainValue_ = attributes_[i].plainValue_;
       }
       attributes_ = moved;
     }
@@ -481,15 +486,21 @@ XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
 }
 
 XMLAttribute* XMLElement::AddAttribute(XMLName name, double value) {
+  XMLAttribute* attribute = nullptr;
   if (storage_ != nullptr) {
-    return EmplaceAttribute(name.view(), name.constant(),
-                            storage_->KeepNumber(value));
+    attribute = EmplaceAttribute(name.view(), name.constant(),
+                                 storage_->KeepNumber(value));
+  } else {
+    char text[KnTree_800::kMaxNumberTextSize];
+    char* const end = KnTree_800::WriteNumberText(text, value);
+    attribute = EmplaceAttribute(
+        name.view(), name.constant(),
+        std::string_view(text, static_cast<std::size_t>(end - text)));
   }
-  char text[KnTree_800::kMaxNumberTextSize];
-  char* const end = KnTree_800::WriteNumberText(text, value);
-  return EmplaceAttribute(
-      name.view(), name.constant(),
-      std::string_view(text, static_cast<std::size_t>(end - text)));
+  // Number text needs no escaping: it is digits, a point, a sign, "e",
+  // "inf" or "nan".
+  attribute->plainValue_ = 1;
+  return attribute;
 }
 
 void XMLElement::ReserveChild() {

@@ -4,6 +4,7 @@
 #define TREEOUT_XMLU_XML_NAME_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -18,19 +19,23 @@ template <typename Char>
 concept LiteralChar = std::is_same_v<Char, const char>;
 
 // Most names are constants of the writers: a name made from a string literal
-// only refers to it, so names of any length cost no allocation. Any other
-// name is copied and owned. A copyable value.
+// only refers to it, so names of any length cost no allocation, and passing
+// one on costs two words. Any other name is copied once and shared by the
+// name's copies. A copyable value.
 class XMLName {
  public:
   // Owns `name`.
-  explicit XMLName(std::string name) : owned_(std::move(name)) {}
+  explicit XMLName(std::string name)
+      : owned_(std::make_shared<const std::string>(std::move(name))) {
+    text_ = *owned_;
+  }
   // Refers to `literal` (a constant array) without copying it.
   // REQUIRES: `literal` has static storage duration (a string literal or a
   // constant array at namespace scope) and holds its text followed by one
   // NUL.
   template <LiteralChar Char, std::size_t N>
   explicit XMLName(Char (&literal)[N])
-      : literal_(literal, N - 1), isLiteral_(true) {}
+      : text_(literal, N - 1), isLiteral_(true) {}
 
   // Refers to `name` without copying it.
   // REQUIRES: `name` has static storage duration and never changes (a
@@ -42,25 +47,21 @@ class XMLName {
   // tag, say).
   // REQUIRES: `name` outlives every element and attribute named with it,
   // and is the text of a literal or a constant (it is never repaired).
-  static XMLName Borrowed(std::string_view name) {
-    XMLName borrowed{std::string()};
-    borrowed.literal_ = name;
-    borrowed.isLiteral_ = true;
-    return borrowed;
-  }
+  static XMLName Borrowed(std::string_view name) { return XMLName(name); }
 
-  // The name's text; valid while this name lives.
-  std::string_view view() const {
-    return isLiteral_ ? literal_ : std::string_view(owned_);
-  }
+  // The name's text; valid while this name (or a copy of it) lives.
+  std::string_view view() const { return text_; }
   // True when the text has static storage duration (a literal or a
   // constant), so that it may be referred to for good.
   bool constant() const { return isLiteral_; }
 
  private:
-  std::string_view literal_;  // static storage, when isLiteral_
+  explicit XMLName(std::string_view constant)
+      : text_(constant), isLiteral_(true) {}
+
+  std::string_view text_;  // static storage when isLiteral_, else owned_
   bool isLiteral_ = false;
-  std::string owned_;  // the name otherwise
+  std::shared_ptr<const std::string> owned_;  // the name otherwise
 };
 
 }  // namespace xmlu_800

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "common/number_chars.h"
+#include "xmlu/copy_bytes.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_string.h"
 
@@ -119,7 +120,7 @@ std::string_view XMLStorage::Keep(std::string_view text) {
     AddBlock(text.size());
   }
   end_ -= text.size();
-  std::memcpy(end_, text.data(), text.size());
+  CopyBytes(end_, text.data(), text.size());
   return std::string_view(end_, text.size());
 }
 

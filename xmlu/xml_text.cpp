@@ -21,6 +21,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "xmlu/copy_bytes.h"
 #include "xmlu/utf8_check.h"
 
 namespace xmlu_800 {
@@ -86,8 +87,7 @@ constexpr std::array<std::string_view, 7> kEntities = {
 constexpr std::string_view kBlankReference = "&#32;";
 
 char* Put(char* dest, std::string_view text) {
-  if (text.empty()) return dest;
-  std::memcpy(dest, text.data(), text.size());
+  CopyBytes(dest, text.data(), text.size());
   return dest + text.size();
 }
 

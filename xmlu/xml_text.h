@@ -30,7 +30,7 @@ void AppendEscapedText(std::string& out, std::string_view text,
 
 // The longest text a node holds (4 GiB - 1), and the longest name.
 inline constexpr std::size_t kMaxTextSize = 0xFFFFFFFF;
-inline constexpr std::size_t kMaxNameSize = 0x3FFFFFFF;
+inline constexpr std::size_t kMaxNameSize = 0x1FFFFFFF;
 
 // `size` as the 32-bit size nodes keep. Throws std::length_error when it is
 // above kMaxTextSize, as a string does beyond its largest size.

@@ -7,6 +7,13 @@
 // cheaper ones where they are known to give the same bytes:
 //
 // - A whole number below 1e15 is written as its integer digits.
+// - A value between 1e-8 and 1e37 is scaled by a power of ten that is a
+//   double exactly, so that the product z lies in [1e14, 1e15): its 15
+//   digits are z rounded to an integer. The product is a double y and an
+//   error term, both exact (a fused multiply-add gives the error of a
+//   product exactly, and the remainder of a division), so the fraction of z
+//   is known to far better than 1e-12; only when it lies that close to one
+//   half, where rounding could go either way, is the value passed on.
 // - Otherwise the shortest text that reads back as the value (to_chars
 //   without a precision) is taken apart into digits and an exponent. For a
 //   normal double it holds at most 17 digits, lies within half a unit of the
@@ -28,6 +35,7 @@
 
 #include <locale.h>
 
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -176,6 +184,101 @@ char* WriteFromShortest(char* dest, double value) {
   return WriteDigits(dest, digits);
 }
 
+// Powers of ten that are doubles exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                   1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
+                                   1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+// How close to one half the fraction of the scaled value may come before
+// its rounding is left to the precise conversion; the fraction is known to
+// within about 1e-16.
+constexpr double kTieMargin = 1e-12;
+
+// The decimal exponent x * 10^-scale would need to land in [1e14, 1e15):
+// floor(log10(2^exponent)) for the binary exponent of `magnitude`, which
+// is the value's decimal exponent or one below it.
+int DecimalExponentGuess(double magnitude) {
+  const int binary =
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) -
+      1023;
+  // 78913 / 2^18 is log10(2) to well within what these exponents need.
+  return (binary * 78913) >> 18;
+}
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536"
+    "37383940414243444546474849505152535455565758596061626364656667686970717273"
+    "7475767778798081828384858687888990919293949596979899";
+
+// Writes the four digits of `value` (below 10000).
+void PutFourDigits(char* dest, std::uint32_t value) {
+  std::memcpy(dest, kDigitPairs + 2 * (value / 100), 2);
+  std::memcpy(dest + 2, kDigitPairs + 2 * (value % 100), 2);
+}
+
+// Writes the 15 digits of `value`. REQUIRES: 1e14 <= value < 1e15.
+void PutFifteenDigits(char* dest, std::uint64_t value) {
+  const auto high = static_cast<std::uint32_t>(value / 100000000);  // 7
+  const auto low = static_cast<std::uint32_t>(value % 100000000);   // 8
+  dest[0] = static_cast<char>('0' + high / 1000000);
+  const std::uint32_t rest = high % 1000000;
+  std::memcpy(dest + 1, kDigitPairs + 2 * (rest / 10000), 2);
+  PutFourDigits(dest + 3, rest % 10000);
+  PutFourDigits(dest + 7, low / 10000);
+  PutFourDigits(dest + 11, low % 10000);
+}
+
+// The digits of `magnitude` rounded to 15 significant digits, when the
+// scaling described above decides them; false to leave the value to the
+// other paths. REQUIRES: `magnitude` is normal and positive.
+bool ScaledDigits(double magnitude, Digits& digits) {
+  int exponent = DecimalExponentGuess(magnitude);
+  for (int attempt = 0; attempt < 2; ++attempt, ++exponent) {
+    const int scale = kSignificantDigits - 1 - exponent;
+    if (scale > kLargestExactPower || scale < -kLargestExactPower) {
+      return false;
+    }
+    double y = 0.0;
+    double error = 0.0;
+    if (scale >= 0) {
+      const double power = kExactPowers[scale];
+      y = magnitude * power;
+      error = std::fma(magnitude, power, -y);
+    } else {
+      const double power = kExactPowers[-scale];
+      y = magnitude / power;
+      error = std::fma(-y, power, magnitude) / power;
+    }
+    // A guess one too low gives 16 digits: the next attempt scales less.
+    if (y >= kExactPowers[kSignificantDigits]) continue;
+    // The fraction of z, within (-0.0625, 1.0625): the error is below half
+    // a unit of y, and y has three binary places below 1e15.
+    const double whole = std::floor(y);
+    const double fraction = (y - whole) + error;
+    if (std::fabs(fraction - 0.5) <= kTieMargin) return false;
+    auto rounded = static_cast<std::uint64_t>(whole);
+    if (fraction > 0.5) ++rounded;
+    int decimalExponent = exponent;
+    if (rounded >= static_cast<std::uint64_t>(kExactPowers[kSignificantDigits])) {
+      rounded /= 10;
+      ++decimalExponent;
+    }
+    if (rounded < static_cast<std::uint64_t>(kExactPowers[kSignificantDigits - 1])) {
+      return false;
+    }
+    PutFifteenDigits(digits.digit, rounded);
+    digits.count = kSignificantDigits;
+    while (digits.count > 1 && digits.digit[digits.count - 1] == '0') {
+      --digits.count;
+    }
+    digits.exponent = decimalExponent;
+    return true;
+  }
+  return false;
+}
+
 std::string FormatWithPrintf(double value, const char* format) {
   char buffer[512];
   const int n = std::snprintf(buffer, sizeof buffer, format, value);
@@ -207,6 +310,11 @@ char* WriteNumberText(char* dest, double value) {
   }
   if (magnitude == std::numeric_limits<double>::infinity()) {
     return WritePrecise(dest, value);
+  }
+  Digits digits;
+  if (ScaledDigits(magnitude, digits)) {
+    if (value < 0) *dest++ = '-';
+    return WriteDigits(dest, digits);
   }
   return WriteFromShortest(dest, value);
 }

@@ -62,6 +62,12 @@ const std::vector<Case>& Cases() {
       {6338.035485622265, "6338.03548562226"},
       {43322.59526697835, "43322.5952669784"},
       {2.2250738585072014e-308, "2.2250738585072e-308"},
+      // Scaled to 15 digits: exact ties at the last digit go the precise
+      // way (to even), and the ends of the scaled range.
+      {123456789012345.5, "123456789012346"},
+      {123456789012344.5, "123456789012344"},
+      {1.2345678901234567e-8, "1.23456789012346e-08"},
+      {1.2345678901234567e36, "1.23456789012346e+36"},
       {1.7976931348623157e308, "1.79769313486232e+308"},
       {std::numeric_limits<double>::infinity(), "inf"},
       {-std::numeric_limits<double>::infinity(), "-inf"},

@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/export.h"
@@ -140,10 +141,10 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN bool ForEachListedCategory(int index,
                                             const mdt_800::Variable& field,
                                             const CategoryVisitor& visit);
-  // The text that stands for `code` of `field`. `format` is not used.
-  TREEOUT_HIDDEN std::string DecodeFirstValue(const mdt_800::Variable& field,
-                                              double code,
-                                              const char* format) const;
+  // The text that stands for `code` of `field`, valid until the next decode
+  // of the call. `format` is not used.
+  TREEOUT_HIDDEN std::string_view DecodeFirstValue(
+      const mdt_800::Variable& field, double code, const char* format) const;
 
   // TreeModel, written straight into `sink` between the root's tags: its
   // node tree is streamed like the Tree XML's.
@@ -235,7 +236,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
       const mdt_800::Variable& field, bool missing);
   TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName, const char* op,
-                                   std::string value, XMLElement& parent);
+                                   std::string_view value, XMLElement& parent);
   TREEOUT_HIDDEN void AddTrue(XMLElement& parent);
   TREEOUT_HIDDEN void AddFalse(XMLElement& parent);
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/export.h"
@@ -103,8 +104,8 @@ class TREEOUT_EXPORT XMLOutputAdapter {
                                const mdt_800::EncodingItem& first,
                                const mdt_800::EncodingItem& second,
                                XMLElement& parent);
-  TREEOUT_HIDDEN void AddValue(std::string text, XMLElement& parent);
-  TREEOUT_HIDDEN void AddLabel(std::string text, XMLElement& parent);
+  TREEOUT_HIDDEN void AddValue(std::string_view text, XMLElement& parent);
+  TREEOUT_HIDDEN void AddLabel(std::string_view text, XMLElement& parent);
 
   // Node tree. The tree element and its nodes are written straight into
   // `sink`, one node element at a time, instead of being appended to a
@@ -146,10 +147,11 @@ class TREEOUT_EXPORT XMLOutputAdapter {
                                          XMLElement& parent);
   // The text that stands for `code` of `variable`: the number itself
   // without an encoder, else the first value of what the code decodes to
-  // ("" when it decodes to nothing). `numberFormat` is not used.
-  TREEOUT_HIDDEN std::string DecodeFirstValue(const mdt_800::Variable& variable,
-                                              double code,
-                                              const char* numberFormat) const;
+  // ("" when it decodes to nothing). `numberFormat` is not used. Valid
+  // until the next decode of the call.
+  TREEOUT_HIDDEN std::string_view DecodeFirstValue(
+      const mdt_800::Variable& variable, double code,
+      const char* numberFormat) const;
   // The text of a scale split's value: DecodeFirstValue's, or exact with
   // exact split values.
   TREEOUT_HIDDEN std::string SplitValueText(const mdt_800::Variable& variable,

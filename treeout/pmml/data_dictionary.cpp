@@ -352,9 +352,9 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
   return found;
 }
 
-std::string PMMLOutputAdapterImp::DecodeFirstValue(
+std::string_view PMMLOutputAdapterImp::DecodeFirstValue(
     const mdt_800::Variable& field, double code, const char* /*format*/) const {
-  return DecodeCodeText(field, code, decodeCache_, &DecodeFirstText);
+  return DecodeCodeView(field, code, *decodeCache_, &DecodeFirstText);
 }
 
 }  // namespace TreeOut_800

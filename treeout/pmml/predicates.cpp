@@ -182,7 +182,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
 }
 
 void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
-                                        const char* op, std::string value,
+                                        const char* op, std::string_view value,
                                         XMLElement& parent) {
   XMLElement* predicate = parent.AddNewChild(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, fieldName);
@@ -190,7 +190,7 @@ void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
   // The missing tests compare nothing.
   if (std::string_view(op) != T::kIsMissing &&
       std::string_view(op) != S::kIsNotMissing) {
-    pmml::SetAttribute(*predicate, S::kValue, std::move(value));
+    pmml::SetAttribute(*predicate, S::kValue, value);
   }
 }
 

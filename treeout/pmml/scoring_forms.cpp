@@ -136,7 +136,7 @@ bool pmml::ArrayContent(const std::vector<std::string>& texts,
 std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
                                                  double value) {
   if (!options_.scoring.exactSplitValues) {
-    return DecodeFirstValue(field, value, T::kNumberFormat);
+    return std::string(DecodeFirstValue(field, value, T::kNumberFormat));
   }
   // Not kept in the decode cache, which holds the standard texts.
   const mdt_800::Encoder* encoder = field.GetEncoding();
@@ -197,8 +197,8 @@ std::vector<std::string> PMMLOutputAdapterImp::NamedCategoryTexts(
     const std::unique_ptr<tree_800::NValueSetIter> it(
         categories->CreateIterator());
     while (it->Next()) {
-      std::string text =
-          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat);
+      std::string text(
+          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat));
       if (!Contains(texts, text)) texts.push_back(std::move(text));
     }
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/number_chars.h"
 #include "common/number_text.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_sets.h"
@@ -29,12 +30,44 @@ std::string DecodeCache::Get(const mdt_800::Variable& variable,
   return text;
 }
 
+std::string_view DecodeCache::View(const mdt_800::Variable& variable,
+                                   const mdt_800::Encoder& encoder,
+                                   double code, FirstSetRule rule) {
+  const Key key{&variable, std::bit_cast<std::uint64_t>(code)};
+  if (const auto known = texts_.find(key); known != texts_.end()) {
+    return known->second;
+  }
+  std::string text = DecodeFirstSet(encoder, code, rule);
+  if (texts_.size() < kMaxTexts) {
+    // The map's texts stay where they are until Clear.
+    return texts_.emplace(key, std::move(text)).first->second;
+  }
+  return Hold(std::move(text));
+}
+
+std::string_view DecodeCache::Hold(std::string text) {
+  held_ = std::move(text);
+  return held_;
+}
+
 std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
                            DecodeCache::FirstSetRule rule) {
   // The sets belong to the decoded value, which must outlive the reading.
   const mdt_800::EncodingSets decoded = encoder.Decode(code);
   const std::vector<mdt_800::EncodingSet*>& sets = decoded.GetEncodingSetList();
   return sets.empty() ? std::string() : rule(*sets.front());
+}
+
+std::string_view DecodeCodeView(const mdt_800::Variable& variable,
+                                double code, DecodeCache& cache,
+                                DecodeCache::FirstSetRule rule) {
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  if (encoder == nullptr) {
+    char text[KnTree_800::kMaxNumberTextSize];
+    char* const end = KnTree_800::WriteNumberText(text, code);
+    return cache.Hold(std::string(text, end));
+  }
+  return cache.View(variable, *encoder, code, rule);
 }
 
 std::string DecodeCodeText(const mdt_800::Variable& variable, double code,

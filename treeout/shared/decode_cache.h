@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "treeout/shared/scoped_pointer.h"
@@ -34,7 +35,20 @@ class DecodeCache {
                   const mdt_800::Encoder& encoder, double code,
                   FirstSetRule rule);
 
-  void Clear() { texts_.clear(); }
+  // The same text without a copy: the kept text, or one held for the
+  // caller. Valid until the next View or Clear.
+  std::string_view View(const mdt_800::Variable& variable,
+                        const mdt_800::Encoder& encoder, double code,
+                        FirstSetRule rule);
+
+  // `text` held for the caller as View holds it, valid until the next View,
+  // Hold or Clear.
+  std::string_view Hold(std::string text);
+
+  void Clear() {
+    texts_.clear();
+    held_.clear();
+  }
 
  private:
   // Scale splits may name a new cut value at every node; past this bound
@@ -53,6 +67,7 @@ class DecodeCache {
   };
 
   std::unordered_map<Key, std::string, KeyHash> texts_;
+  std::string held_;  // the last text View gave that is not kept
 };
 
 // The text `rule` gives for the first set `code` decodes to in `encoder`,
@@ -65,6 +80,12 @@ std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
 // DecodeFirstSet, kept in `cache` (which may be null).
 std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
                            DecodeCache* cache, DecodeCache::FirstSetRule rule);
+
+// The same without a copy, valid until the next use of `cache` (see
+// DecodeCache::View).
+std::string_view DecodeCodeView(const mdt_800::Variable& variable,
+                                double code, DecodeCache& cache,
+                                DecodeCache::FirstSetRule rule);
 
 // Points a writer's cache pointer at a cache for the length of one call.
 using DecodeCacheScope = ScopedPointer<DecodeCache>;

@@ -158,7 +158,7 @@ void XMLOutputAdapter::AddCategory(const mdt_800::Variable& variable,
                : value.ToString(),
            *category);
   std::string label = variable.GetValueLabel(value);
-  if (!label.empty()) AddLabel(std::move(label), *category);
+  if (!label.empty()) AddLabel(label, *category);
 }
 
 void XMLOutputAdapter::AddMissingValues(const mdt_800::Variable& variable,
@@ -202,12 +202,12 @@ void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
 
 // Value and Label are most of a document's elements: each keeps its text
 // node inside itself.
-void XMLOutputAdapter::AddValue(std::string text, XMLElement& parent) {
-  parent.AddNewChild("Value", std::move(text));
+void XMLOutputAdapter::AddValue(std::string_view text, XMLElement& parent) {
+  parent.AddNewChild("Value", text);
 }
 
-void XMLOutputAdapter::AddLabel(std::string text, XMLElement& parent) {
-  parent.AddNewChild("Label", std::move(text));
+void XMLOutputAdapter::AddLabel(std::string_view text, XMLElement& parent) {
+  parent.AddNewChild("Label", text);
 }
 
 }  // namespace TreeOut_800

@@ -312,10 +312,10 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 
-std::string XMLOutputAdapter::DecodeFirstValue(
+std::string_view XMLOutputAdapter::DecodeFirstValue(
     const mdt_800::Variable& variable, double code,
     const char* /*numberFormat*/) const {
-  return DecodeCodeText(variable, code, decodeCache_, &DecodeFirstText);
+  return DecodeCodeView(variable, code, *decodeCache_, &DecodeFirstText);
 }
 
 }  // namespace TreeOut_800

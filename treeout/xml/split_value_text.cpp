@@ -43,8 +43,9 @@ std::string ExactFirstText(const mdt_800::EncodingSet& first) {
 std::string XMLOutputAdapter::SplitValueText(const mdt_800::Variable& variable,
                                              double value,
                                              const char* numberFormat) const {
-  if (!exactSplitValues_)
-    return DecodeFirstValue(variable, value, numberFormat);
+  if (!exactSplitValues_) {
+    return std::string(DecodeFirstValue(variable, value, numberFormat));
+  }
   // Not kept in the decode cache, which holds the standard texts.
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder == nullptr) return KnTree_800::RoundTripNumberText(value);

@@ -143,19 +143,24 @@ class SmallStack {
 
 constexpr std::size_t kInlineDepth = 32;
 
-// The node to walk in place as an element, or null.
-const XMLElement* PlainElement(const XMLInterface* node) {
-  return typeid(*node) == typeid(XMLElement)
-             ? static_cast<const XMLElement*>(node)
-             : nullptr;
+// How the walk writes a node: in place as an element or as text, or
+// through its own Serialize.
+enum class NodeKind { kElement, kText, kOther };
+
+// The kind of `node` by its dynamic type: exactly XMLElement, exactly
+// XMLString, or anything else. Within the library a type's record is one
+// object, so comparing addresses mostly answers; otherwise the records are
+// compared by name, which costs string comparisons.
+NodeKind KindOf(const XMLInterface& node) {
+  const std::type_info& type = typeid(node);
+  if (&type == &typeid(XMLElement)) return NodeKind::kElement;
+  if (&type == &typeid(XMLString)) return NodeKind::kText;
+  if (type == typeid(XMLElement)) return NodeKind::kElement;
+  if (type == typeid(XMLString)) return NodeKind::kText;
+  return NodeKind::kOther;
 }
 
-// The node to write in place as text, or null.
-const XMLString* PlainText(const XMLInterface* node) {
-  return typeid(*node) == typeid(XMLString)
-             ? static_cast<const XMLString*>(node)
-             : nullptr;
-}
+
 
 }  // namespace
 
@@ -198,10 +203,10 @@ class XMLElementWriter {
     AtBoundary();
   }
 
-  // Writes a node that is not walked in place as an element.
-  void Other(XMLInterface& node) {
-    if (const XMLString* text = PlainText(&node)) {
-      const std::string_view value = text->text();
+  // Writes a node that is not walked in place as an element, of `kind`.
+  void Other(XMLInterface& node, NodeKind kind) {
+    if (kind == NodeKind::kText) {
+      const std::string_view value = static_cast<XMLString&>(node).text();
       char* p = cursor_.Room(kMaxTextExpansion * value.size());
       cursor_.Commit(WriteEscapedText(p, value, format_.repairText));
       // The end tag of the enclosing element must follow the text directly.
@@ -235,11 +240,12 @@ class XMLElementWriter {
         continue;
       }
       XMLInterface* const child = children[top.next++];
-      const XMLElement* const childElement = PlainElement(child);
-      if (childElement == nullptr) {
-        Other(*child);
+      const NodeKind kind = KindOf(*child);
+      if (kind != NodeKind::kElement) {
+        Other(*child, kind);
         continue;
       }
+      const auto* const childElement = static_cast<const XMLElement*>(child);
       const int childDepth = format_.depth;
       if (Open(*childElement, true)) {
         stack.push_back(Frame{childElement, 0, childDepth});
@@ -599,11 +605,11 @@ int XMLElement::SerializeOpen(std::string& out, XMLFormat& format) {
   XMLElementWriter writer(out, format);
   writer.Open(*this, false);
   for (XMLInterface* const child : children()) {
-    const XMLElement* const element = PlainElement(child);
-    if (element != nullptr) {
-      writer.Tree(*element);
+    const NodeKind kind = KindOf(*child);
+    if (kind == NodeKind::kElement) {
+      writer.Tree(*static_cast<const XMLElement*>(child));
     } else {
-      writer.Other(*child);
+      writer.Other(*child, kind);
     }
   }
   writer.Finish();

@@ -329,10 +329,6 @@ XMLElement::XMLElement(XMLName name, std::string_view text)
   AddChild(new XMLString(text));
 }
 
-XMLElement::XMLElement(XMLStorage& storage, XMLName name) : storage_(&storage) {
-  SetName(name.view(), name.constant());
-}
-
 XMLElement::~XMLElement() {
   // A stored element owns nothing of its own: its storage does.
   if (storage_ != nullptr) return;
@@ -402,13 +398,9 @@ void XMLElement::FreeParts() {
   ownsName_ = false;
 }
 
-void XMLElement::SetName(std::string_view name, bool constant) {
-  const std::uint32_t size = CheckedNameSize(name.size());
-  constantName_ = constant;
+void XMLElement::CopyName(std::string_view name) {
   if (name.empty()) {
     name_ = "";
-  } else if (constant) {
-    name_ = name.data();
   } else if (storage_ != nullptr) {
     name_ = storage_->Keep(name).data();
   } else {
@@ -417,11 +409,9 @@ void XMLElement::SetName(std::string_view name, bool constant) {
     name_ = copy;
     ownsName_ = true;
   }
-  nameSize_ = size;
 }
 
-XMLAttribute* XMLElement::AttributeSlot() {
-  if (attributeCount_ < attributeCapacity_) return attributes_ + attributeCount_;
+XMLAttribute* XMLElement::GrowAttributes() {
   if (attributeCapacity_ > kMaxTextSize / 2) {
     throw std::length_error("too many XML attributes");
   }
@@ -458,22 +448,12 @@ XMLAttribute* XMLElement::AttributeSlot() {
   return attributes_ + attributeCount_;
 }
 
-std::string_view XMLElement::KeepText(std::string_view text) {
-  return storage_ != nullptr ? storage_->Keep(text) : text;
-}
-
-XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
-                                           bool constantName,
-                                           std::string_view value) {
-  XMLAttribute* const slot = AttributeSlot();
-  if (storage_ != nullptr) {
-    const std::string_view kept = constantName ? name : storage_->Keep(name);
-    new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, constantName,
-                            value);
-  } else {
-    new (slot) XMLAttribute(std::string(name), value);
-    slot->constantName_ = constantName ? 1 : 0;
-  }
+XMLAttribute* XMLElement::EmplaceOwnedAttribute(XMLAttribute* slot,
+                                                std::string_view name,
+                                                bool constantName,
+                                                std::string_view value) {
+  new (slot) XMLAttribute(std::string(name), value);
+  slot->constantName_ = constantName ? 1 : 0;
   ++attributeCount_;
   return slot;
 }
@@ -481,10 +461,6 @@ XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
 XMLAttribute* XMLElement::AddAttribute(std::string name,
                                        std::string_view value) {
   return EmplaceAttribute(name, false, KeepText(value));
-}
-
-XMLAttribute* XMLElement::AddAttribute(XMLName name, std::string_view value) {
-  return EmplaceAttribute(name.view(), name.constant(), KeepText(value));
 }
 
 XMLAttribute* XMLElement::AddAttribute(std::string name, double value) {
@@ -509,13 +485,7 @@ XMLAttribute* XMLElement::AddAttribute(XMLName name, double value) {
   return attribute;
 }
 
-void XMLElement::ReserveChild() {
-  if (childCount_ < childCapacity_) return;
-  if (childCapacity_ == 0) {
-    children_ = &soleChild_;
-    childCapacity_ = 1;
-    return;
-  }
+void XMLElement::GrowChildren() {
   if (childCapacity_ > kMaxTextSize / 2) {
     throw std::length_error("too many XML children");
   }
@@ -538,11 +508,6 @@ void XMLElement::ReserveChild() {
   children_ = list;
   childCapacity_ = capacity;
   soleChild_ = nullptr;
-}
-
-std::size_t XMLElement::PutChild(XMLInterface* node) {
-  children_[childCount_++] = node;
-  return childCount_;
 }
 
 bool XMLElement::IsStoredHere(const XMLInterface* node) const {
@@ -572,7 +537,7 @@ std::size_t XMLElement::AddChild(XMLInterface* node) {
 XMLElement* XMLElement::AddNewChild(XMLName name) {
   if (storage_ != nullptr) {
     ReserveChild();
-    XMLElement* const child = storage_->NewElement(std::move(name));
+    XMLElement* const child = storage_->NewElement(name);
     PutChild(child);
     return child;
   }
@@ -585,7 +550,7 @@ XMLElement* XMLElement::AddNewChild(XMLName name) {
 XMLElement* XMLElement::AddNewChild(XMLName name, std::string_view text) {
   if (storage_ != nullptr) {
     ReserveChild();
-    XMLElement* const child = storage_->NewElement(std::move(name), text);
+    XMLElement* const child = storage_->NewElement(name, text);
     PutChild(child);
     return child;
   }

@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include <new>
+
 #include "xmlu/xml_attribute.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_interface.h"
 #include "xmlu/xml_name.h"
+#include "xmlu/xml_storage.h"
+#include "xmlu/xml_text.h"
 
 namespace xmlu_800 {
 
@@ -162,23 +166,55 @@ class XMLElement : public XMLInterface {
   static constexpr std::uint32_t kFirstStoredAttributeCapacity = 1;
 
   // An element of `storage`, which keeps its name when it is not constant.
-  XMLElement(XMLStorage& storage, XMLName name);
+  XMLElement(XMLStorage& storage, const XMLName& name) : storage_(&storage) {
+    SetName(name.view(), name.constant());
+  }
 
   // Sets the name: referred to when `constant`, else copied (to the heap,
   // or to the storage).
-  void SetName(std::string_view name, bool constant);
+  void SetName(std::string_view name, bool constant) {
+    nameSize_ = CheckedNameSize(name.size());
+    constantName_ = constant;
+    if (constant && !name.empty()) {
+      name_ = name.data();
+    } else {
+      CopyName(name);
+    }
+  }
+  void CopyName(std::string_view name);
   // Room for one more attribute; may throw, changing nothing.
-  XMLAttribute* AttributeSlot();
+  XMLAttribute* AttributeSlot() {
+    if (attributeCount_ < attributeCapacity_) return attributes_ + attributeCount_;
+    return GrowAttributes();
+  }
+  XMLAttribute* GrowAttributes();
   // The value text kept for a new attribute of a stored element.
   std::string_view KeepText(std::string_view text);
   // Appends an attribute with `name` (constant or not) and `value`, which
   // for a stored element is already kept in the storage.
   XMLAttribute* EmplaceAttribute(std::string_view name, bool constantName,
                                  std::string_view value);
+  // EmplaceAttribute for an element made with new or on the stack.
+  XMLAttribute* EmplaceOwnedAttribute(XMLAttribute* slot,
+                                      std::string_view name,
+                                      bool constantName,
+                                      std::string_view value);
   // Makes room for one more child; may throw, changing nothing.
-  void ReserveChild();
+  void ReserveChild() {
+    if (childCount_ < childCapacity_) return;
+    if (childCapacity_ == 0) {
+      children_ = &soleChild_;
+      childCapacity_ = 1;
+      return;
+    }
+    GrowChildren();
+  }
+  void GrowChildren();
   // Appends `node`, for which room was made.
-  std::size_t PutChild(XMLInterface* node);
+  std::size_t PutChild(XMLInterface* node) {
+    children_[childCount_++] = node;
+    return childCount_;
+  }
   // True when `node` is an element of this element's storage.
   bool IsStoredHere(const XMLInterface* node) const;
 
@@ -211,6 +247,36 @@ class XMLElement : public XMLInterface {
   // the next one here.
   XMLInterface* soleChild_ = nullptr;
 };
+
+// The paths every stored element takes, defined here so that they are
+// inlined where the writers build.
+
+inline XMLElement* XMLStorage::NewElement(const XMLName& name) {
+  void* const memory = Allocate(sizeof(XMLElement));
+  // A name that must be copied is kept after the element; should that
+  // fail, the piece is given up with the rest at Clear.
+  return new (memory) XMLElement(*this, name);
+}
+
+inline std::string_view XMLElement::KeepText(std::string_view text) {
+  return storage_ != nullptr ? storage_->Keep(text) : text;
+}
+
+inline XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
+                                                  bool constantName,
+                                                  std::string_view value) {
+  XMLAttribute* const slot = AttributeSlot();
+  if (storage_ == nullptr) return EmplaceOwnedAttribute(slot, name, constantName, value);
+  const std::string_view kept = constantName ? name : storage_->Keep(name);
+  new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, constantName, value);
+  ++attributeCount_;
+  return slot;
+}
+
+inline XMLAttribute* XMLElement::AddAttribute(XMLName name,
+                                              std::string_view value) {
+  return EmplaceAttribute(name.view(), name.constant(), KeepText(value));
+}
 
 }  // namespace xmlu_800
 

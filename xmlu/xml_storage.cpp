@@ -24,17 +24,6 @@ namespace {
 constexpr std::size_t kFirstBlockSize = 16 * 1024;
 // Blocks grow to this size and no further; Clear keeps none larger.
 constexpr std::size_t kMaxBlockSize = 1024 * 1024;
-// Objects are aligned to this; texts are not aligned at all.
-constexpr std::size_t kObjectAlignment = alignof(void*);
-static_assert(alignof(XMLElement) <= kObjectAlignment &&
-              alignof(XMLString) <= kObjectAlignment &&
-              alignof(XMLAttribute) <= kObjectAlignment);
-
-char* AlignUp(char* p, std::size_t alignment) {
-  const auto address = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t aligned = (address + alignment - 1) & ~(alignment - 1);
-  return p + (aligned - address);
-}
 
 }  // namespace
 
@@ -49,15 +38,9 @@ XMLStorage::~XMLStorage() {
   }
 }
 
-XMLElement* XMLStorage::NewElement(XMLName name) {
-  void* const memory = Allocate(sizeof(XMLElement));
-  // A name that must be copied is kept after the element; should that
-  // fail, the piece is given up with the rest at Clear.
-  return new (memory) XMLElement(*this, std::move(name));
-}
-
-XMLElement* XMLStorage::NewElement(XMLName name, std::string_view text) {
-  XMLElement* const element = NewElement(std::move(name));
+XMLElement* XMLStorage::NewElement(const XMLName& name,
+                                   std::string_view text) {
+  XMLElement* const element = NewElement(name);
   XMLString* const node = NewText(Keep(text));
   element->ReserveChild();
   element->PutChild(node);
@@ -91,37 +74,16 @@ void XMLStorage::Clear() {
   nextBlockSize_ = std::min(2 * kept->size, kMaxBlockSize);
 }
 
-void* XMLStorage::Allocate(std::size_t size) {
-  char* piece = cursor_ != nullptr ? AlignUp(cursor_, kObjectAlignment) : nullptr;
-  if (piece == nullptr || piece > end_ ||
-      size > static_cast<std::size_t>(end_ - piece)) {
-    AddBlock(size + kObjectAlignment);
-    piece = AlignUp(cursor_, kObjectAlignment);
-  }
-  last_ = piece;
-  cursor_ = piece + size;
-  return piece;
+void* XMLStorage::AllocateInNewBlock(std::size_t size) {
+  AddBlock(size);
+  last_ = cursor_;
+  cursor_ += size;
+  return last_;
 }
 
-bool XMLStorage::Extend(void* piece, std::size_t size, std::size_t newSize) {
-  char* const start = static_cast<char*>(piece);
-  if (start != last_ || cursor_ != start + size ||
-      newSize > static_cast<std::size_t>(end_ - start)) {
-    return false;
-  }
-  cursor_ = start + newSize;
-  return true;
-}
-
-std::string_view XMLStorage::Keep(std::string_view text) {
-  if (text.empty()) return std::string_view();
-  if (cursor_ == nullptr ||
-      text.size() > static_cast<std::size_t>(end_ - cursor_)) {
-    AddBlock(text.size());
-  }
-  end_ -= text.size();
-  CopyBytes(end_, text.data(), text.size());
-  return std::string_view(end_, text.size());
+std::string_view XMLStorage::KeepInNewBlock(std::string_view text) {
+  AddBlock(text.size());
+  return Keep(text);
 }
 
 std::string_view XMLStorage::KeepNumber(double value) {
@@ -145,6 +107,11 @@ void XMLStorage::Adopt(XMLInterface* node) {
 }
 
 void XMLStorage::AddBlock(std::size_t size) {
+  // Objects are aligned to kObjectAlignment, texts not at all.
+  static_assert(alignof(XMLElement) <= kObjectAlignment &&
+                alignof(XMLString) <= kObjectAlignment &&
+                alignof(XMLAttribute) <= kObjectAlignment &&
+                sizeof(Block) % kObjectAlignment == 0);
   const std::size_t blockSize = std::max(nextBlockSize_, size);
   auto* const block =
       static_cast<Block*>(::operator new(sizeof(Block) + blockSize));

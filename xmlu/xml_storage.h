@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "xmlu/copy_bytes.h"
 #include "xmlu/xml_name.h"
 
 namespace xmlu_800 {
@@ -36,8 +37,9 @@ class XMLStorage {
 
   // A new element named `name` without attributes or children, owned by
   // the storage; the pointer is valid until Clear. Throws std::bad_alloc
-  // when memory runs out, leaving the storage as it was.
-  XMLElement* NewElement(XMLName name);
+  // when memory runs out, leaving the storage as it was. (Defined with
+  // XMLElement, in xml_element.h.)
+  XMLElement* NewElement(const XMLName& name);
   // Same, referring to the literal `name`.
   // REQUIRES: `name` has static storage duration.
   template <LiteralChar Char, std::size_t N>
@@ -46,7 +48,7 @@ class XMLStorage {
   }
   // Same, the element holding the unescaped `text` as its only child:
   // <Name>text</Name>.
-  XMLElement* NewElement(XMLName name, std::string_view text);
+  XMLElement* NewElement(const XMLName& name, std::string_view text);
   template <LiteralChar Char, std::size_t N>
   XMLElement* NewElement(Char (&name)[N], std::string_view text) {
     return NewElement(XMLName(name), text);
@@ -66,15 +68,47 @@ class XMLStorage {
     std::size_t size;   // bytes after the header
   };
 
+  // Objects are made at multiples of this, so that the front of the free
+  // bytes stays aligned for all of them.
+  static constexpr std::size_t kObjectAlignment = alignof(void*);
+
+  static std::size_t RoundUp(std::size_t size) {
+    return (size + kObjectAlignment - 1) & ~(kObjectAlignment - 1);
+  }
+  std::size_t room() const { return static_cast<std::size_t>(end_ - cursor_); }
+
   // `size` bytes aligned for any of the storage's objects, valid until
   // Clear.
-  void* Allocate(std::size_t size);
+  void* Allocate(std::size_t size) {
+    size = RoundUp(size);
+    if (size > room()) return AllocateInNewBlock(size);
+    last_ = cursor_;
+    cursor_ += size;
+    return last_;
+  }
   // Lengthens the object at `piece`, `size` bytes long, to `newSize` bytes
   // when it is the last object made and its block has room; false
   // otherwise, changing nothing.
-  bool Extend(void* piece, std::size_t size, std::size_t newSize);
+  bool Extend(void* piece, std::size_t size, std::size_t newSize) {
+    char* const start = static_cast<char*>(piece);
+    size = RoundUp(size);
+    newSize = RoundUp(newSize);
+    if (start != last_ || cursor_ != start + size ||
+        newSize > static_cast<std::size_t>(end_ - start)) {
+      return false;
+    }
+    cursor_ = start + newSize;
+    return true;
+  }
   // A copy of `text` in the storage (the empty view for an empty text).
-  std::string_view Keep(std::string_view text);
+  std::string_view Keep(std::string_view text) {
+    const std::size_t size = text.size();
+    if (size == 0) return std::string_view();
+    if (size > room()) return KeepInNewBlock(text);
+    end_ -= size;
+    CopyBytes(end_, text.data(), size);
+    return std::string_view(end_, size);
+  }
   // The number text of `value` ("%.15g") in the storage.
   std::string_view KeepNumber(double value);
   // A text node referring to `text`, which must live as long as the node.
@@ -84,6 +118,9 @@ class XMLStorage {
   // throws std::bad_alloc.
   void Adopt(XMLInterface* node);
 
+  // Allocate and Keep when the current block has no room.
+  void* AllocateInNewBlock(std::size_t size);
+  std::string_view KeepInNewBlock(std::string_view text);
   // Starts a block with room for `size` bytes at least.
   void AddBlock(std::size_t size);
   // Deletes the nodes handed over, first to last.

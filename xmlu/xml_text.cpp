@@ -279,15 +279,7 @@ void AppendEscapedText(std::string& out, std::string_view text, bool repair) {
                 });
 }
 
-std::uint32_t CheckedTextSize(std::size_t size) {
-  if (size > kMaxTextSize) throw std::length_error("XML text too long");
-  return static_cast<std::uint32_t>(size);
-}
-
-std::uint32_t CheckedNameSize(std::size_t size) {
-  if (size > kMaxNameSize) throw std::length_error("XML name too long");
-  return static_cast<std::uint32_t>(size);
-}
+void ThrowTooLong() { throw std::length_error("XML text too long"); }
 
 std::string& ReplaceAll(std::string& text, std::string_view search,
                         std::string_view replacement) {

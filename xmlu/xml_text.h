@@ -32,11 +32,20 @@ void AppendEscapedText(std::string& out, std::string_view text,
 inline constexpr std::size_t kMaxTextSize = 0xFFFFFFFF;
 inline constexpr std::size_t kMaxNameSize = 0x1FFFFFFF;
 
+// Throws std::length_error for a text or name longer than a node holds.
+[[noreturn]] void ThrowTooLong();
+
 // `size` as the 32-bit size nodes keep. Throws std::length_error when it is
 // above kMaxTextSize, as a string does beyond its largest size.
-std::uint32_t CheckedTextSize(std::size_t size);
+inline std::uint32_t CheckedTextSize(std::size_t size) {
+  if (size > kMaxTextSize) ThrowTooLong();
+  return static_cast<std::uint32_t>(size);
+}
 // Same for a name, up to kMaxNameSize.
-std::uint32_t CheckedNameSize(std::size_t size);
+inline std::uint32_t CheckedNameSize(std::size_t size) {
+  if (size > kMaxNameSize) ThrowTooLong();
+  return static_cast<std::uint32_t>(size);
+}
 
 // The most bytes one input byte can become in an attribute value or a text.
 inline constexpr std::size_t kMaxAttributeExpansion = 6;

@@ -50,6 +50,7 @@ namespace TreeOut_800 {
 class DecodeCache;
 class DocumentSink;
 class ElementStream;
+struct CodeText;
 class NodeScope;
 
 // Holds the settings of one adapter and writes its documents. Copies take
@@ -143,8 +144,9 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
                                             const CategoryVisitor& visit);
   // The text that stands for `code` of `field`, valid until the next decode
   // of the call. `format` is not used.
-  TREEOUT_HIDDEN std::string_view DecodeFirstValue(
-      const mdt_800::Variable& field, double code, const char* format) const;
+  TREEOUT_HIDDEN CodeText DecodeFirstValue(const mdt_800::Variable& field,
+                                           double code,
+                                           const char* format) const;
 
   // TreeModel, written straight into `sink` between the root's tags: its
   // node tree is streamed like the Tree XML's.
@@ -235,8 +237,11 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN XMLElement* buildCompoundPredicate(
       const tree_800::ValueSet* set, const std::string& fieldName, bool ordered,
       const mdt_800::Variable& field, bool missing);
+  // `op` is a constant of the vocabulary; `value` is plain when the caller
+  // knows it to be (xmlu_800::IsPlainText).
   TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName, const char* op,
-                                   std::string_view value, XMLElement& parent);
+                                   std::string_view value, XMLElement& parent,
+                                   bool plainValue = false);
   TREEOUT_HIDDEN void AddTrue(XMLElement& parent);
   TREEOUT_HIDDEN void AddFalse(XMLElement& parent);
 

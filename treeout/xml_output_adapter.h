@@ -38,6 +38,7 @@ namespace TreeOut_800 {
 class DecodeCache;
 class DocumentSink;
 class ElementStream;
+struct CodeText;
 
 // Writes Tree XML documents. One adapter serves one call at a time; separate
 // adapters may be used from separate threads.
@@ -105,6 +106,7 @@ class TREEOUT_EXPORT XMLOutputAdapter {
                                const mdt_800::EncodingItem& second,
                                XMLElement& parent);
   TREEOUT_HIDDEN void AddValue(std::string_view text, XMLElement& parent);
+  TREEOUT_HIDDEN void AddValue(const CodeText& text, XMLElement& parent);
   TREEOUT_HIDDEN void AddLabel(std::string_view text, XMLElement& parent);
 
   // Node tree. The tree element and its nodes are written straight into
@@ -149,9 +151,9 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   // without an encoder, else the first value of what the code decodes to
   // ("" when it decodes to nothing). `numberFormat` is not used. Valid
   // until the next decode of the call.
-  TREEOUT_HIDDEN std::string_view DecodeFirstValue(
-      const mdt_800::Variable& variable, double code,
-      const char* numberFormat) const;
+  TREEOUT_HIDDEN CodeText DecodeFirstValue(const mdt_800::Variable& variable,
+                                           double code,
+                                           const char* numberFormat) const;
   // The text of a scale split's value: DecodeFirstValue's, or exact with
   // exact split values.
   TREEOUT_HIDDEN std::string SplitValueText(const mdt_800::Variable& variable,

@@ -13,6 +13,7 @@
 #include "xmlu/xml_element.h"
 
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <span>
@@ -206,9 +207,14 @@ class XMLElementWriter {
   // Writes a node that is not walked in place as an element, of `kind`.
   void Other(XMLInterface& node, NodeKind kind) {
     if (kind == NodeKind::kText) {
-      const std::string_view value = static_cast<XMLString&>(node).text();
-      char* p = cursor_.Room(kMaxTextExpansion * value.size());
-      cursor_.Commit(WriteEscapedText(p, value, format_.repairText));
+      const auto& text = static_cast<XMLString&>(node);
+      const std::string_view value = text.text();
+      if (text.plain()) {
+        Write(value);
+      } else {
+        char* p = cursor_.Room(kMaxTextExpansion * value.size());
+        cursor_.Commit(WriteEscapedText(p, value, format_.repairText));
+      }
       // The end tag of the enclosing element must follow the text directly.
       format_.lineBreaks = false;
       return;
@@ -534,23 +540,19 @@ std::size_t XMLElement::AddChild(XMLInterface* node) {
   return PutChild(node);
 }
 
-XMLElement* XMLElement::AddNewChild(XMLName name) {
-  if (storage_ != nullptr) {
-    ReserveChild();
-    XMLElement* const child = storage_->NewElement(name);
-    PutChild(child);
-    return child;
-  }
+XMLElement* XMLElement::AddNewHeapChild(XMLName name) {
   // AddChild owns the new element from the call on, also when it fails.
   auto* child = new XMLElement(std::move(name));
   AddChild(child);
   return child;
 }
 
-XMLElement* XMLElement::AddNewChild(XMLName name, std::string_view text) {
+XMLElement* XMLElement::AddNewChild(XMLName name, std::string_view text,
+                                    bool plain) {
   if (storage_ != nullptr) {
     ReserveChild();
-    XMLElement* const child = storage_->NewElement(name, text);
+    assert(!plain || IsPlainText(text));
+    XMLElement* const child = storage_->NewElement(name, text, plain);
     PutChild(child);
     return child;
   }

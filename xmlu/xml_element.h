@@ -2,6 +2,7 @@
 #ifndef TREEOUT_XMLU_XML_ELEMENT_H_
 #define TREEOUT_XMLU_XML_ELEMENT_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -77,6 +78,25 @@ class XMLElement : public XMLInterface {
     return AddAttribute(XMLName(name), value);
   }
 
+  // Same, for a value the caller knows to be plain (see IsPlainText): it is
+  // copied and written as it is, without a scan. REQUIRES:
+  // IsPlainText(value).
+  XMLAttribute* AddPlainAttribute(XMLName name, std::string_view value);
+  // Same, for a plain value that is a literal or a constant: referred to,
+  // not copied. REQUIRES: `value` has static storage duration and never
+  // changes, and IsPlainText(value).
+  XMLAttribute* AddConstantAttribute(XMLName name, std::string_view value);
+  // The same two with a literal name. REQUIRES: `name` has static storage
+  // duration.
+  template <LiteralChar Char, std::size_t N>
+  XMLAttribute* AddPlainAttribute(Char (&name)[N], std::string_view value) {
+    return AddPlainAttribute(XMLName(name), value);
+  }
+  template <LiteralChar Char, std::size_t N>
+  XMLAttribute* AddConstantAttribute(Char (&name)[N], std::string_view value) {
+    return AddConstantAttribute(XMLName(name), value);
+  }
+
   // Same, with the value written as "%.15g" in the "C" locale (3 gives "3",
   // 0.25 gives "0.25", 1e-7 gives "1e-07").
   XMLAttribute* AddAttribute(std::string name, double value);
@@ -109,11 +129,15 @@ class XMLElement : public XMLInterface {
     return AddNewChild(XMLName(name));
   }
   // Same, the new element holding the unescaped `text` as its only child,
-  // as the text constructor makes it: <Name>text</Name>.
-  XMLElement* AddNewChild(XMLName name, std::string_view text);
+  // as the text constructor makes it: <Name>text</Name>. With `plain`, the
+  // caller knows the text to be plain (see IsPlainText) and it is written
+  // without a scan. REQUIRES: IsPlainText(text) when `plain`.
+  XMLElement* AddNewChild(XMLName name, std::string_view text,
+                          bool plain = false);
   template <LiteralChar Char, std::size_t N>
-  XMLElement* AddNewChild(Char (&name)[N], std::string_view text) {
-    return AddNewChild(XMLName(name), text);
+  XMLElement* AddNewChild(Char (&name)[N], std::string_view text,
+                          bool plain = false) {
+    return AddNewChild(XMLName(name), text, plain);
   }
 
   // Appends the element's markup to `out`: a line feed first when line
@@ -163,7 +187,7 @@ class XMLElement : public XMLInterface {
   static constexpr std::uint32_t kFirstChildCapacity = 8;
   // In a storage, where a list that was made last grows in place, the first
   // room is smaller.
-  static constexpr std::uint32_t kFirstStoredAttributeCapacity = 1;
+  static constexpr std::uint32_t kFirstStoredAttributeCapacity = 2;
 
   // An element of `storage`, which keeps its name when it is not constant.
   XMLElement(XMLStorage& storage, const XMLName& name) : storage_(&storage) {
@@ -182,9 +206,24 @@ class XMLElement : public XMLInterface {
     }
   }
   void CopyName(std::string_view name);
-  // Room for one more attribute; may throw, changing nothing.
+  // Room for one more attribute; may throw, changing nothing. A stored
+  // element's list grows in place while it is the storage's last object.
   XMLAttribute* AttributeSlot() {
     if (attributeCount_ < attributeCapacity_) return attributes_ + attributeCount_;
+    if (storage_ != nullptr) {
+      if (attributes_ == nullptr) {
+        attributes_ = static_cast<XMLAttribute*>(storage_->Allocate(
+            kFirstStoredAttributeCapacity * sizeof(XMLAttribute)));
+        attributeCapacity_ = kFirstStoredAttributeCapacity;
+        return attributes_;
+      }
+      if (attributeCapacity_ <= kMaxTextSize / 2 &&
+          storage_->Extend(attributes_, attributeCapacity_ * sizeof(XMLAttribute),
+                           2 * attributeCapacity_ * sizeof(XMLAttribute))) {
+        attributeCapacity_ *= 2;
+        return attributes_ + attributeCount_;
+      }
+    }
     return GrowAttributes();
   }
   XMLAttribute* GrowAttributes();
@@ -210,6 +249,8 @@ class XMLElement : public XMLInterface {
     GrowChildren();
   }
   void GrowChildren();
+  // AddNewChild of an element made with new or on the stack.
+  XMLElement* AddNewHeapChild(XMLName name);
   // Appends `node`, for which room was made.
   std::size_t PutChild(XMLInterface* node) {
     children_[childCount_++] = node;
@@ -258,6 +299,14 @@ inline XMLElement* XMLStorage::NewElement(const XMLName& name) {
   return new (memory) XMLElement(*this, name);
 }
 
+inline XMLElement* XMLElement::AddNewChild(XMLName name) {
+  if (storage_ == nullptr) return AddNewHeapChild(std::move(name));
+  ReserveChild();
+  XMLElement* const child = storage_->NewElement(name);
+  PutChild(child);
+  return child;
+}
+
 inline std::string_view XMLElement::KeepText(std::string_view text) {
   return storage_ != nullptr ? storage_->Keep(text) : text;
 }
@@ -276,6 +325,24 @@ inline XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
 inline XMLAttribute* XMLElement::AddAttribute(XMLName name,
                                               std::string_view value) {
   return EmplaceAttribute(name.view(), name.constant(), KeepText(value));
+}
+
+inline XMLAttribute* XMLElement::AddPlainAttribute(XMLName name,
+                                                   std::string_view value) {
+  assert(IsPlainText(value));
+  XMLAttribute* const attribute =
+      EmplaceAttribute(name.view(), name.constant(), KeepText(value));
+  attribute->plainValue_ = 1;
+  return attribute;
+}
+
+inline XMLAttribute* XMLElement::AddConstantAttribute(XMLName name,
+                                                      std::string_view value) {
+  assert(IsPlainText(value));
+  XMLAttribute* const attribute =
+      EmplaceAttribute(name.view(), name.constant(), value);
+  attribute->plainValue_ = 1;
+  return attribute;
 }
 
 }  // namespace xmlu_800

@@ -39,9 +39,9 @@ XMLStorage::~XMLStorage() {
 }
 
 XMLElement* XMLStorage::NewElement(const XMLName& name,
-                                   std::string_view text) {
+                                   std::string_view text, bool plain) {
   XMLElement* const element = NewElement(name);
-  XMLString* const node = NewText(Keep(text));
+  XMLString* const node = NewText(Keep(text), plain);
   element->ReserveChild();
   element->PutChild(node);
   return element;
@@ -92,9 +92,9 @@ std::string_view XMLStorage::KeepNumber(double value) {
   return Keep(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-XMLString* XMLStorage::NewText(std::string_view text) {
+XMLString* XMLStorage::NewText(std::string_view text, bool plain) {
   void* const memory = Allocate(sizeof(XMLString));
-  return new (memory) XMLString(XMLString::Referring{}, text);
+  return new (memory) XMLString(XMLString::Referring{}, text, plain);
 }
 
 void XMLStorage::Adopt(XMLInterface* node) {

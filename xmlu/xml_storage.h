@@ -48,7 +48,8 @@ class XMLStorage {
   }
   // Same, the element holding the unescaped `text` as its only child:
   // <Name>text</Name>.
-  XMLElement* NewElement(const XMLName& name, std::string_view text);
+  XMLElement* NewElement(const XMLName& name, std::string_view text,
+                         bool plain = false);
   template <LiteralChar Char, std::size_t N>
   XMLElement* NewElement(Char (&name)[N], std::string_view text) {
     return NewElement(XMLName(name), text);
@@ -111,8 +112,9 @@ class XMLStorage {
   }
   // The number text of `value` ("%.15g") in the storage.
   std::string_view KeepNumber(double value);
-  // A text node referring to `text`, which must live as long as the node.
-  XMLString* NewText(std::string_view text);
+  // A text node referring to `text`, which must live as long as the node;
+  // `plain` as XMLString::plain().
+  XMLString* NewText(std::string_view text, bool plain);
   // Takes ownership of `node`, a node not made by this storage: it is
   // deleted by Clear. When there is no room to record it, deletes it and
   // throws std::bad_alloc.

@@ -9,19 +9,23 @@ namespace xmlu_800 {
 
 XMLString::XMLString(std::string_view text) { OwnCopy(text); }
 
-XMLString::XMLString(Referring, std::string_view text)
-    : text_(text.data()), size_(CheckedTextSize(text.size())) {}
+XMLString::XMLString(Referring, std::string_view text, bool plain)
+    : text_(text.data()), size_(CheckedTextSize(text.size())), plain_(plain) {}
 
 XMLString::~XMLString() {
   if (owned_) delete[] text_;
 }
 
-XMLString::XMLString(const XMLString& other) : XMLInterface(other) {
+XMLString::XMLString(const XMLString& other)
+    : XMLInterface(other), plain_(other.plain_) {
   OwnCopy(other.text());
 }
 
 XMLString& XMLString::operator=(const XMLString& other) {
-  if (this != &other) OwnCopy(other.text());
+  if (this != &other) {
+    OwnCopy(other.text());
+    plain_ = other.plain_;
+  }
   return *this;
 }
 
@@ -36,7 +40,11 @@ void XMLString::OwnCopy(std::string_view text) {
 }
 
 int XMLString::Serialize(std::string& out, XMLFormat& format) {
-  AppendEscapedText(out, text(), format.repairText);
+  if (plain_) {
+    out += text();
+  } else {
+    AppendEscapedText(out, text(), format.repairText);
+  }
   // The end tag of the enclosing element must follow the text directly.
   format.lineBreaks = false;
   return 0;

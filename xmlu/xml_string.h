@@ -31,13 +31,16 @@ class XMLString : public XMLInterface {
 
   // Valid while the node lives.
   std::string_view text() const { return {text_, size_}; }
+  // True when the text is known to need no escaping or repairing (see
+  // IsPlainText): it is written without a scan.
+  bool plain() const { return plain_; }
 
  private:
   friend class XMLStorage;
 
-  // A node that refers to `text` and does not own it.
+  // A node that refers to `text` and does not own it; `plain` as plain().
   struct Referring {};
-  XMLString(Referring, std::string_view text);
+  XMLString(Referring, std::string_view text, bool plain);
 
   // Makes this node own a copy of `text`.
   void OwnCopy(std::string_view text);
@@ -45,6 +48,7 @@ class XMLString : public XMLInterface {
   const char* text_ = "";  // unescaped
   std::uint32_t size_ = 0;
   bool owned_ = false;  // text_ is a block of its own
+  bool plain_ = false;
 };
 
 }  // namespace xmlu_800

@@ -281,6 +281,28 @@ void AppendEscapedText(std::string& out, std::string_view text, bool repair) {
 
 void ThrowTooLong() { throw std::length_error("XML text too long"); }
 
+bool IsPlainText(std::string_view text) {
+  const auto* const data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  if (size == 0) return true;
+  if (data[0] == ' ' || data[size - 1] == ' ') return false;
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char byte = data[i];
+    if (byte >= 0x80) {
+      std::size_t length = 0;
+      if (ReplacedBytes(data + i, size - i, length) != 0) return false;
+      i += length;
+      continue;
+    }
+    const bool special = byte < 0x20 || byte == '&' || byte == '<' ||
+                         byte == '>' || byte == '"' ||
+                         (byte == ' ' && data[i + 1] == ' ');
+    if (special) return false;
+    ++i;
+  }
+  return true;
+}
+
 std::string& ReplaceAll(std::string& text, std::string_view search,
                         std::string_view replacement) {
   if (search.empty()) return text;

@@ -65,6 +65,14 @@ char* WriteEscapedAttributeValue(char* dest, std::string_view value,
 // REQUIRES: `dest` has room for kMaxTextExpansion * text.size() bytes.
 char* WriteEscapedText(char* dest, std::string_view text, bool repair = false);
 
+// True when `text` is written as it is both as an attribute value and as a
+// text, repaired or not: it holds no byte that either escapes (& < > " and
+// the controls), no blank at either end or next to another, and only
+// well-formed UTF-8 of characters XML allows. Writers that know a text to
+// be plain (their own constants, a text checked once and used often) hand
+// it on as such, and it is written without a scan.
+bool IsPlainText(std::string_view text);
+
 // The most bytes one input byte of WriteRepaired can become.
 inline constexpr std::size_t kMaxRepairExpansion = 3;
 

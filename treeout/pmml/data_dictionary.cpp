@@ -352,8 +352,9 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
   return found;
 }
 
-std::string_view PMMLOutputAdapterImp::DecodeFirstValue(
-    const mdt_800::Variable& field, double code, const char* /*format*/) const {
+CodeText PMMLOutputAdapterImp::DecodeFirstValue(const mdt_800::Variable& field,
+                                                double code,
+                                                const char* /*format*/) const {
   return DecodeCodeView(field, code, *decodeCache_, &DecodeFirstText);
 }
 

@@ -168,8 +168,8 @@ void PMMLOutputAdapterImp::AddClsDistribution(const mdt_800::Variable& target,
     pmml::SetAttribute(*score, T::kProbability, probability);
     pmml::SetAttribute(*score, T::kConfidence, probability);
     XMLElement* extension = score->AddNewChild(pmml::Name(S::kExtension));
-    pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
-    pmml::SetAttribute(*extension, S::kName, T::kProbability);
+    pmml::SetConstant(*extension, S::kExtender, S::kExtenderDomain);
+    pmml::SetConstant(*extension, S::kName, T::kProbability);
     pmml::SetAttribute(*extension, S::kValue, probability);
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/number_text.h"
+#include "treeout/shared/decode_cache.h"
 #include "metadata/variant.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_name.h"
@@ -49,6 +50,40 @@ template <std::size_t N>
 void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
                   double value) {
   element.AddAttribute(name, value);
+}
+
+// Appends an attribute whose value is a constant of the vocabulary or a
+// literal, referred to without a copy and written without a scan.
+// REQUIRES: the value is plain (xmlu_800::IsPlainText), as the
+// vocabulary's are, and never changes.
+inline void SetConstant(xmlu_800::XMLElement& element, const std::string& name,
+                        std::string_view value) {
+  element.AddConstantAttribute(xmlu_800::XMLName::Constant(name), value);
+}
+template <std::size_t N>
+void SetConstant(xmlu_800::XMLElement& element, const char (&name)[N],
+                 std::string_view value) {
+  element.AddConstantAttribute(name, value);
+}
+
+// Appends an attribute holding a decoded text, written without a scan when
+// it is plain.
+inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+                         const CodeText& value) {
+  if (value.plain) {
+    element.AddPlainAttribute(xmlu_800::XMLName::Constant(name), value.text);
+  } else {
+    element.AddAttribute(xmlu_800::XMLName::Constant(name), value.text);
+  }
+}
+template <std::size_t N>
+void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
+                  const CodeText& value) {
+  if (value.plain) {
+    element.AddPlainAttribute(name, value.text);
+  } else {
+    element.AddAttribute(name, value.text);
+  }
 }
 
 // The text of a metadata value in a document: number text for a double,

@@ -59,8 +59,7 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
   } else {
     AddFalse(*predicate);
   }
-  pmml::SetAttribute(*predicate, T::kBooleanOperator,
-                     std::string(T::kSurrogate));
+  pmml::SetConstant(*predicate, T::kBooleanOperator, T::kSurrogate);
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
@@ -89,7 +88,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
   // surrogate or the closing True of a default child listed before the
   // missing-value branch would take the record.
   XMLElement* const present = NewElement(T::kCompoundPredicate);
-  pmml::SetAttribute(*present, T::kBooleanOperator, std::string(T::kAnd));
+  pmml::SetConstant(*present, T::kBooleanOperator, T::kAnd);
   AddPredicate(field.GetName(), S::kIsNotMissing.c_str(), std::string(),
                *present);
   present->AddChild(condition);
@@ -101,7 +100,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
     const mdt_800::Variable& field, bool missing) {
   XMLElement* const condition = NewElement(T::kCompoundPredicate);
   const auto setOperator = [](XMLElement& element, const char* op) {
-    pmml::SetAttribute(element, T::kBooleanOperator, std::string(op));
+    pmml::SetConstant(element, T::kBooleanOperator, op);
   };
   if (missing)
     AddPredicate(fieldName, T::kIsMissing, std::string(), *condition);
@@ -171,9 +170,9 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
       categories->CreateIterator());
   int written = 0;
   while (it->Next()) {
-    AddPredicate(fieldName, T::kEqual,
-                 DecodeFirstValue(field, it->GetValue(), T::kNumberFormat),
-                 *condition);
+    const CodeText value =
+        DecodeFirstValue(field, it->GetValue(), T::kNumberFormat);
+    AddPredicate(fieldName, T::kEqual, value.text, *condition, value.plain);
     ++written;
   }
   if (written == 1) AddFalse(*condition);
@@ -183,15 +182,14 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
 
 void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
                                         const char* op, std::string_view value,
-                                        XMLElement& parent) {
+                                        XMLElement& parent, bool plainValue) {
   XMLElement* predicate = parent.AddNewChild(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField, fieldName);
-  pmml::SetAttribute(*predicate, T::kOperator, std::string(op));
+  const std::string_view operatorText(op);
+  pmml::SetConstant(*predicate, T::kOperator, operatorText);
   // The missing tests compare nothing.
-  if (std::string_view(op) != T::kIsMissing &&
-      std::string_view(op) != S::kIsNotMissing) {
-    pmml::SetAttribute(*predicate, S::kValue, value);
-  }
+  if (operatorText == T::kIsMissing || operatorText == S::kIsNotMissing) return;
+  pmml::SetAttribute(*predicate, S::kValue, CodeText{value, plainValue});
 }
 
 void PMMLOutputAdapterImp::AddTrue(XMLElement& parent) {

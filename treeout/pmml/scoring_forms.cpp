@@ -136,7 +136,7 @@ bool pmml::ArrayContent(const std::vector<std::string>& texts,
 std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
                                                  double value) {
   if (!options_.scoring.exactSplitValues) {
-    return std::string(DecodeFirstValue(field, value, T::kNumberFormat));
+    return std::string(DecodeFirstValue(field, value, T::kNumberFormat).text);
   }
   // Not kept in the decode cache, which holds the standard texts.
   const mdt_800::Encoder* encoder = field.GetEncoding();
@@ -198,7 +198,7 @@ std::vector<std::string> PMMLOutputAdapterImp::NamedCategoryTexts(
         categories->CreateIterator());
     while (it->Next()) {
       std::string text(
-          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat));
+          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat).text);
       if (!Contains(texts, text)) texts.push_back(std::move(text));
     }
   }

@@ -10,6 +10,7 @@
 #include "metadata/encoder.h"
 #include "metadata/encoding_sets.h"
 #include "metadata/variable.h"
+#include "xmlu/xml_text.h"
 
 namespace TreeOut_800 {
 
@@ -23,31 +24,34 @@ std::string DecodeCache::Get(const mdt_800::Variable& variable,
                              FirstSetRule rule) {
   const Key key{&variable, std::bit_cast<std::uint64_t>(code)};
   if (const auto known = texts_.find(key); known != texts_.end()) {
-    return known->second;
-  }
-  std::string text = DecodeFirstSet(encoder, code, rule);
-  if (texts_.size() < kMaxTexts) texts_.emplace(key, text);
-  return text;
-}
-
-std::string_view DecodeCache::View(const mdt_800::Variable& variable,
-                                   const mdt_800::Encoder& encoder,
-                                   double code, FirstSetRule rule) {
-  const Key key{&variable, std::bit_cast<std::uint64_t>(code)};
-  if (const auto known = texts_.find(key); known != texts_.end()) {
-    return known->second;
+    return known->second.text;
   }
   std::string text = DecodeFirstSet(encoder, code, rule);
   if (texts_.size() < kMaxTexts) {
-    // The map's texts stay where they are until Clear.
-    return texts_.emplace(key, std::move(text)).first->second;
+    const bool plain = xmlu_800::IsPlainText(text);
+    texts_.emplace(key, Kept{text, plain});
   }
-  return Hold(std::move(text));
+  return text;
 }
 
-std::string_view DecodeCache::Hold(std::string text) {
+CodeText DecodeCache::View(const mdt_800::Variable& variable,
+                           const mdt_800::Encoder& encoder, double code,
+                           FirstSetRule rule) {
+  const Key key{&variable, std::bit_cast<std::uint64_t>(code)};
+  auto known = texts_.find(key);
+  if (known == texts_.end()) {
+    std::string text = DecodeFirstSet(encoder, code, rule);
+    if (texts_.size() >= kMaxTexts) return Hold(std::move(text));
+    const bool plain = xmlu_800::IsPlainText(text);
+    // The map's texts stay where they are until Clear.
+    known = texts_.emplace(key, Kept{std::move(text), plain}).first;
+  }
+  return CodeText{known->second.text, known->second.plain};
+}
+
+CodeText DecodeCache::Hold(std::string text) {
   held_ = std::move(text);
-  return held_;
+  return CodeText{held_, xmlu_800::IsPlainText(held_)};
 }
 
 std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
@@ -58,9 +62,8 @@ std::string DecodeFirstSet(const mdt_800::Encoder& encoder, double code,
   return sets.empty() ? std::string() : rule(*sets.front());
 }
 
-std::string_view DecodeCodeView(const mdt_800::Variable& variable,
-                                double code, DecodeCache& cache,
-                                DecodeCache::FirstSetRule rule) {
+CodeText DecodeCodeView(const mdt_800::Variable& variable, double code,
+                        DecodeCache& cache, DecodeCache::FirstSetRule rule) {
   const mdt_800::Encoder* encoder = variable.GetEncoding();
   if (encoder == nullptr) {
     char text[KnTree_800::kMaxNumberTextSize];

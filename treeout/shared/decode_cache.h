@@ -20,6 +20,13 @@ class Variable;
 
 namespace TreeOut_800 {
 
+// A text a code decodes to, and whether it is plain (xmlu_800::IsPlainText):
+// written as it is, without a scan.
+struct CodeText {
+  std::string_view text;
+  bool plain = false;
+};
+
 class DecodeCache {
  public:
   // A writer's own rule for the text of a code: it reads the first of the
@@ -36,14 +43,15 @@ class DecodeCache {
                   FirstSetRule rule);
 
   // The same text without a copy: the kept text, or one held for the
-  // caller. Valid until the next View or Clear.
-  std::string_view View(const mdt_800::Variable& variable,
-                        const mdt_800::Encoder& encoder, double code,
-                        FirstSetRule rule);
+  // caller, with whether it is plain (worked out once for a kept text).
+  // Valid until the next View or Clear.
+  CodeText View(const mdt_800::Variable& variable,
+                const mdt_800::Encoder& encoder, double code,
+                FirstSetRule rule);
 
   // `text` held for the caller as View holds it, valid until the next View,
   // Hold or Clear.
-  std::string_view Hold(std::string text);
+  CodeText Hold(std::string text);
 
   void Clear() {
     texts_.clear();
@@ -66,7 +74,12 @@ class DecodeCache {
     std::size_t operator()(const Key& key) const;
   };
 
-  std::unordered_map<Key, std::string, KeyHash> texts_;
+  struct Kept {
+    std::string text;
+    bool plain;
+  };
+
+  std::unordered_map<Key, Kept, KeyHash> texts_;
   std::string held_;  // the last text View gave that is not kept
 };
 
@@ -83,9 +96,8 @@ std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
 
 // The same without a copy, valid until the next use of `cache` (see
 // DecodeCache::View).
-std::string_view DecodeCodeView(const mdt_800::Variable& variable,
-                                double code, DecodeCache& cache,
-                                DecodeCache::FirstSetRule rule);
+CodeText DecodeCodeView(const mdt_800::Variable& variable, double code,
+                        DecodeCache& cache, DecodeCache::FirstSetRule rule);
 
 // Points a writer's cache pointer at a cache for the length of one call.
 using DecodeCacheScope = ScopedPointer<DecodeCache>;

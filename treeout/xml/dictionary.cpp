@@ -31,6 +31,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
+#include "treeout/shared/decode_cache.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/element_stream.h"
 #include "treeout/xml/category_index.h"
@@ -204,6 +205,10 @@ void XMLOutputAdapter::AddRange(const mdt_800::Variable& variable,
 // node inside itself.
 void XMLOutputAdapter::AddValue(std::string_view text, XMLElement& parent) {
   parent.AddNewChild("Value", text);
+}
+
+void XMLOutputAdapter::AddValue(const CodeText& text, XMLElement& parent) {
+  parent.AddNewChild("Value", text.text, text.plain);
 }
 
 void XMLOutputAdapter::AddLabel(std::string_view text, XMLElement& parent) {

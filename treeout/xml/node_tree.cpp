@@ -78,8 +78,9 @@ xmlu_800::XMLElement* AddSplitElement(const char (&name)[N],
                                       xmlu_800::XMLElement& parent) {
   xmlu_800::XMLElement* split = parent.AddNewChild(name);
   split->AddAttribute("VarName", variable.GetName());
-  split->AddAttribute("MissingValueMapping",
-                      BranchText(rule.GetMissingBranch()));
+  // Branch numbers are digits: nothing to escape.
+  split->AddPlainAttribute("MissingValueMapping",
+                           BranchText(rule.GetMissingBranch()));
   return split;
 }
 
@@ -289,7 +290,7 @@ void XMLOutputAdapter::AddScaleSplit(const char* numberFormat,
   // One attribute even if several intervals were unbounded above; the last
   // in sorted order counts.
   if (topBranch) {
-    split->AddAttribute("TopIntervalMapping", BranchText(*topBranch));
+    split->AddPlainAttribute("TopIntervalMapping", BranchText(*topBranch));
   }
 }
 
@@ -299,8 +300,8 @@ void XMLOutputAdapter::AddMappedOrdinalValue(const char* numberFormat,
                                              bool leftOpen,
                                              XMLElement& parent) {
   XMLElement* mapped = parent.AddNewChild("MappedOrdinalValue");
-  mapped->AddAttribute("MappedChildPosition", BranchText(position));
-  mapped->AddAttribute("LeftOpenInterval", std::string(leftOpen ? "1" : "0"));
+  mapped->AddPlainAttribute("MappedChildPosition", BranchText(position));
+  mapped->AddConstantAttribute("LeftOpenInterval", leftOpen ? "1" : "0");
   AddValue(SplitValueText(variable, value, numberFormat), *mapped);
 }
 
@@ -312,9 +313,9 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 
-std::string_view XMLOutputAdapter::DecodeFirstValue(
-    const mdt_800::Variable& variable, double code,
-    const char* /*numberFormat*/) const {
+CodeText XMLOutputAdapter::DecodeFirstValue(const mdt_800::Variable& variable,
+                                            double code,
+                                            const char* /*numberFormat*/) const {
   return DecodeCodeView(variable, code, *decodeCache_, &DecodeFirstText);
 }
 

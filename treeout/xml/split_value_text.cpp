@@ -44,7 +44,7 @@ std::string XMLOutputAdapter::SplitValueText(const mdt_800::Variable& variable,
                                              double value,
                                              const char* numberFormat) const {
   if (!exactSplitValues_) {
-    return std::string(DecodeFirstValue(variable, value, numberFormat));
+    return std::string(DecodeFirstValue(variable, value, numberFormat).text);
   }
   // Not kept in the decode cache, which holds the standard texts.
   const mdt_800::Encoder* encoder = variable.GetEncoding();

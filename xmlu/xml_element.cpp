@@ -175,16 +175,51 @@ class XMLElementWriter {
   // Writes the start of `element`. Returns false when the element was
   // complete ("/>"), true when its children are to follow (depth raised).
   bool Open(const XMLElement& element, bool selfClose) {
-    StartTag(element);
+    char* p = StartTag(element);
     if (selfClose && element.children().empty()) {
-      Write("/>");
+      *p++ = '/';
+      *p++ = '>';
+      cursor_.Commit(p);
       format_.lineBreaks = true;
       AtBoundary();
       return false;
     }
-    Write(">");
+    *p++ = '>';
+    cursor_.Commit(p);
     ++format_.depth;
     return true;
+  }
+
+  // The only child of `element` when it is a text written in one piece with
+  // the element (without indentation); null otherwise. Most elements of a
+  // document hold one text and nothing else.
+  const XMLString* SoleText(const XMLElement& element) const {
+    if (element.childCount_ != 1 || IndentOn(format_)) return nullptr;
+    XMLInterface* const only = element.children_[0];
+    return KindOf(*only) == NodeKind::kText ? static_cast<const XMLString*>(only)
+                                            : nullptr;
+  }
+
+  // Writes `element`, whose only child is `text`, as Open, Other and Close
+  // would, in one piece: <Name ...>text</Name>. REQUIRES: no indentation.
+  void TextElement(const XMLElement& element, const XMLString& text) {
+    const std::string_view value = text.text();
+    const std::string_view name = element.name();
+    const bool plain = text.plain();
+    const std::size_t extra =
+        (plain ? 1 : kMaxTextExpansion) * value.size() + 3 +
+        NameBound(name, element.constantName());
+    char* p = StartTag(element, extra);
+    *p++ = '>';
+    p = plain ? Put(p, value) : WriteEscapedText(p, value, format_.repairText);
+    // The text touches the end tag: no line feed before it.
+    *p++ = '<';
+    *p++ = '/';
+    p = PutName(p, name, element.constantName());
+    *p++ = '>';
+    cursor_.Commit(p);
+    format_.lineBreaks = true;
+    AtBoundary();
   }
 
   // Writes the end tag of an element entered at `entryDepth`.
@@ -228,6 +263,10 @@ class XMLElementWriter {
 
   // Writes `element` and its whole subtree.
   void Tree(const XMLElement& element) {
+    if (const XMLString* text = SoleText(element)) {
+      TextElement(element, *text);
+      return;
+    }
     struct Frame {
       const XMLElement* element;
       std::size_t next;  // index of the next child to write
@@ -252,6 +291,10 @@ class XMLElementWriter {
         continue;
       }
       const auto* const childElement = static_cast<const XMLElement*>(child);
+      if (const XMLString* text = SoleText(*childElement)) {
+        TextElement(*childElement, *text);
+        continue;
+      }
       const int childDepth = format_.depth;
       if (Open(*childElement, true)) {
         stack.push_back(Frame{childElement, 0, childDepth});
@@ -274,12 +317,16 @@ class XMLElementWriter {
 
   // The optional line feed and indentation, "<", the name and the
   // attributes, each attribute indented one level deeper than its element.
-  void StartTag(const XMLElement& element) {
+  // Returns where the tag goes on, with room for "/>" and `extra` bytes
+  // more left, not committed.
+  char* StartTag(const XMLElement& element, std::size_t extra = 0) {
     const std::size_t tabs = IndentWidth(format_, format_.depth);
     const std::size_t attributeTabs = IndentWidth(format_, format_.depth + 1);
     const std::string_view name = element.name();
-    std::size_t bound = 2 + tabs + NameBound(name, element.constantName()) + 2;
-    for (const XMLAttribute& attribute : element.attributes()) {
+    const std::span<const XMLAttribute> attributes = element.attributes();
+    std::size_t bound =
+        2 + tabs + NameBound(name, element.constantName()) + 2 + extra;
+    for (const XMLAttribute& attribute : attributes) {
       bound += 4 + attributeTabs +
                NameBound(attribute.name(), attribute.constantName()) +
                (attribute.plainValue() ? 1 : kMaxAttributeExpansion) *
@@ -290,18 +337,19 @@ class XMLElementWriter {
     p = PutTabs(p, tabs);
     *p++ = '<';
     p = PutName(p, name, element.constantName());
-    for (const XMLAttribute& attribute : element.attributes()) {
+    const bool repair = format_.repairText;
+    for (const XMLAttribute& attribute : attributes) {
       *p++ = ' ';
       p = PutTabs(p, attributeTabs);
       p = PutName(p, attribute.name(), attribute.constantName());
-      p = Put(p, "=\"");
-      p = attribute.plainValue()
-              ? Put(p, attribute.value())
-              : WriteEscapedAttributeValue(p, attribute.value(),
-                                           format_.repairText);
+      *p++ = '=';
+      *p++ = '"';
+      const std::string_view value = attribute.value();
+      p = attribute.plainValue() ? Put(p, value)
+                                 : WriteEscapedAttributeValue(p, value, repair);
       *p++ = '"';
     }
-    cursor_.Commit(p);
+    return p;
   }
 
   // A name made from a constant is the writer's own text: only other names

@@ -28,6 +28,7 @@
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/shared/decode_cache.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_storage.h"
@@ -184,7 +185,8 @@ void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
                                         const char* op, std::string_view value,
                                         XMLElement& parent, bool plainValue) {
   XMLElement* predicate = parent.AddNewChild(T::kSimplePredicate);
-  pmml::SetAttribute(*predicate, S::kField, fieldName);
+  pmml::SetAttribute(*predicate, S::kField,
+                     CodeText{fieldName, decodeCache_->PlainName(fieldName)});
   const std::string_view operatorText(op);
   pmml::SetConstant(*predicate, T::kOperator, operatorText);
   // The missing tests compare nothing.

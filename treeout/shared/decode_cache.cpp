@@ -49,6 +49,16 @@ CodeText DecodeCache::View(const mdt_800::Variable& variable,
   return CodeText{known->second.text, known->second.plain};
 }
 
+bool DecodeCache::PlainName(const std::string& name) {
+  for (const Name& known : names_) {
+    if (known.name == &name) return known.plain;
+  }
+  Name& entry = names_[nextName_];
+  nextName_ = (nextName_ + 1) % names_.size();
+  entry = Name{&name, xmlu_800::IsPlainText(name)};
+  return entry.plain;
+}
+
 CodeText DecodeCache::Hold(std::string text) {
   held_ = std::move(text);
   return CodeText{held_, xmlu_800::IsPlainText(held_)};

@@ -4,6 +4,7 @@
 #ifndef TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_
 #define TREEOUT_TREEOUT_SHARED_DECODE_CACHE_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,9 +54,15 @@ class DecodeCache {
   // Hold or Clear.
   CodeText Hold(std::string text);
 
+  // Whether `name`, the name of a field of the call's metadata (whose text
+  // stays where it is for the call), is plain (xmlu_800::IsPlainText);
+  // remembered for the few names asked for last.
+  bool PlainName(const std::string& name);
+
   void Clear() {
     texts_.clear();
     held_.clear();
+    names_ = {};
   }
 
  private:
@@ -81,6 +88,13 @@ class DecodeCache {
 
   std::unordered_map<Key, Kept, KeyHash> texts_;
   std::string held_;  // the last text View gave that is not kept
+  // Names by their address, replaced in turn.
+  struct Name {
+    const std::string* name = nullptr;
+    bool plain = false;
+  };
+  std::array<Name, 8> names_{};
+  std::size_t nextName_ = 0;
 };
 
 // The text `rule` gives for the first set `code` decodes to in `encoder`,

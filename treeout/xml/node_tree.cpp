@@ -75,9 +75,15 @@ template <std::size_t N>
 xmlu_800::XMLElement* AddSplitElement(const char (&name)[N],
                                       const mdt_800::Variable& variable,
                                       const tree_800::SplitRule& rule,
+                                      DecodeCache& cache,
                                       xmlu_800::XMLElement& parent) {
   xmlu_800::XMLElement* split = parent.AddNewChild(name);
-  split->AddAttribute("VarName", variable.GetName());
+  const std::string& varName = variable.GetName();
+  if (cache.PlainName(varName)) {
+    split->AddPlainAttribute("VarName", varName);
+  } else {
+    split->AddAttribute("VarName", varName);
+  }
   // Branch numbers are digits: nothing to escape.
   split->AddPlainAttribute("MissingValueMapping",
                            BranchText(rule.GetMissingBranch()));
@@ -230,7 +236,7 @@ void XMLOutputAdapter::AddDiscreteSplit(const char* numberFormat,
                                         XMLElement& parent) {
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  XMLElement* split = AddSplitElement("DiscreteSplit", variable, rule, parent);
+  XMLElement* split = AddSplitElement("DiscreteSplit", variable, rule, *decodeCache_, parent);
   const int branches = rule.GetBranchCount();
   for (int b = 0; b < branches; ++b) {
     const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
@@ -257,7 +263,7 @@ void XMLOutputAdapter::AddScaleSplit(const char* numberFormat,
                                      XMLElement& parent) {
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  XMLElement* split = AddSplitElement("ScaleSplit", variable, rule, parent);
+  XMLElement* split = AddSplitElement("ScaleSplit", variable, rule, *decodeCache_, parent);
 
   std::vector<BranchInterval> intervals;
   const int branches = rule.GetBranchCount();

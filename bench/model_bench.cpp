@@ -182,6 +182,9 @@ double Measure(const char* name, Make make, int runs) {
   std::size_t bytes = 0;
   std::size_t nodes = 0;
   for (int run = 0; run < runs; ++run) {
+    // Each load starts on a heap trimmed of what the last one freed, as a
+    // command's load starts on a new one.
+    malloc_trim(0);
     host::LoadedModel model;
     std::string error;
     const auto start = std::chrono::steady_clock::now();

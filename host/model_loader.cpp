@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "host/json_reader.h"
+#include "host/message_text.h"
 #include "host/model_loader_metadata.h"
 #include "host/model_loader_splits.h"
 #include "host/model_loader_tree.h"
@@ -166,7 +167,8 @@ bool Load(JsonReader& in, std::string_view source, LoadedModel* model,
 }  // namespace
 
 std::string SourceName(std::string_view source) {
-  return source == "-" ? std::string("<stdin>") : std::string(source);
+  return source == "-" ? std::string("<stdin>")
+                       : EscapeInput(source, Cut::kMiddle);
 }
 
 bool LoadModel(std::string_view text, std::string_view source,

@@ -44,7 +44,8 @@ bool LoadModel(std::string_view text, std::string_view source,
 bool LoadModelFile(const std::string& path, LoadedModel* model,
                    std::string* error);
 
-// The name LoadModel uses for `source` in messages.
+// The name LoadModel uses for `source` in messages: "<stdin>" for "-",
+// else `source` escaped and cut as quoted input is.
 std::string SourceName(std::string_view source);
 
 }  // namespace host

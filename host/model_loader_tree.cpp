@@ -15,11 +15,11 @@
 
 #include "host/message_text.h"
 #include "host/settings_factory.h"
-#include "tree/node_iterator.h"
 #include "tree/alg_settings.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
 #include "tree/core_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/priors.h"
 #include "tree/quest_settings.h"
 #include "tree/validation_spec.h"

@@ -99,7 +99,11 @@ const OptionSpec kOptions[] = {
     {"--sample", nullptr, "N", "data sample of the PMML node statistics (0)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
-       return ParseInteger(name, value, &o->sample, error);
+       if (!ParseInteger(name, value, &o->sample, error)) return false;
+       if (o->sample >= 0) return true;
+       *error = std::string(name) + ": " + value +
+                " is not a data sample (samples are numbered from 0)";
+       return false;
      }},
     {"--application-name", nullptr, "S", "the PMML Header's application name",
      [](std::string_view name, const std::string& value, CommandOptions* o,

@@ -21,6 +21,7 @@
 #include "common/kn_version.h"
 #include "host/message_text.h"
 #include "host/model_loader.h"
+#include "host/model_summary.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
@@ -83,7 +84,18 @@ int Run(const cmd::CommandOptions& options) {
   if (!LoadModel(options.model, label, options.strict, &model)) {
     return kExitUsage;
   }
-  if (options.check) return kExitSuccess;
+  if (options.sample != 0 &&
+      !host::HasSampleStatistics(*model.tree, options.sample)) {
+    std::fprintf(stderr,
+                 "treeout: %s: the model has no statistics for sample %d (no "
+                 "node has cls or reg for it)\n",
+                 label.c_str(), options.sample);
+    return kExitUsage;
+  }
+  if (options.check) {
+    std::printf("%s\n", host::SummaryLine(model, options.model).c_str());
+    return kExitSuccess;
+  }
 
   if (!options.xmlFile.empty() && model.tree->GetRoot() == nullptr) {
     std::fprintf(stderr,

@@ -1,15 +1,22 @@
-// The model checks behind the loader's warnings, and their report lines.
-// Each check reads the loaded objects as the writers will, so a warning
-// says what the documents will show.
+// The model checks of the tree behind the loader's warnings, and their
+// report lines. Each check reads the loaded objects as the writers will, so
+// a warning says what the documents will show; where the PMML 4.3 schema
+// refuses what they show, the warning says so.
 #include "host/model_warnings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include "common/number_text.h"
 #include "host/message_text.h"
+#include "host/model_field_checks.h"
 #include "host/model_loader.h"
 #include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
 #include "metadata/encoding_sets.h"
+#include "metadata/enums.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tree/alg_settings.h"
@@ -18,6 +25,7 @@
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
+#include "tree/value_set.h"
 #include "tree/variable_settings.h"
 
 namespace host {
@@ -26,6 +34,9 @@ namespace {
 
 constexpr int kNominalChoice = 0;
 constexpr int kOrdinalChoice = 1;
+
+// What a warning adds when the PMML 4.3 schema refuses what it describes.
+constexpr char kInvalid[] = "; the PMML document will not be valid";
 
 const char* ChoiceName(int choice) {
   if (choice == kNominalChoice) return "nominal";
@@ -37,6 +48,31 @@ bool DecodesToNothing(const mdt_800::Encoder& encoder, double code) {
   // The sets belong to the decoded value, which must outlive the test.
   const mdt_800::EncodingSets decoded = encoder.Decode(code);
   return decoded.GetEncodingSetList().empty();
+}
+
+// The interval of cut k of `cuts`, or above the last cut for k equal to
+// their number, as the documents show it: "(5, 3]".
+std::string CutInterval(const std::vector<tree_800::CutPoint>& cuts,
+                        std::size_t k) {
+  // Characters, not one-character strings: GCC 12 warns wrongly of an
+  // overlap in assigning those.
+  std::string text(1, k > 0 && cuts[k - 1].upperOpen ? '[' : '(');
+  text += k == 0 ? std::string("-inf")
+                 : KnTree_800::NumberToText(cuts[k - 1].value);
+  text += ", ";
+  if (k == cuts.size()) return text + "inf)";
+  text += KnTree_800::NumberToText(cuts[k].value);
+  text += cuts[k].upperOpen ? ')' : ']';
+  return text;
+}
+
+// True when the interval of cut k, which starts at cut k - 1, holds no
+// value: the cut does not follow the one before in ascending order.
+bool IsEmptyInterval(const tree_800::CutPoint& before,
+                     const tree_800::CutPoint& cut) {
+  if (cut.value < before.value) return true;
+  // Equal ends hold their value only when both include it.
+  return cut.value == before.value && !(before.upperOpen && !cut.upperOpen);
 }
 
 }  // namespace
@@ -84,7 +120,9 @@ const mdt_800::Variable& ModelChecks::Predictor(int predictor) const {
 }
 
 void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
-                             std::vector<std::string>& texts) const {
+                             std::size_t children,
+                             std::vector<std::string>& texts,
+                             std::vector<SplitFinding>& parts) {
   const tree_800::SplitRuleImp* body = rule.GetImp();
   if (body == nullptr) return;
   const int predictor = rule.GetVariable();
@@ -99,19 +137,202 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
                     " split on predictor " + name +
                     ", whose choice in settings.choices is " +
                     std::to_string(choice) + " (" + ChoiceName(choice) +
-                    "), so the documents show an empty split");
+                    "), so the documents show an empty split" +
+                    (children > 0 ? std::string(kInvalid) +
+                                        ": its branch conditions have no "
+                                        "booleanOperator"
+                                  : std::string()));
     return;
   }
+  if (children > 0) CheckConditions(rule, children, texts);
+  if (const auto* scale = dynamic_cast<const tree_800::OSplitRule*>(body)) {
+    CheckCuts(*scale, parts);
+  }
   const mdt_800::Encoder* encoder = field.GetEncoding();
-  if (encoder == nullptr) return;
+  if (encoder == nullptr ||
+      dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr) {
+    CheckCodeValues(*body, predictor, choice, texts);
+  }
+  if (encoder != nullptr) CheckDecoding(*body, *encoder, name, texts);
+}
 
-  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(body)) {
+void ModelChecks::CheckConditions(const tree_800::SplitRule& rule,
+                                  std::size_t children,
+                                  std::vector<std::string>& texts) const {
+  // A branch without values that takes no missing values gets a condition
+  // of one predicate, "False", where the schema wants two.
+  const long long missing = rule.GetMissingBranch();
+  std::size_t empty = 0;
+  std::size_t first = 0;
+  for (std::size_t b = 0; b < children; ++b) {
+    if (static_cast<long long>(b) == missing) continue;
+    const std::unique_ptr<tree_800::ValueSet> set(
+        rule.GetValueSet(static_cast<int>(b)));
+    if (set != nullptr) continue;
+    if (empty++ == 0) first = b;
+  }
+  if (empty == 1) {
+    texts.push_back("branch " + std::to_string(first) +
+                    " has no values and takes no missing values, so the PMML "
+                    "condition of child " +
+                    std::to_string(first) + " holds only \"False\"" + kInvalid);
+  } else if (empty > 1) {
+    texts.push_back(CountOf(empty, "branch", "branches") +
+                    " have no values and take no missing values (the first: " +
+                    std::to_string(first) +
+                    "), so the PMML conditions of those children hold only "
+                    "\"False\"" +
+                    kInvalid);
+  }
+}
+
+void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
+                            std::vector<SplitFinding>& parts) const {
+  const std::vector<tree_800::CutPoint>& cuts = rule.GetCutPoints();
+  std::size_t disordered = 0;
+  std::size_t first = 0;
+  for (std::size_t k = 1; k < cuts.size(); ++k) {
+    if (!IsEmptyInterval(cuts[k - 1], cuts[k])) continue;
+    if (disordered++ == 0) first = k;
+  }
+  if (disordered > 0) {
+    parts.push_back(SplitFinding{
+        "cuts", first,
+        "cut value " + KnTree_800::NumberToText(cuts[first].value) +
+            " does not follow the cut value " +
+            KnTree_800::NumberToText(cuts[first - 1].value) +
+            " before it in ascending order, so the documents show the "
+            "interval " +
+            CutInterval(cuts, first) + ", which holds no value" +
+            (disordered > 1
+                 ? " (" + CountOf(disordered, "cut", "cuts") + " in all)"
+                 : std::string())});
+  }
+  // The value set of a branch is one interval: the top one for the top
+  // branch, else that of the branch's first cut. A branch given more shows
+  // only that one.
+  const int top = rule.GetTopBranch();
+  std::map<int, std::size_t> shown;  // branch: its interval's cut index
+  if (top >= 0) shown.emplace(top, cuts.size());
+  std::size_t repeats = 0;
+  SplitFinding repeat;
+  for (std::size_t k = 0; k < cuts.size(); ++k) {
+    const int branch = cuts[k].branch;
+    // An interval that holds no value takes no records to lose.
+    if (branch < 0 || (k > 0 && IsEmptyInterval(cuts[k - 1], cuts[k]))) {
+      continue;
+    }
+    const auto [it, fresh] = shown.emplace(branch, k);
+    if (fresh || repeats++ > 0) continue;
+    const std::size_t other = it->second;
+    repeat = SplitFinding{
+        "cuts", k,
+        "branch " + std::to_string(branch) + " is given another range here, " +
+            CutInterval(cuts, k) + ", besides " + CutInterval(cuts, other) +
+            (other == cuts.size() ? std::string(" above the last cut")
+                                  : " of cuts[" + std::to_string(other) + "]") +
+            ", which the documents show for it, so in the PMML document the "
+            "records of this range reach no child"};
+  }
+  if (repeats > 0) {
+    if (repeats > 1) {
+      repeat.text += " (" + std::to_string(repeats) + " such ranges)";
+    }
+    parts.push_back(std::move(repeat));
+  }
+}
+
+void ModelChecks::CheckCodeValues(const tree_800::SplitRuleImp& body,
+                                  int predictor, int choice,
+                                  std::vector<std::string>& texts) {
+  const mdt_800::Variable& field = Predictor(predictor);
+  const std::string name = QuoteJsonString(field.GetName());
+  const char* kind = "cut value";
+  std::vector<double> values;
+  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body)) {
+    kind = "category code";
+    const std::vector<int>& map = nominal->GetBranchMap();
+    for (std::size_t code = 0; code < map.size(); ++code) {
+      if (map[code] >= 0) values.push_back(static_cast<double>(code));
+    }
+  } else if (const auto* scale =
+                 dynamic_cast<const tree_800::OSplitRule*>(&body)) {
+    for (const tree_800::CutPoint& cut : scale->GetCutPoints()) {
+      values.push_back(cut.value);
+    }
+  }
+  const std::string dataType = PmmlDataType(field);
+  std::size_t misfits = 0;
+  double misfit = 0;
+  for (const double value : values) {
+    if (FitsDataType(dataType, KnTree_800::NumberToText(value))) continue;
+    if (misfits++ == 0) misfit = value;
+  }
+  if (misfits > 0) {
+    const std::string text = KnTree_800::NumberToText(misfit);
+    texts.push_back(
+        std::string(kind) + " " + text + " is written \"" + text +
+        "\", which is not of the PMML dataType \"" + dataType +
+        "\" of predictor " + name +
+        ", so the PMML document compares the field with no value of its type" +
+        (misfits > 1 ? " (" + CountOf(misfits, "value", "values") + " in all)"
+                     : std::string()));
+  }
+
+  // The values of a categorical predictor treated as such are the Values
+  // its DataField lists: the category index holds distinct numbers, and
+  // the DataField writes each one's number text.
+  const int level = field.GetMeasurementLevel();
+  const bool listed =
+      (level == global_800::kNominal || level == global_800::kOrdinal) &&
+      (choice == kNominalChoice || choice == kOrdinalChoice);
+  if (!listed) return;
+  std::map<std::string, double>& known = listedCodes_[predictor];
+  std::set<std::string> missing;
+  if (const mdt_800::MissingValues* definition =
+          field.GetEncoding() != nullptr
+              ? field.GetEncoding()->GetMissingValues()
+              : nullptr) {
+    for (const mdt_800::Variant& value :
+         definition->GetEncodingSets().GetAllValues()) {
+      if (!value.IsEmpty()) missing.insert(WrittenValue(value));
+    }
+  }
+  bool repeated = false;
+  bool both = false;
+  for (const double value : values) {
+    if (std::isnan(value)) continue;
+    const std::string text = KnTree_800::NumberToText(value);
+    const auto [it, fresh] = known.emplace(text, value);
+    if (!fresh && it->second != value && !repeated) {
+      repeated = true;
+      texts.push_back(std::string(kind) + " " + ExactNumberText(value) +
+                      " is written \"" + text + "\", as " +
+                      ExactNumberText(it->second) + " of predictor " + name +
+                      " is, so its PMML DataField lists the Value \"" + text +
+                      "\" twice");
+    }
+    if (missing.count(text) != 0 && !both) {
+      both = true;
+      texts.push_back(std::string(kind) + " " + text +
+                      " is also a user-missing value of predictor " + name +
+                      ", so its PMML DataField lists the Value \"" + text +
+                      "\" both as valid and as missing");
+    }
+  }
+}
+
+void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
+                                const mdt_800::Encoder& encoder,
+                                const std::string& name,
+                                std::vector<std::string>& texts) const {
+  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body)) {
     const std::vector<int>& map = nominal->GetBranchMap();
     std::size_t undecoded = 0;
     std::size_t firstCode = 0;
     for (std::size_t code = 0; code < map.size(); ++code) {
       if (map[code] < 0 ||
-          !DecodesToNothing(*encoder, static_cast<double>(code)))
+          !DecodesToNothing(encoder, static_cast<double>(code)))
         continue;
       if (undecoded++ == 0) firstCode = code;
     }
@@ -130,11 +351,11 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
     }
     return;
   }
-  if (const auto* scale = dynamic_cast<const tree_800::OSplitRule*>(body)) {
+  if (const auto* scale = dynamic_cast<const tree_800::OSplitRule*>(&body)) {
     std::size_t undecoded = 0;
     double first = 0.0;
     for (const tree_800::CutPoint& cut : scale->GetCutPoints()) {
-      if (!DecodesToNothing(*encoder, cut.value)) continue;
+      if (!DecodesToNothing(encoder, cut.value)) continue;
       if (undecoded++ == 0) first = cut.value;
     }
     if (undecoded == 1) {
@@ -203,14 +424,43 @@ void ModelChecks::CheckCls(const tree_800::ClsInfo& info,
 }
 
 void ModelChecks::CheckIgnoredStatistics(
-    bool hasCls, bool hasReg, std::vector<std::string>& clsTexts,
+    const tree_800::ClsInfo* cls, const tree_800::RegInfo* reg,
+    std::vector<std::string>& clsTexts,
     std::vector<std::string>& regTexts) const {
-  if (hasCls && !classification_) {
-    clsTexts.push_back("a regression tree has no cls; it is ignored");
+  // The PMML node writes every score distribution it is given, of either
+  // kind; the Tree XML node only that of the tree's kind.
+  if (cls != nullptr && !classification_) {
+    clsTexts.push_back(
+        cls->GetCategoryCount() > 0
+            ? "a regression tree has no cls; the Tree XML document ignores "
+              "it, but the PMML document writes its frequencies as "
+              "ScoreDistributions beside those of reg"
+            : "a regression tree has no cls; it is ignored");
   }
-  if (hasReg && classification_) {
-    regTexts.push_back("a classification tree has no reg; it is ignored");
+  if (reg != nullptr && classification_) {
+    regTexts.push_back(
+        reg->GetDistributionCount() > 0
+            ? "a classification tree has no reg; the Tree XML document "
+              "ignores it, but the PMML document writes its distribution as "
+              "ScoreDistributions beside those of cls"
+            : "a classification tree has no reg; it is ignored");
   }
+}
+
+std::string ModelChecks::NonFiniteText(double value, const char* attribute,
+                                       int sample, std::size_t others) {
+  const std::string text = KnTree_800::NumberToText(value);
+  return text + " is written \"" + text + "\" as " + attribute +
+         ", where the PMML schema takes finite numbers only, so the PMML "
+         "document" +
+         (sample >= 0 ? " of sample " + std::to_string(sample)
+                      : std::string()) +
+         " will not be valid" +
+         (others > 0
+              ? " (and " +
+                    CountOf(others, "more such number", "more such numbers") +
+                    " here)"
+              : std::string());
 }
 
 }  // namespace host

@@ -182,6 +182,7 @@ TEST(ModelLoaderTest, EncoderKindsDecodeAndMissingValues) {
            {"type": "other", "items": []}]],
       [4, [{"type": "discrete", "items": ["later"]}]]
     ],
+    "encodedValues": [4, 2],
     "missing": [{"type": "discrete", "items": [99]}]
   })");
   document["metadata"]["target"]["encoder"] = Json::parse(R"({
@@ -194,8 +195,7 @@ TEST(ModelLoaderTest, EncoderKindsDecodeAndMissingValues) {
   ASSERT_NE(map, nullptr);
   const auto* mapEncoder = dynamic_cast<const mdt_800::MapEncoder*>(map);
   ASSERT_NE(mapEncoder, nullptr);
-  // Without encodedValues: the codes of decode, in order.
-  EXPECT_EQ(mapEncoder->EncodedValues(), (std::vector<int>{4, 2, 4}));
+  EXPECT_EQ(mapEncoder->EncodedValues(), (std::vector<int>{4, 2}));
 
   // The first entry of a code counts.
   const mdt_800::EncodingSets four = map->Decode(4.0);

@@ -140,7 +140,10 @@ double CheckPeak(const std::string& path) {
     // The generated models warn of their last inner nodes; only the peak
     // matters here.
     const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);  // the summary line
+      dup2(null, STDERR_FILENO);
+    }
     execl(TREEOUT_COMMAND, TREEOUT_COMMAND, "--check", path.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);

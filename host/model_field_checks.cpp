@@ -485,6 +485,17 @@ bool FitsDataType(std::string_view dataType, std::string_view text) {
   return IsIntegerText(text);
 }
 
+bool NumberFitsDataType(std::string_view dataType, double value) {
+  if (dataType == "string") return true;
+  // Number text spells every finite double as a decimal number.
+  if (dataType == "double") return std::isfinite(value);
+  if (dataType == "date") return false;
+  // "%.15g" writes a whole number below 10^15 in digits, a larger one with
+  // an exponent.
+  return std::isfinite(value) && std::trunc(value) == value &&
+         std::fabs(value) < 1e15;
+}
+
 void CheckField(const mdt_800::Variable& field, FieldRole role,
                 const FieldLayout& layout, int targetCategories,
                 std::vector<FieldFinding>& findings) {

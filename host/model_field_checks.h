@@ -48,6 +48,9 @@ const char* PmmlDataType(const mdt_800::Variable& field);
 // time zone a "date". Blanks around a value are not allowed.
 bool FitsDataType(std::string_view dataType, std::string_view text);
 
+// FitsDataType(dataType, NumberToText(value)), without making the text.
+bool NumberFitsDataType(std::string_view dataType, double value);
+
 // What a field is in the model, which decides what the PMML document
 // writes of it: a weight lists no categories.
 enum class FieldRole : std::uint8_t { kPredictor, kTarget, kWeight };

@@ -596,11 +596,25 @@ struct NodeContext {
   const TreeRead& read;
   const mdt_800::ModelMetadata& metadata;
   ModelChecks& checks;
-  // The predictors whose statistics the PMML ModelStats give: those the
-  // splits of nodes with children use, or predictor 0 when they use none.
-  const std::set<int>& statsPredictors;
   ModelWarnings& warnings;
 };
+
+// The predictors whose statistics the PMML ModelStats give: those the
+// splits of nodes with children use, or predictor 0 when they use none.
+std::set<int> StatsPredictors(const MemTree& tree,
+                              const mdt_800::ModelMetadata& metadata) {
+  std::set<int> used;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const MemNode& node = tree.node(i);
+    if (node.children().empty()) continue;
+    used.insert(node.splitRules().front().GetVariable());
+    for (const tree_800::SplitRule& rule : node.surrogates()) {
+      used.insert(rule.GetVariable());
+    }
+  }
+  if (used.empty() && !metadata.GetPredictors().empty()) used.insert(0);
+  return used;
+}
 
 void CheckCounts(const MemNode& node, bool array, const Place& place,
                  ModelWarnings& warnings) {
@@ -689,13 +703,21 @@ void CheckRootStatistics(const MemNode& root, std::uint8_t arrays,
         (arrays & kTotalFrequencyArray) != 0, context.warnings);
   }
   const Place minMaxPlace(place, "minMax");
-  std::set<int> seen;
   const std::vector<MinMax>& entries = root.minMax();
+  const bool allFinite =
+      std::all_of(entries.begin(), entries.end(), [](const MinMax& entry) {
+        return std::isfinite(entry.minimum) && std::isfinite(entry.maximum);
+      });
+  // Which predictors the ModelStats report takes a walk over the tree.
+  if (allFinite) return;
+  const std::set<int> reported =
+      StatsPredictors(*context.read.tree, context.metadata);
+  std::set<int> seen;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const MinMax& entry = entries[k];
     // The first entry of a predictor is the one GetMinMax answers.
     if (!seen.insert(entry.predictor).second) continue;
-    if (context.statsPredictors.count(entry.predictor) == 0) continue;
+    if (reported.count(entry.predictor) == 0) continue;
     const mdt_800::Variable& field =
         predictors[static_cast<std::size_t>(entry.predictor)];
     if (field.GetMeasurementLevel() != global_800::kContinuous) continue;
@@ -788,22 +810,6 @@ void CheckNode(const MemNode& node, std::size_t index,
                                      texts);
     Warn(warnings, Place(place, "splits", std::size_t{0}), texts);
   }
-}
-
-// The predictors the PMML ModelStats report; see NodeContext.
-std::set<int> StatsPredictors(const MemTree& tree,
-                              const mdt_800::ModelMetadata& metadata) {
-  std::set<int> used;
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    const MemNode& node = tree.node(i);
-    if (node.children().empty()) continue;
-    used.insert(node.splitRules().front().GetVariable());
-    for (const tree_800::SplitRule& rule : node.surrogates()) {
-      used.insert(rule.GetVariable());
-    }
-  }
-  if (used.empty() && !metadata.GetPredictors().empty()) used.insert(0);
-  return used;
 }
 
 }  // namespace
@@ -922,8 +928,7 @@ void CheckNodes(const TreeRead& read, const mdt_800::ModelMetadata& metadata,
     Warn(warnings, Place(treePlace, "root"), texts);
     return;
   }
-  const std::set<int> statsPredictors = StatsPredictors(tree, metadata);
-  const NodeContext context{read, metadata, checks, statsPredictors, warnings};
+  const NodeContext context{read, metadata, checks, warnings};
   // The nodes in prefix order are the nodes in the order they were made;
   // the places of the path to the current node stay on a stack.
   std::deque<Place> places;

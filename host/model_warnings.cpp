@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include "common/number_text.h"
 #include "host/message_text.h"
@@ -128,13 +131,12 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
   const int predictor = rule.GetVariable();
   const int choice = Choice(predictor);
   const mdt_800::Variable& field = Predictor(predictor);
-  const std::string name = QuoteJsonString(field.GetName());
   const bool ordinal = body->IsOrdinal();
   // The writers pick the split element by the choice, and find no branch
   // of the other type to fill it with.
   if (ordinal == (choice == kNominalChoice)) {
     texts.push_back(std::string(ordinal ? "an ordinal" : "a nominal") +
-                    " split on predictor " + name +
+                    " split on predictor " + QuoteJsonString(field.GetName()) +
                     ", whose choice in settings.choices is " +
                     std::to_string(choice) + " (" + ChoiceName(choice) +
                     "), so the documents show an empty split" +
@@ -153,7 +155,7 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
       dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr) {
     CheckCodeValues(*body, predictor, choice, texts);
   }
-  if (encoder != nullptr) CheckDecoding(*body, *encoder, name, texts);
+  if (encoder != nullptr) CheckDecoding(*body, *encoder, field, texts);
 }
 
 void ModelChecks::CheckConditions(const tree_800::SplitRule& rule,
@@ -162,13 +164,62 @@ void ModelChecks::CheckConditions(const tree_800::SplitRule& rule,
   // A branch without values that takes no missing values gets a condition
   // of one predicate, "False", where the schema wants two.
   const long long missing = rule.GetMissingBranch();
+  // Which branches have values: in one word for the usual few children.
+  constexpr std::size_t kWordBranches = 64;
+  std::uint64_t word = 0;
+  std::vector<bool> many(children > kWordBranches ? children : 0, false);
+  const auto mark = [&](std::size_t b) {
+    if (children > kWordBranches) {
+      many[b] = true;
+    } else {
+      word |= std::uint64_t{1} << b;
+    }
+  };
+  const auto marked = [&](std::size_t b) {
+    return children > kWordBranches ? static_cast<bool>(many[b])
+                                    : (word >> b & 1u) != 0;
+  };
+  const tree_800::SplitRuleImp* body = rule.GetImp();
+  // The rules of the file tell which branches have value sets without
+  // making the sets; NSplitRule and OSplitRule answer as GetValueSet does.
+  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(body)) {
+    for (const int branch : nominal->GetBranchMap()) {
+      if (branch >= 0 && static_cast<std::size_t>(branch) < children) {
+        mark(static_cast<std::size_t>(branch));
+      }
+    }
+  } else if (const auto* scale =
+                 dynamic_cast<const tree_800::OSplitRule*>(body)) {
+    // Only a rule whose top branch and cut points are all assigned has
+    // value sets.
+    const std::vector<tree_800::CutPoint>& cuts = scale->GetCutPoints();
+    const int top = scale->GetTopBranch();
+    const bool complete =
+        top >= 0 && std::all_of(cuts.begin(), cuts.end(),
+                                [](const tree_800::CutPoint& cut) {
+                                  return cut.branch >= 0;
+                                });
+    if (complete) {
+      if (static_cast<std::size_t>(top) < children) {
+        mark(static_cast<std::size_t>(top));
+      }
+      for (const tree_800::CutPoint& cut : cuts) {
+        if (static_cast<std::size_t>(cut.branch) < children) {
+          mark(static_cast<std::size_t>(cut.branch));
+        }
+      }
+    }
+  } else {
+    for (std::size_t b = 0; b < children; ++b) {
+      const std::unique_ptr<tree_800::ValueSet> set(
+          rule.GetValueSet(static_cast<int>(b)));
+      if (set != nullptr) mark(b);
+    }
+  }
   std::size_t empty = 0;
   std::size_t first = 0;
   for (std::size_t b = 0; b < children; ++b) {
-    if (static_cast<long long>(b) == missing) continue;
-    const std::unique_ptr<tree_800::ValueSet> set(
-        rule.GetValueSet(static_cast<int>(b)));
-    if (set != nullptr) continue;
+    if (marked(b) || static_cast<long long>(b) == missing) continue;
     if (empty++ == 0) first = b;
   }
   if (empty == 1) {
@@ -212,8 +263,30 @@ void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
   // branch, else that of the branch's first cut. A branch given more shows
   // only that one.
   const int top = rule.GetTopBranch();
-  std::map<int, std::size_t> shown;  // branch: its interval's cut index
-  if (top >= 0) shown.emplace(top, cuts.size());
+  // Branch and the index of the cut whose interval the documents show for
+  // it (the number of cuts for the top interval); rules have few cuts.
+  std::vector<std::pair<int, std::size_t>> shown;
+  // Many cuts are looked up by branch instead of one after the other.
+  constexpr std::size_t kLinearCuts = 16;
+  std::unordered_map<int, std::size_t> shownByBranch;
+  const auto find = [&](int branch) -> const std::size_t* {
+    if (cuts.size() > kLinearCuts) {
+      const auto it = shownByBranch.find(branch);
+      return it != shownByBranch.end() ? &it->second : nullptr;
+    }
+    for (const auto& entry : shown) {
+      if (entry.first == branch) return &entry.second;
+    }
+    return nullptr;
+  };
+  const auto add = [&](int branch, std::size_t k) {
+    if (cuts.size() > kLinearCuts) {
+      shownByBranch.emplace(branch, k);
+    } else {
+      shown.emplace_back(branch, k);
+    }
+  };
+  if (top >= 0) add(top, cuts.size());
   std::size_t repeats = 0;
   SplitFinding repeat;
   for (std::size_t k = 0; k < cuts.size(); ++k) {
@@ -222,9 +295,13 @@ void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
     if (branch < 0 || (k > 0 && IsEmptyInterval(cuts[k - 1], cuts[k]))) {
       continue;
     }
-    const auto [it, fresh] = shown.emplace(branch, k);
-    if (fresh || repeats++ > 0) continue;
-    const std::size_t other = it->second;
+    const std::size_t* found = find(branch);
+    if (found == nullptr) {
+      add(branch, k);
+      continue;
+    }
+    if (repeats++ > 0) continue;
+    const std::size_t other = *found;
     repeat = SplitFinding{
         "cuts", k,
         "branch " + std::to_string(branch) + " is given another range here, " +
@@ -242,38 +319,54 @@ void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
   }
 }
 
+const std::set<std::string>& ModelChecks::MissingTexts(int predictor) {
+  const auto [it, fresh] = missingTexts_.try_emplace(predictor);
+  if (!fresh) return it->second;
+  const mdt_800::Encoder* encoder = Predictor(predictor).GetEncoding();
+  const mdt_800::MissingValues* missing =
+      encoder != nullptr ? encoder->GetMissingValues() : nullptr;
+  if (missing != nullptr) {
+    for (const mdt_800::Variant& value :
+         missing->GetEncodingSets().GetAllValues()) {
+      if (!value.IsEmpty()) it->second.insert(WrittenValue(value));
+    }
+  }
+  return it->second;
+}
+
 void ModelChecks::CheckCodeValues(const tree_800::SplitRuleImp& body,
                                   int predictor, int choice,
                                   std::vector<std::string>& texts) {
   const mdt_800::Variable& field = Predictor(predictor);
-  const std::string name = QuoteJsonString(field.GetName());
-  const char* kind = "cut value";
-  std::vector<double> values;
-  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body)) {
-    kind = "category code";
-    const std::vector<int>& map = nominal->GetBranchMap();
-    for (std::size_t code = 0; code < map.size(); ++code) {
-      if (map[code] >= 0) values.push_back(static_cast<double>(code));
+  const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body);
+  const auto* scale = dynamic_cast<const tree_800::OSplitRule*>(&body);
+  // The values the documents write for the rule: its category codes, or
+  // its cut values.
+  const char* kind = nominal != nullptr ? "category code" : "cut value";
+  const auto forEachValue = [&](auto visit) {
+    if (nominal != nullptr) {
+      const std::vector<int>& map = nominal->GetBranchMap();
+      for (std::size_t code = 0; code < map.size(); ++code) {
+        if (map[code] >= 0) visit(static_cast<double>(code));
+      }
+    } else if (scale != nullptr) {
+      for (const tree_800::CutPoint& cut : scale->GetCutPoints()) {
+        visit(cut.value);
+      }
     }
-  } else if (const auto* scale =
-                 dynamic_cast<const tree_800::OSplitRule*>(&body)) {
-    for (const tree_800::CutPoint& cut : scale->GetCutPoints()) {
-      values.push_back(cut.value);
-    }
-  }
-  const std::string dataType = PmmlDataType(field);
+  };
+  const std::string_view dataType = PmmlDataType(field);
   std::size_t misfits = 0;
   double misfit = 0;
-  for (const double value : values) {
-    if (FitsDataType(dataType, KnTree_800::NumberToText(value))) continue;
-    if (misfits++ == 0) misfit = value;
-  }
+  forEachValue([&](double value) {
+    if (!NumberFitsDataType(dataType, value) && misfits++ == 0) misfit = value;
+  });
   if (misfits > 0) {
     const std::string text = KnTree_800::NumberToText(misfit);
     texts.push_back(
         std::string(kind) + " " + text + " is written \"" + text +
-        "\", which is not of the PMML dataType \"" + dataType +
-        "\" of predictor " + name +
+        "\", which is not of the PMML dataType \"" + std::string(dataType) +
+        "\" of predictor " + QuoteJsonString(field.GetName()) +
         ", so the PMML document compares the field with no value of its type" +
         (misfits > 1 ? " (" + CountOf(misfits, "value", "values") + " in all)"
                      : std::string()));
@@ -287,45 +380,44 @@ void ModelChecks::CheckCodeValues(const tree_800::SplitRuleImp& body,
       (level == global_800::kNominal || level == global_800::kOrdinal) &&
       (choice == kNominalChoice || choice == kOrdinalChoice);
   if (!listed) return;
+  const std::set<std::string>& missing = MissingTexts(predictor);
+  // Category codes are whole int32 numbers, each written alone; cut values
+  // may be written alike.
+  if (scale == nullptr && missing.empty()) return;
   std::map<std::string, double>& known = listedCodes_[predictor];
-  std::set<std::string> missing;
-  if (const mdt_800::MissingValues* definition =
-          field.GetEncoding() != nullptr
-              ? field.GetEncoding()->GetMissingValues()
-              : nullptr) {
-    for (const mdt_800::Variant& value :
-         definition->GetEncodingSets().GetAllValues()) {
-      if (!value.IsEmpty()) missing.insert(WrittenValue(value));
-    }
-  }
   bool repeated = false;
   bool both = false;
-  for (const double value : values) {
-    if (std::isnan(value)) continue;
+  forEachValue([&](double value) {
+    if (std::isnan(value)) return;
     const std::string text = KnTree_800::NumberToText(value);
-    const auto [it, fresh] = known.emplace(text, value);
-    if (!fresh && it->second != value && !repeated) {
-      repeated = true;
-      texts.push_back(std::string(kind) + " " + ExactNumberText(value) +
-                      " is written \"" + text + "\", as " +
-                      ExactNumberText(it->second) + " of predictor " + name +
-                      " is, so its PMML DataField lists the Value \"" + text +
-                      "\" twice");
+    if (scale != nullptr) {
+      const auto [it, fresh] = known.emplace(text, value);
+      if (!fresh && it->second != value && !repeated) {
+        repeated = true;
+        texts.push_back(std::string(kind) + " " + ExactNumberText(value) +
+                        " is written \"" + text + "\", as " +
+                        ExactNumberText(it->second) + " of predictor " +
+                        QuoteJsonString(field.GetName()) +
+                        " is, so its PMML DataField lists the Value \"" + text +
+                        "\" twice");
+      }
     }
-    if (missing.count(text) != 0 && !both) {
+    if (!both && missing.count(text) != 0) {
       both = true;
       texts.push_back(std::string(kind) + " " + text +
-                      " is also a user-missing value of predictor " + name +
+                      " is also a user-missing value of predictor " +
+                      QuoteJsonString(field.GetName()) +
                       ", so its PMML DataField lists the Value \"" + text +
                       "\" both as valid and as missing");
     }
-  }
+  });
 }
 
 void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
                                 const mdt_800::Encoder& encoder,
-                                const std::string& name,
+                                const mdt_800::Variable& field,
                                 std::vector<std::string>& texts) const {
+  const auto name = [&] { return QuoteJsonString(field.GetName()); };
   if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body)) {
     const std::vector<int>& map = nominal->GetBranchMap();
     std::size_t undecoded = 0;
@@ -340,12 +432,12 @@ void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
       texts.push_back("category code " + std::to_string(firstCode) +
                       " in branch " + std::to_string(map[firstCode]) +
                       " decodes to nothing in the encoder of predictor " +
-                      name + ", so the documents show an empty value for it");
+                      name() + ", so the documents show an empty value for it");
     } else if (undecoded > 1) {
       texts.push_back(std::to_string(undecoded) +
                       " category codes decode to nothing in the encoder of "
                       "predictor " +
-                      name + " (the first: " + std::to_string(firstCode) +
+                      name() + " (the first: " + std::to_string(firstCode) +
                       " in branch " + std::to_string(map[firstCode]) +
                       "), so the documents show empty values for them");
     }
@@ -361,7 +453,7 @@ void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
     if (undecoded == 1) {
       texts.push_back("cut value " + KnTree_800::NumberToText(first) +
                       " decodes to nothing in the encoder of predictor " +
-                      name +
+                      name() +
                       ", so the documents show an empty value where the "
                       "number belongs; an \"identity\" encoder writes it as "
                       "a number");
@@ -369,7 +461,8 @@ void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
       texts.push_back(std::to_string(undecoded) +
                       " cut values decode to nothing in the encoder of "
                       "predictor " +
-                      name + " (the first: " + KnTree_800::NumberToText(first) +
+                      name() +
+                      " (the first: " + KnTree_800::NumberToText(first) +
                       "), so the documents show empty values where the "
                       "numbers belong; an \"identity\" encoder writes them "
                       "as numbers");

@@ -130,8 +130,11 @@ class ModelChecks {
   void CheckCodeValues(const tree_800::SplitRuleImp& body, int predictor,
                        int choice, std::vector<std::string>& texts);
   void CheckDecoding(const tree_800::SplitRuleImp& body,
-                     const mdt_800::Encoder& encoder, const std::string& name,
+                     const mdt_800::Encoder& encoder,
+                     const mdt_800::Variable& field,
                      std::vector<std::string>& texts) const;
+  // The written user-missing values of a predictor, found once.
+  const std::set<std::string>& MissingTexts(int predictor);
 
   const mdt_800::ModelMetadata& metadata_;
   const tree_800::AlgSettings& settings_;
@@ -142,6 +145,7 @@ class ModelChecks {
   // Per predictor whose codes are its values, the texts its DataField
   // lists so far, with the number each stands for.
   std::map<int, std::map<std::string, double>> listedCodes_;
+  std::map<int, std::set<std::string>> missingTexts_;
 };
 
 }  // namespace host

@@ -17,7 +17,8 @@ the kind of each record, for the summary: the training rows, or the changed
 records made from them. "float32" says that the library compares float32
 copies of the inputs.
 
-The check loads the model with `treeout --check`, writes its Tree XML,
+The check loads the model with `treeout --check --strict` (a converted tree
+gives no warning), writes its Tree XML,
 writes its PMML document with `treeout --pmml`, checks that against the
 PMML 4.3 schema, and routes every record through it with the evaluator of
 the converters' package (treeout_score, converters/python: run the check
@@ -93,7 +94,8 @@ def check_scoring(treeout, model_path, model):
     """Loads the model file and returns the flags of the scoring forms it
     asks for; the document of the file alone must be that of the flags."""
     flags = scoring_flags(model)
-    run(treeout, "--check", model_path)
+    # A converted tree gives no warning: --strict makes one an error.
+    run(treeout, "--check", "--strict", model_path)
     alone = run(treeout, "--pmml", "-", model_path)
     if flags and alone != run(treeout, *flags, "--pmml", "-", model_path):
         raise RuntimeError(f"{model_path}: the document of the file's scoring object "

@@ -220,7 +220,7 @@ class ContentTest(unittest.TestCase):
             path = os.path.join(folder, "deep.json")
             treeout_sklearn.to_model_file(est, path)
             self.assertGreater(est.get_depth(), 900)
-            run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", path],
+            run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", "--strict", path],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
 

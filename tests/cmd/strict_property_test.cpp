@@ -13,6 +13,7 @@
 // too: the document the model gives without --strict fails the schema.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlschemastypes.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,7 +61,8 @@ class Random {
   bool OneIn(int n) { return Below(n) == 0; }
   template <typename T>
   const T& Pick(const std::vector<T>& items) {
-    return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
+    return items[static_cast<std::size_t>(
+        Below(static_cast<int>(items.size())))];
   }
 
  private:
@@ -113,10 +114,9 @@ std::vector<Json*> Splits(Json& model, const char* type) {
 }
 
 Json* PickOr(Random& random, const std::vector<Json*>& items) {
-  return items.empty()
-             ? nullptr
-             : items[static_cast<std::size_t>(
-                   random.Below(static_cast<int>(items.size())))];
+  return items.empty() ? nullptr
+                       : items[static_cast<std::size_t>(
+                             random.Below(static_cast<int>(items.size())))];
 }
 
 // The decode table of a field's encoder; null when it has none (a form may
@@ -129,10 +129,22 @@ Json* DecodeOf(Json& field) {
   return &field["encoder"]["decode"];
 }
 
-const std::vector<std::string> kOddTexts = {
-    "",        " ",      "a\u0001", "a\u0002", "\xEF\xBF\xBE", "\xEF\xBF\xBD",
-    "x<y>&\"", "trail ", "tab\t",   "line\n",  "$R-t",         "\xF0\x9F\x8C\xB3",
-    "1",       "1e+15",  "nan",     "2024-01-31"};
+const std::vector<std::string> kOddTexts = {"",
+                                            " ",
+                                            "a\u0001",
+                                            "a\u0002",
+                                            "\xEF\xBF\xBE",
+                                            "\xEF\xBF\xBD",
+                                            "x<y>&\"",
+                                            "trail ",
+                                            "tab\t",
+                                            "line\n",
+                                            "$R-t",
+                                            "\xF0\x9F\x8C\xB3",
+                                            "1",
+                                            "1e+15",
+                                            "nan",
+                                            "2024-01-31"};
 
 const std::vector<Json> kNonFinite = {"nan", "inf", "-inf"};
 
@@ -155,8 +167,9 @@ std::vector<Form> Forms() {
        }},
       {"numeric storage",
        [](Json& m, Random& r) {
-         Json& field = r.OneIn(2) ? m["metadata"]["target"]
-                                  : m["metadata"]["predictors"][r.OneIn(2) ? 0 : 3];
+         Json& field = r.OneIn(2)
+                           ? m["metadata"]["target"]
+                           : m["metadata"]["predictors"][r.OneIn(2) ? 0 : 3];
          field.erase("storage");
        }},
       {"an odd text",
@@ -172,9 +185,8 @@ std::vector<Form> Forms() {
              break;
            default:
              if (Json* decode = DecodeOf(field)) {
-               (*decode)[static_cast<std::size_t>(
-                   r.Below(static_cast<int>(decode->size())))][1][0]["items"]
-                        [0] = text;
+               (*decode)[static_cast<std::size_t>(r.Below(
+                   static_cast<int>(decode->size())))][1][0]["items"][0] = text;
              }
          }
        }},
@@ -246,7 +258,8 @@ std::vector<Form> Forms() {
        }},
       {"categories written alike",
        [](Json& m, Random& r) {
-         Json* decode = DecodeOf(m["metadata"]["predictors"][r.OneIn(2) ? 0 : 3]);
+         Json* decode =
+             DecodeOf(m["metadata"]["predictors"][r.OneIn(2) ? 0 : 3]);
          if (decode != nullptr) {
            (*decode)[1][1][0]["items"][0] = (*decode)[0][1][0]["items"][0];
          }
@@ -267,8 +280,7 @@ std::vector<Form> Forms() {
          if (decode == nullptr || !field["encoder"].contains("missing")) return;
          field["encoder"]["missing"][0]["items"].push_back(
              (*decode)[static_cast<std::size_t>(
-                 r.Below(static_cast<int>(decode->size())))][1][0]["items"]
-                      [0]);
+                 r.Below(static_cast<int>(decode->size())))][1][0]["items"][0]);
        }},
       {"cuts out of order",
        [](Json& m, Random& r) {
@@ -336,8 +348,8 @@ std::vector<Form> Forms() {
              break;
            case 3:
              if (m["metadata"]["predictors"][3].contains("encoder")) {
-             m["metadata"]["predictors"][3]["encoder"].erase("missing");
-           }
+               m["metadata"]["predictors"][3]["encoder"].erase("missing");
+             }
              break;
            case 4:
              m["tree"]["root"] = nullptr;
@@ -432,10 +444,9 @@ std::vector<Form> Forms() {
       {"scoring forms",
        [](Json& m, Random& r) {
          Json scoring = Json::object();
-         for (const char* key :
-              {"exactSplitValues", "declaredCategories",
-               "unnamedCategoryAsMissing", "lastPrediction",
-               "omitUnknownStatistics"}) {
+         for (const char* key : {"exactSplitValues", "declaredCategories",
+                                 "unnamedCategoryAsMissing", "lastPrediction",
+                                 "omitUnknownStatistics"}) {
            if (r.OneIn(2)) scoring[key] = true;
          }
          m["scoring"] = scoring;
@@ -454,8 +465,7 @@ std::string Attribute(const xmlNode* node, const char* name) {
   return text;
 }
 
-std::vector<const xmlNode*> Children(const xmlNode* parent,
-                                     const char* name) {
+std::vector<const xmlNode*> Children(const xmlNode* parent, const char* name) {
   std::vector<const xmlNode*> found;
   for (const xmlNode* n = parent->children; n != nullptr; n = n->next) {
     if (n->type == XML_ELEMENT_NODE &&
@@ -466,20 +476,21 @@ std::vector<const xmlNode*> Children(const xmlNode* parent,
   return found;
 }
 
-// Whether `text` is a value of `dataType`, as the XML Schema types read
-// them; written apart from the loader's own test.
+// Whether `text` is a value of `dataType`, as libxml2 reads the XML Schema
+// type that stands for it: xs:double, xs:integer for integers and counts of
+// days or seconds, xs:date.
 bool Fits(const std::string& dataType, const std::string& text) {
-  static const std::regex kDouble(
-      R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?|NaN|-?INF)");
-  static const std::regex kInteger(R"([+-]?[0-9]+)");
-  static const std::regex kDate(
-      R"(-?[0-9]{4,}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])(Z|[+-](0[0-9]|1[0-4]):[0-5][0-9])?)");
   if (dataType == "string") return true;
+  xmlSchemaValType type = XML_SCHEMAS_INTEGER;
   if (dataType == "double" || dataType == "float") {
-    return std::regex_match(text, kDouble);
+    type = XML_SCHEMAS_DOUBLE;
+  } else if (dataType == "date") {
+    type = XML_SCHEMAS_DATE;
   }
-  if (dataType == "date") return std::regex_match(text, kDate);
-  return std::regex_match(text, kInteger);
+  xmlSchemaInitTypes();
+  return xmlSchemaValidatePredefinedType(
+             xmlSchemaGetBuiltInType(type),
+             reinterpret_cast<const xmlChar*>(text.c_str()), nullptr) == 0;
 }
 
 // The faults a strict consumer finds in a document the schema accepts: a
@@ -555,8 +566,7 @@ Outcome LoadAndWrite(const std::string& text) {
   if (!host::LoadModel(text, "m.json", &model, &outcome.error)) {
     return outcome;
   }
-  outcome.kind =
-      model.warnings.empty() ? Outcome::kWritten : Outcome::kWarned;
+  outcome.kind = model.warnings.empty() ? Outcome::kWritten : Outcome::kWarned;
   outcome.warnings = model.warnings;
   outcome.document = Pmml(model, 0);
   outcome.hasSampleOne = host::HasSampleStatistics(*model.tree, 1);
@@ -655,8 +665,8 @@ TEST_F(StrictPropertyTest, EachFormTheSchemaRefusesIsAWarning) {
        R"([{"op": "replace", "path": "/tree/root", "value": null}])"},
   };
   for (const Case& c : kCases) {
-    const Json model = Json::parse(treeout_test::kBaseModelJson)
-                           .patch(Json::parse(c.patch));
+    const Json model =
+        Json::parse(treeout_test::kBaseModelJson).patch(Json::parse(c.patch));
     const Outcome outcome = LoadAndWrite(model.dump());
     ASSERT_EQ(outcome.kind, Outcome::kWarned) << c.label << outcome.error;
     EXPECT_TRUE(SaysInvalid(outcome.warnings))
@@ -682,12 +692,12 @@ TEST_F(StrictPropertyTest, SyntheticModelFilesLoadAsTheModelsAreBuilt) {
         << error;
     std::ostringstream builtPmml;
     std::ostringstream loadedPmml;
-    TreeOut_800::PMMLOutputAdapter().GeneratePMML(
-        builtPmml, *built.tree, built.metadata.get(),
-        tree_800::kLearningSample);
-    TreeOut_800::PMMLOutputAdapter().GeneratePMML(
-        loadedPmml, *loaded.tree, loaded.metadata.get(),
-        tree_800::kLearningSample);
+    TreeOut_800::PMMLOutputAdapter().GeneratePMML(builtPmml, *built.tree,
+                                                  built.metadata.get(),
+                                                  tree_800::kLearningSample);
+    TreeOut_800::PMMLOutputAdapter().GeneratePMML(loadedPmml, *loaded.tree,
+                                                  loaded.metadata.get(),
+                                                  tree_800::kLearningSample);
     EXPECT_EQ(loadedPmml.str(), builtPmml.str());
     std::ostringstream builtXml;
     std::ostringstream loadedXml;
@@ -711,14 +721,15 @@ TEST_F(StrictPropertyTest, ExitZeroMeansADocumentAStrictConsumerReads) {
     Json model = Json::parse(treeout_synthetic::SyntheticModelFile(options));
     std::string changes;
     for (int k = random.Below(4); k > 0; --k) {
-      const Form& form = forms[static_cast<std::size_t>(random.Below(static_cast<int>(forms.size())))];
+      const Form& form = forms[static_cast<std::size_t>(
+          random.Below(static_cast<int>(forms.size())))];
       form.apply(model, random);
       ++applied[form.name];
       changes += std::string(changes.empty() ? "" : ", ") + form.name;
     }
     const std::string text = model.dump();
-    SCOPED_TRACE("model " + std::to_string(i) + " (" + changes + "): " +
-                 text.substr(0, 4000));
+    SCOPED_TRACE("model " + std::to_string(i) + " (" + changes +
+                 "): " + text.substr(0, 4000));
     const Outcome outcome = LoadAndWrite(text);
     ++counts[outcome.kind];
     switch (outcome.kind) {
@@ -739,7 +750,8 @@ TEST_F(StrictPropertyTest, ExitZeroMeansADocumentAStrictConsumerReads) {
         // speaks of the standard document: the scoring forms write other
         // conditions.
         if (!model.contains("scoring") && SaysInvalid(outcome.warnings)) {
-          EXPECT_FALSE(treeout_pmml_test::SchemaErrors(outcome.document).empty())
+          EXPECT_FALSE(
+              treeout_pmml_test::SchemaErrors(outcome.document).empty())
               << "a warning says the document will not be valid, but it is:"
               << Listing(outcome.warnings);
         }
@@ -748,7 +760,8 @@ TEST_F(StrictPropertyTest, ExitZeroMeansADocumentAStrictConsumerReads) {
         EXPECT_TRUE(treeout_pmml_test::IsValidPmml(outcome.document));
         EXPECT_EQ(ConsumerFaults(outcome.document), std::vector<std::string>());
         if (outcome.hasSampleOne) {
-          EXPECT_TRUE(treeout_pmml_test::IsValidPmml(outcome.sampleOneDocument));
+          EXPECT_TRUE(
+              treeout_pmml_test::IsValidPmml(outcome.sampleOneDocument));
         }
         break;
     }

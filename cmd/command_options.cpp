@@ -101,7 +101,7 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        if (!ParseInteger(name, value, &o->sample, error)) return false;
        if (o->sample >= 0) return true;
-       *error = std::string(name) + ": " + value +
+       *error = NameOf(name) + ": " + value +
                 " is not a data sample (samples are numbered from 0)";
        return false;
      }},
@@ -187,7 +187,8 @@ const OptionSpec kOptions[] = {
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.omitUnknownStatistics = true;
      }},
-    {"--check", nullptr, nullptr, "load and check the model, write nothing",
+    {"--check", nullptr, nullptr,
+     "load and check the model, print a summary, write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;
      }},

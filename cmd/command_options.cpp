@@ -188,7 +188,7 @@ const OptionSpec kOptions[] = {
        return o->scoring.omitUnknownStatistics = true;
      }},
     {"--check", nullptr, nullptr,
-     "load and check the model, print a summary, write nothing",
+     "check the model and print a summary; write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;
      }},

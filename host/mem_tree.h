@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/kn_version.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/tree_statistics.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/tree_statistics.h"
 
 namespace tree_800 {
 class AlgSettings;

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/mem_tree.h"
-#include "host/model_warnings.h"
-#include "host/scoring_options.h"
-#include "metadata/model_metadata.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/host/model_warnings.h"
+#include "treeout/host/scoring_options.h"
+#include "treeout/metadata/model_metadata.h"
 
 namespace host {
 

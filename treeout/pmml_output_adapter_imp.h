@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "common/export.h"
-#include "tree/tree_model.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/tree_model.h"
 
 namespace KnTree_800 {
 class Transcoder;

@@ -96,6 +96,11 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        return SetOnce(name, value, &o->statXMLFile, error);
      }},
+    {"--dot", nullptr, "FILE", "write the tree as a Graphviz graph to FILE",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetOnce(name, value, &o->dotFile, error);
+     }},
     {"--sample", nullptr, "N", "data sample of the PMML node statistics (0)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
@@ -284,8 +289,8 @@ bool ValidateCommandOptions(const CommandOptions& options, std::string* error) {
   }
   if (options.check && !options.NoDocumentAsked()) {
     *error =
-        "--check writes nothing; it cannot be combined with --xml, --pmml or "
-        "--statxml";
+        "--check writes nothing; it cannot be combined with --xml, --pmml, "
+        "--statxml or --dot";
     return false;
   }
   return true;

@@ -6,12 +6,11 @@
 #include <charconv>
 #include <cstddef>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 namespace cmd {
 namespace {
@@ -78,10 +77,14 @@ std::string ValueText(std::string_view value) {
 
 std::string OperatorText(std::string_view op) {
   static constexpr std::pair<std::string_view, std::string_view> kOperators[] =
-      {{"equal", "="},         {"notEqual", "!="},
-       {"lessThan", "<"},      {"lessOrEqual", "<="},
-       {"greaterThan", ">"},   {"greaterOrEqual", ">="},
-       {"isMissing", "is missing"}, {"isNotMissing", "is not missing"}};
+      {{"equal", "="},
+       {"notEqual", "!="},
+       {"lessThan", "<"},
+       {"lessOrEqual", "<="},
+       {"greaterThan", ">"},
+       {"greaterOrEqual", ">="},
+       {"isMissing", "is missing"},
+       {"isNotMissing", "is not missing"}};
   for (const auto& [name, text] : kOperators) {
     if (op == name) return std::string(text);
   }
@@ -99,12 +102,11 @@ std::string SimpleText(const pugi::xml_node& predicate) {
 }
 
 std::string SetText(const pugi::xml_node& predicate) {
-  const bool in =
-      std::string_view(predicate.attribute("booleanOperator").value()) ==
-      "isIn";
+  const bool in = std::string_view(
+                      predicate.attribute("booleanOperator").value()) == "isIn";
   return std::string(predicate.attribute("field").value()) +
-         (in ? " in {" : " not in {") +
-         predicate.child("Array").text().get() + "}";
+         (in ? " in {" : " not in {") + predicate.child("Array").text().get() +
+         "}";
 }
 
 Condition Render(const pugi::xml_node& predicate);
@@ -116,8 +118,8 @@ Condition RenderCompound(const pugi::xml_node& predicate,
   Condition condition{{}, op, std::nullopt};
   for (const pugi::xml_node& child : Predicates(predicate)) {
     const Condition part = Render(child);
-    const bool neutral = part.constant.has_value() &&
-                         *part.constant == (op == "and");
+    const bool neutral =
+        part.constant.has_value() && *part.constant == (op == "and");
     if (neutral) continue;
     if (part.parts.size() > 1 && part.op != op) {
       condition.parts.push_back(Enclosed("(", part.Text(), ")"));
@@ -148,7 +150,7 @@ Condition Render(const pugi::xml_node& predicate) {
 }
 
 // The label of the arrow into `node`: its condition without the
-// surrogates, an "or" a part to a line.
+// surrogates, a part of its outermost "and" or "or" to a line.
 std::string EdgeLabel(const pugi::xml_node& node) {
   const std::vector<pugi::xml_node> own = Predicates(node);
   if (own.empty()) return "";
@@ -156,13 +158,14 @@ std::string EdgeLabel(const pugi::xml_node& node) {
   const bool surrogate =
       std::string_view(predicate.attribute("booleanOperator").value()) ==
       "surrogate";
-  if (!surrogate) return Render(predicate).Text();
-  const std::vector<pugi::xml_node> chain = Predicates(predicate);
-  if (chain.size() < 2) return Render(predicate).Text();
-  const Condition primary = Render(chain.front());
-  std::string label =
-      primary.op == "or" ? primary.Text("\nor ") : primary.Text();
-  if (std::string_view(chain.back().name()) == "True") {
+  const std::vector<pugi::xml_node> chain =
+      surrogate ? Predicates(predicate) : std::vector<pugi::xml_node>{};
+  const Condition condition =
+      Render(chain.size() > 1 ? chain.front() : predicate);
+  std::string label = condition.parts.size() > 1
+                          ? condition.Text("\n" + condition.op + " ")
+                          : condition.Text();
+  if (chain.size() > 1 && std::string_view(chain.back().name()) == "True") {
     label += "\n(default if unknown)";
   }
   return label;
@@ -251,8 +254,7 @@ bool WriteTreeGraph(std::string_view pmml, std::ostream& out,
       pmml.data(), pmml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     *error = std::string("the PMML document of the graph does not parse: ") +
-             parsed.description() + " at byte " +
-             std::to_string(parsed.offset);
+             parsed.description() + " at byte " + std::to_string(parsed.offset);
     return false;
   }
   const pugi::xml_node root = document.child("PMML");

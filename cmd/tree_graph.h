@@ -21,7 +21,7 @@ namespace cmd {
 //   A child that takes the records none of the predicates can place (the
 //   closing True of its surrogate predicate) says "(default if unknown)".
 //   True inside "and" and False inside "or" are left out: they change
-//   nothing.
+//   nothing. Each part of the outermost "and" or "or" has a line.
 // The graph's names and labels are quoted for Graphviz; the labels are the
 // document's text.
 // Returns false with a one-line reason in `error` when `pmml` is not a PMML

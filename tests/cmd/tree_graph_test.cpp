@@ -50,8 +50,8 @@ std::string EdgeLabel(const std::string& pmml) {
 
 std::string Simple(const std::string& field, const std::string& op,
                    const std::string& value = "") {
-  std::string text = "<SimplePredicate field=\"" + field + "\" operator=\"" +
-                     op + "\"";
+  std::string text =
+      "<SimplePredicate field=\"" + field + "\" operator=\"" + op + "\"";
   if (!value.empty()) text += " value=\"" + value + "\"";
   return text + "/>";
 }
@@ -78,7 +78,7 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
       {"closing True: the default child",
        Compound("surrogate", Simple("x", "greaterThan", "1.5") + "<True/>"),
        "x > 1.5\\n(default if unknown)"},
-      {"a missing-value branch, one part of an or to a line",
+      {"a missing-value branch, a part of the outermost or to a line",
        Compound("surrogate",
                 Compound("or", Simple("x", "isMissing") +
                                    Simple("x", "lessOrEqual", "2")) +
@@ -87,12 +87,12 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
       {"nested compounds of another operator in parentheses",
        Compound("and", isNot + Compound("or", Simple("c", "equal", "a b") +
                                                   Simple("c", "equal", "7"))),
-       "x is not missing and (c = \\\"a b\\\" or c = 7)"},
+       "x is not missing\\nand (c = \\\"a b\\\" or c = 7)"},
       {"a compound of the same operator is flattened",
-       Compound("and", Simple("x", "greaterThan", "1") +
-                           Compound("and", Simple("x", "lessThan", "3") +
-                                               "<True/>")),
-       "x > 1 and x < 3"},
+       Compound("and",
+                Simple("x", "greaterThan", "1") +
+                    Compound("and", Simple("x", "lessThan", "3") + "<True/>")),
+       "x > 1\\nand x < 3"},
       {"nothing but neutral parts", Compound("and", "<True/><True/>"), "true"},
       {"a set predicate",
        "<SimpleSetPredicate field=\"c\" booleanOperator=\"isNotIn\">"
@@ -195,8 +195,8 @@ class TreeGraphCommandTest : public testing::Test {
 
 TEST_F(TreeGraphCommandTest, QuotesWhatGraphvizWouldReadOtherwise) {
   const fs::path graph = dir_ / "quoted.dot";
-  const std::string pmml = OneChildPmml(
-      Simple("a&quot;b\\c", "equal", "line&#10;break \\N"));
+  const std::string pmml =
+      OneChildPmml(Simple("a&quot;b\\c", "equal", "line&#10;break \\N"));
   std::ostringstream out;
   std::string error;
   ASSERT_TRUE(cmd::WriteTreeGraph(pmml, out, &error)) << error;
@@ -204,8 +204,7 @@ TEST_F(TreeGraphCommandTest, QuotesWhatGraphvizWouldReadOtherwise) {
   const ReadGraph read = Read(graph);
   ASSERT_EQ(read.arrows.size(), 1u);
   // dot keeps the backslash escapes of a label and resolves \".
-  EXPECT_EQ(read.arrows.begin()->second,
-            "a\"b\\\\c = \"line\nbreak \\\\N\"");
+  EXPECT_EQ(read.arrows.begin()->second, "a\"b\\\\c = \"line\nbreak \\\\N\"");
 }
 
 // What the model file says of a node: id, count and the prediction the
@@ -228,12 +227,14 @@ ModelNode Describe(const Json& node, const Json& target) {
   Json predicted;
   if (node.contains("reg")) {
     const Json& reg = node.at("reg");
-    predicted = reg.contains("prediction") ? reg.at("prediction") : reg.at("mean");
+    predicted =
+        reg.contains("prediction") ? reg.at("prediction") : reg.at("mean");
   } else {
     const Json& cls = node.at("cls");
     predicted = cls.at("predicted");
     for (const Json& entry : target.at("encoder").at("decode")) {
-      if (entry.at(0) == predicted) predicted = entry.at(1).at(0).at("items").at(0);
+      if (entry.at(0) == predicted)
+        predicted = entry.at(1).at(0).at("items").at(0);
     }
   }
   if (predicted.is_string()) {
@@ -258,8 +259,7 @@ void ExpectNodeLabel(const std::string& label, const ModelNode& node) {
   if (std::isnan(node.value)) {
     EXPECT_EQ(prediction, node.prediction) << label;
   } else {
-    EXPECT_NEAR(std::stod(prediction), node.value,
-                1e-3 * std::fabs(node.value))
+    EXPECT_NEAR(std::stod(prediction), node.value, 1e-3 * std::fabs(node.value))
         << label;
   }
   EXPECT_DOUBLE_EQ(std::stod(countLine.substr(std::string("count: ").size())),
@@ -270,19 +270,19 @@ void ExpectNodeLabel(const std::string& label, const ModelNode& node) {
 TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
   // Arrows (parent id, child id) whose conditions are written out: a
   // default child, a missing-value branch and its sibling, categories.
-  const std::map<std::string, std::map<std::pair<std::string, std::string>,
-                                       std::string>>
+  const std::map<std::string,
+                 std::map<std::pair<std::string, std::string>, std::string>>
       kConditions = {
           {"cart_housing",
            {{{"0", "1"}, "Rooms <= 6.941\n(default if unknown)"},
             {{"1", "3"},
              "Low_status is missing\nor Low_status <= 14.4\n(default if "
              "unknown)"},
-            {{"1", "4"}, "Low_status is not missing and Low_status > 14.4"}}},
+            {{"1", "4"}, "Low_status is not missing\nand Low_status > 14.4"}}},
           {"chaid_credit",
            {{{"0", "1"}, "Income <= 1"},
             {{"6", "11"},
-             "Education is not missing and (Education = \"College\" or "
+             "Education is not missing\nand (Education = \"College\" or "
              "Education = \"Graduate\")"}}},
           {"quest_iris",
            {{{"0", "2"}, "Petal_length > 2.086\n(default if unknown)"}}},
@@ -322,8 +322,7 @@ TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
       for (const Json& child : node.at("children")) {
         const std::string childId =
             std::to_string(child.at("id").get<long long>());
-        expectedArrows.insert(
-            {found->second, graphIdOf.at("Node " + childId)});
+        expectedArrows.insert({found->second, graphIdOf.at("Node " + childId)});
         pending.push_back(&child);
       }
     }

@@ -66,8 +66,8 @@ treeout_expect_same(${WORK_DIR}/embed.xml ${EXPECTED})
 # The consumer project: the header names and every header on its own.
 treeout_run("configuring the consumer project"
   COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/consumer
-    -B ${WORK_DIR}/consumer ${configure_flags} -DTREEOUT_FROM=package
-    -DTREEOUT_EMBED=${EXAMPLE}/main.cpp)
+    -B ${WORK_DIR}/consumer ${configure_flags} -DCONSUMER_FROM=package
+    -DCONSUMER_EMBED=${EXAMPLE}/main.cpp)
 treeout_run("building the consumer project"
   COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer
     --target header_names headers_alone)

@@ -39,8 +39,8 @@ endif()
 treeout_run("configuring the consumer project with treeout from ${FROM}"
   COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/consumer
     -B ${WORK_DIR}/consumer -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
-    -DTREEOUT_FROM=${FROM} -DTREEOUT_SOURCE=${source}
-    -DTREEOUT_EMBED=${EXAMPLE}/main.cpp)
+    -DCONSUMER_FROM=${FROM} -DCONSUMER_SOURCE=${source}
+    -DCONSUMER_EMBED=${EXAMPLE}/main.cpp)
 set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
 if(NOT jobs)
   set(jobs 2)

@@ -149,23 +149,50 @@ Condition Render(const pugi::xml_node& predicate) {
   return RenderCompound(predicate, op);
 }
 
+bool IsCompound(const pugi::xml_node& predicate, std::string_view op) {
+  return std::string_view(predicate.name()) == "CompoundPredicate" &&
+         op == predicate.attribute("booleanOperator").value();
+}
+
+// The primary split's condition in `predicate`, a Node's predicate. The
+// library writes it in one of two forms:
+// - a surrogate predicate: the primary split's condition, the surrogates'
+//   conditions, then True or False for the records none of them places;
+// - with unnamed categories routed as missing values (a scoring form),
+//   "taking or (passing and onward)": the condition of the records the
+//   primary split sends here (it starts with isNotMissing, or is False),
+//   then what it passes on and where the surrogates and the default child
+//   send that; or the taking condition alone when the split passes nothing
+//   on, or nothing comes here of what it passes on.
+pugi::xml_node PrimaryCondition(const pugi::xml_node& predicate) {
+  if (IsCompound(predicate, "surrogate")) {
+    const std::vector<pugi::xml_node> chain = Predicates(predicate);
+    return chain.size() > 1 ? chain.front() : predicate;
+  }
+  if (!IsCompound(predicate, "or")) return predicate;
+  const std::vector<pugi::xml_node> parts = Predicates(predicate);
+  const bool passedOn = parts.size() == 2 && IsCompound(parts[1], "and") &&
+                        Predicates(parts[1]).size() == 2 &&
+                        (IsCompound(parts[0], "and") ||
+                         std::string_view(parts[0].name()) == "False");
+  return passedOn ? parts[0] : predicate;
+}
+
 // The label of the arrow into `node`: its condition without the
-// surrogates, a part of its outermost "and" or "or" to a line.
+// surrogates, a part of its outermost "and" or "or" to a line, and a mark
+// when the node is its parent's default child.
 std::string EdgeLabel(const pugi::xml_node& node) {
   const std::vector<pugi::xml_node> own = Predicates(node);
   if (own.empty()) return "";
-  const pugi::xml_node& predicate = own.front();
-  const bool surrogate =
-      std::string_view(predicate.attribute("booleanOperator").value()) ==
-      "surrogate";
-  const std::vector<pugi::xml_node> chain =
-      surrogate ? Predicates(predicate) : std::vector<pugi::xml_node>{};
-  const Condition condition =
-      Render(chain.size() > 1 ? chain.front() : predicate);
+  const Condition condition = Render(PrimaryCondition(own.front()));
   std::string label = condition.parts.size() > 1
                           ? condition.Text("\n" + condition.op + " ")
                           : condition.Text();
-  if (chain.size() > 1 && std::string_view(chain.back().name()) == "True") {
+  const pugi::xml_attribute defaultChild =
+      node.parent().attribute("defaultChild");
+  const pugi::xml_attribute id = node.attribute("id");
+  if (defaultChild && id &&
+      std::string_view(defaultChild.value()) == id.value()) {
     label += "\n(default if unknown)";
   }
   return label;

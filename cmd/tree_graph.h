@@ -17,9 +17,11 @@ namespace cmd {
 //   its record count, as the document gives them;
 // - one arrow from each Node to each child Node, labelled with the child's
 //   condition as the document states it: the primary split's predicate,
-//   with the tests of missing values it holds, and without the surrogates.
-//   A child that takes the records none of the predicates can place (the
-//   closing True of its surrogate predicate) says "(default if unknown)".
+//   with the tests of missing values it holds, and without the surrogates
+//   (in both forms the library writes: a surrogate predicate, and the form
+//   of unnamed categories routed as missing values). The parent's
+//   default child, which takes what none of the predicates can place, says
+//   "(default if unknown)".
 //   True inside "and" and False inside "or" are left out: they change
 //   nothing. Each part of the outermost "and" or "or" has a line.
 // The graph's names and labels are quoted for Graphviz; the labels are the

@@ -27,12 +27,15 @@ using Json = nlohmann::json;
 using treeout_test::CommandResult;
 using treeout_test::RunCommand;
 
-// A TreeModel whose root has one child Node with `predicate`.
-std::string OneChildPmml(const std::string& predicate) {
-  return "<PMML><TreeModel>"
-         "<Node id=\"0\" score=\"a\" recordCount=\"10\"><True/>"
-         "<Node id=\"1\" score=\"b\" recordCount=\"4\">" +
-         predicate + "</Node></Node></TreeModel></PMML>";
+// A TreeModel whose root has one child Node with `predicate`, its default
+// child when `isDefault`.
+std::string OneChildPmml(const std::string& predicate, bool isDefault = false) {
+  return std::string(
+             "<PMML><TreeModel>"
+             "<Node id=\"0\" score=\"a\" recordCount=\"10\"") +
+         (isDefault ? " defaultChild=\"1\"" : "") +
+         "><True/><Node id=\"1\" score=\"b\" recordCount=\"4\">" + predicate +
+         "</Node></Node></TreeModel></PMML>";
 }
 
 // The graph's only arrow label, as written in the graph (escapes kept).
@@ -66,8 +69,12 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
     const char* label;
     std::string predicate;
     std::string expected;
+    bool isDefault = false;
   };
   const std::string isNot = Simple("x", "isNotMissing");
+  const std::string set =
+      "<SimpleSetPredicate field=\"c\" booleanOperator=\"isNotIn\">"
+      "<Array type=\"string\">a</Array></SimpleSetPredicate>";
   const Case kCases[] = {
       {"surrogates left out, closing False",
        Compound("surrogate",
@@ -75,9 +82,28 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
                     Compound("or", Simple("y", "equal", "k") + "<False/>") +
                     "<False/>"),
        "x <= 1"},
-      {"closing True: the default child",
+      {"the parent's default child",
        Compound("surrogate", Simple("x", "greaterThan", "1.5") + "<True/>"),
-       "x > 1.5\\n(default if unknown)"},
+       "x > 1.5\\n(default if unknown)", true},
+      // Unnamed categories routed as missing values: "taking or (passing
+      // and onward)", or the taking condition alone.
+      {"routed as missing: what the primary split passes on left out",
+       Compound(
+           "or",
+           Compound("and", isNot + Simple("x", "lessOrEqual", "2")) +
+               Compound(
+                   "and",
+                   Simple("x", "isMissing") +
+                       Compound("or",
+                                Compound("and",
+                                         Simple("y", "isNotMissing") +
+                                             Simple("y", "greaterThan", "1")) +
+                                    Compound("and", Simple("y", "isMissing") +
+                                                        "<True/>")))),
+       "x is not missing\\nand x <= 2"},
+      {"routed as missing: a missing-value branch takes the rest",
+       Compound("or", Simple("c", "isMissing") + set),
+       "c is missing\\nor c not in {a}"},
       {"a missing-value branch, a part of the outermost or to a line",
        Compound("surrogate",
                 Compound("or", Simple("x", "isMissing") +
@@ -101,7 +127,8 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
       {"the root's True", "<True/>", "true"},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(EdgeLabel(OneChildPmml(c.predicate)), c.expected) << c.label;
+    EXPECT_EQ(EdgeLabel(OneChildPmml(c.predicate, c.isDefault)), c.expected)
+        << c.label;
   }
 }
 
@@ -339,6 +366,51 @@ TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
   }
 }
 
+// A scoring form of the run shapes the PMML predicates, and so the graph:
+// with unnamed categories routed as missing values the surrogates sit
+// inside the condition, and the graph still shows the primary split alone.
+TEST_F(TreeGraphCommandTest, ShowsThePrimarySplitInTheRunsScoringForm) {
+  Json model = Json::parse(treeout_test::ReadFile(
+      (fs::path(TREEOUT_EXAMPLES_DIR) / "chaid_credit.json").string()));
+  // Node 6 splits on Education and now leaves "Graduate" unnamed.
+  Json* node6 =
+      &model.at("tree").at("root").at("children").at(1).at("children").at(0);
+  ASSERT_EQ(node6->at("id"), 6);
+  Json& split = node6->at("splits").at(0);
+  split["branches"] = Json::parse("[[0], [1]]");
+  split.erase("missingBranch");
+  const fs::path file = dir_ / "unnamed.json";
+  treeout_test::WriteFile(file, model.dump());
+  const fs::path graph = dir_ / "unnamed.dot";
+  const fs::path pmml = dir_ / "unnamed.pmml";
+  const CommandResult run =
+      RunCommand(TREEOUT_CMD_PATH,
+                 {"--unnamed-category-as-missing", "--pmml", pmml.string(),
+                  "--dot", graph.string(), file.string()},
+                 dir_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The form is that of the option: no surrogate predicate at node 10.
+  const std::string document = treeout_test::ReadFile(pmml);
+  const std::size_t node10 = document.find("id=\"10\"");
+  ASSERT_NE(node10, std::string::npos);
+  const std::string predicate = document.substr(
+      node10, document.find("<ScoreDistribution", node10) - node10);
+  EXPECT_EQ(predicate.find("surrogate"), std::string::npos) << predicate;
+  EXPECT_NE(predicate.find("isMissing"), std::string::npos) << predicate;
+
+  const ReadGraph read = Read(graph);
+  std::map<std::string, std::string> intoNode;  // label by the head's id line
+  for (const auto& [ends, label] : read.arrows) {
+    const std::string& head = read.nodes.at(ends.second);
+    intoNode[head.substr(0, head.find('\n'))] = label;
+  }
+  EXPECT_EQ(intoNode["Node 10"],
+            "Education is not missing\nand Education in {\"High school\"}\n"
+            "(default if unknown)");
+  EXPECT_EQ(intoNode["Node 11"],
+            "Education is not missing\nand Education in {College}");
+}
+
 TEST_F(TreeGraphCommandTest, LeavesTheOtherDocumentsAsTheyWere) {
   const fs::path model = fs::path(TREEOUT_EXAMPLES_DIR) / "chaid_credit.json";
   const auto documents = [&](const std::vector<std::string>& extra) {
@@ -357,6 +429,10 @@ TEST_F(TreeGraphCommandTest, LeavesTheOtherDocumentsAsTheyWere) {
   };
   const std::string without = documents({});
   EXPECT_EQ(documents({"--dot", (dir_ / "t.dot").string()}), without);
+  const std::string scored = documents({"--unnamed-category-as-missing"});
+  EXPECT_EQ(documents({"--unnamed-category-as-missing", "--dot",
+                       (dir_ / "t.dot").string()}),
+            scored);
   EXPECT_TRUE(fs::exists(dir_ / "t.dot"));
 }
 

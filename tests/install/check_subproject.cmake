@@ -41,9 +41,10 @@ treeout_run("configuring the consumer project with treeout from ${FROM}"
     -B ${WORK_DIR}/consumer -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
     -DCONSUMER_FROM=${FROM} -DCONSUMER_SOURCE=${source}
     -DCONSUMER_EMBED=${EXAMPLE}/main.cpp)
+# One job: the test is one of the suite's parallel tests.
 set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
 if(NOT jobs)
-  set(jobs 2)
+  set(jobs 1)
 endif()
 set(targets header_names embed_objects)
 if(FROM STREQUAL "subdirectory")

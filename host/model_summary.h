@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/model_loader.h"
+#include "treeout/host/model_loader.h"
 
 namespace host {
 

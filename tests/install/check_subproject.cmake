@@ -3,9 +3,8 @@
 # FROM=fetchcontent: FetchContent of an archive of the repository's files,
 # or of the source folder when it is not a git checkout), and compiles the
 # header-name check and the embedding example against the targets it got.
-# FROM=subdirectory also builds the libraries without optimisation, links
-# the example and runs it; FetchContent adds the same targets the same way,
-# so its check compiles the two files only.
+# The libraries are not built: linking the same targets inside one project
+# is what the build itself does for the command and the suites.
 # Usage: cmake -DFROM=... -DWORK_DIR=... -DSOURCE_DIR=... -DGENERATOR=...
 #              -DCXX=... -P check_subproject.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
@@ -41,20 +40,6 @@ treeout_run("configuring the consumer project with treeout from ${FROM}"
     -B ${WORK_DIR}/consumer -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
     -DCONSUMER_FROM=${FROM} -DCONSUMER_SOURCE=${source}
     -DCONSUMER_EMBED=${EXAMPLE}/main.cpp)
-# One job: the test is one of the suite's parallel tests.
-set(jobs $ENV{CMAKE_BUILD_PARALLEL_LEVEL})
-if(NOT jobs)
-  set(jobs 1)
-endif()
-set(targets header_names embed_objects)
-if(FROM STREQUAL "subdirectory")
-  set(targets header_names embed)
-endif()
-treeout_run("building the consumer project with treeout from ${FROM}"
-  COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer --parallel ${jobs}
-    --target ${targets})
-if(FROM STREQUAL "subdirectory")
-  treeout_run("examples/embed built with treeout from ${FROM}"
-    COMMAND ${WORK_DIR}/consumer/embed OUTPUT_FILE ${WORK_DIR}/embed.xml)
-  treeout_expect_same(${WORK_DIR}/embed.xml ${EXAMPLE}/expected.xml)
-endif()
+treeout_run("compiling against treeout from ${FROM}"
+  COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer
+    --target header_names embed_objects)

@@ -140,7 +140,10 @@ double CheckPeak(const std::string& path) {
     // The generated models warn of their last inner nodes; only the peak
     // matters here.
     const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);  // the summary line
+      dup2(null, STDERR_FILENO);
+    }
     execl(TREEOUT_COMMAND, TREEOUT_COMMAND, "--check", path.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -182,6 +185,9 @@ double Measure(const char* name, Make make, int runs) {
   std::size_t bytes = 0;
   std::size_t nodes = 0;
   for (int run = 0; run < runs; ++run) {
+    // Each load starts on a heap trimmed of what the last one freed, as a
+    // command's load starts on a new one.
+    malloc_trim(0);
     host::LoadedModel model;
     std::string error;
     const auto start = std::chrono::steady_clock::now();

@@ -96,10 +96,19 @@ const OptionSpec kOptions[] = {
         std::string* error) {
        return SetOnce(name, value, &o->statXMLFile, error);
      }},
+    {"--dot", nullptr, "FILE", "write the tree as a Graphviz graph to FILE",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetOnce(name, value, &o->dotFile, error);
+     }},
     {"--sample", nullptr, "N", "data sample of the PMML node statistics (0)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
-       return ParseInteger(name, value, &o->sample, error);
+       if (!ParseInteger(name, value, &o->sample, error)) return false;
+       if (o->sample >= 0) return true;
+       *error = NameOf(name) + ": " + value +
+                " is not a data sample (samples are numbered from 0)";
+       return false;
      }},
     {"--application-name", nullptr, "S", "the PMML Header's application name",
      [](std::string_view name, const std::string& value, CommandOptions* o,
@@ -183,7 +192,8 @@ const OptionSpec kOptions[] = {
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->scoring.omitUnknownStatistics = true;
      }},
-    {"--check", nullptr, nullptr, "load and check the model, write nothing",
+    {"--check", nullptr, nullptr,
+     "check the model and print a summary; write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
        return o->check = true;
      }},
@@ -279,8 +289,8 @@ bool ValidateCommandOptions(const CommandOptions& options, std::string* error) {
   }
   if (options.check && !options.NoDocumentAsked()) {
     *error =
-        "--check writes nothing; it cannot be combined with --xml, --pmml or "
-        "--statxml";
+        "--check writes nothing; it cannot be combined with --xml, --pmml, "
+        "--statxml or --dot";
     return false;
   }
   return true;

@@ -18,6 +18,8 @@ struct CommandOptions {
   std::string xmlFile;      // empty when not asked for
   std::string pmmlFile;     // empty when not asked for
   std::string statXMLFile;  // empty when not asked for
+  std::string dotFile;      // the tree as a Graphviz graph; empty when not
+                            // asked for
   int sample = 0;           // data sample of the PMML node statistics
   // The PMML adapter's settings; its setters are called only for those
   // given.
@@ -40,7 +42,8 @@ struct CommandOptions {
   // True when no document option was given: the PMML document then goes to
   // standard output.
   bool NoDocumentAsked() const {
-    return xmlFile.empty() && pmmlFile.empty() && statXMLFile.empty();
+    return xmlFile.empty() && pmmlFile.empty() && statXMLFile.empty() &&
+           dotFile.empty();
   }
 };
 

@@ -2,9 +2,11 @@
 #include "cmd/documents.h"
 
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "cmd/output_targets.h"
+#include "cmd/tree_graph.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace cmd {
@@ -106,6 +108,23 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                          },
                          writers.transcoder.get()});
   }
+  if (!options.dotFile.empty()) {
+    const host::ScoringOptions scoring = RunScoring(options, model);
+    documents.push_back(
+        {options.dotFile,
+         [&model, &options, scoring](std::ostream& out, std::string* error) {
+           // From a PMML document of its own, made with the run's scoring
+           // forms: the graph shows the predicates of the PMML document,
+           // which is the same with or without the graph.
+           TreeOut_800::PMMLOutputAdapter adapter;
+           ConfigureScoring(scoring, adapter);
+           std::ostringstream pmml;
+           adapter.GeneratePMML(
+               pmml, *model.tree, model.metadata.get(),
+               static_cast<tree_800::DataSample>(options.sample));
+           return WriteTreeGraph(pmml.view(), out, error);
+         }});
+  }
   return documents;
 }
 
@@ -118,6 +137,7 @@ std::vector<NamedTarget> DocumentTargets(const CommandOptions& options) {
   if (!options.statXMLFile.empty()) {
     targets.push_back({"--statxml", options.statXMLFile});
   }
+  if (!options.dotFile.empty()) targets.push_back({"--dot", options.dotFile});
   return targets;
 }
 

@@ -21,6 +21,7 @@
 #include "common/kn_version.h"
 #include "host/message_text.h"
 #include "host/model_loader.h"
+#include "host/model_summary.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {
@@ -42,19 +43,6 @@ void PrintVersion() {
               version.GetMinor(), version.GetRevision(), version.GetBuild());
 }
 
-// The model file as messages name it: escaped and cut like quoted input.
-std::string ModelLabel(const std::string& path) {
-  return host::SourceName(host::EscapeInput(path, host::Cut::kMiddle));
-}
-
-// The loader's message with its raw file name replaced by `label`.
-std::string Relabelled(const std::string& error, const std::string& path,
-                       const std::string& label) {
-  const std::string raw = host::SourceName(path) + ": ";
-  if (error.compare(0, raw.size(), raw) != 0) return error;
-  return label + ": " + error.substr(raw.size());
-}
-
 // Loads `path` and prints its warnings; false after printing why it did
 // not load, or, with `strict`, when it has warnings.
 bool LoadModel(const std::string& path, const std::string& label, bool strict,
@@ -67,8 +55,7 @@ bool LoadModel(const std::string& path, const std::string& label, bool strict,
   std::string error;
   try {
     if (!host::LoadModelFile(path, model, &error)) {
-      std::fprintf(stderr, "treeout: %s\n",
-                   Relabelled(error, path, label).c_str());
+      std::fprintf(stderr, "treeout: %s\n", error.c_str());
       return false;
     }
     // Warnings leave the documents as they are.
@@ -91,12 +78,24 @@ bool LoadModel(const std::string& path, const std::string& label, bool strict,
 }
 
 int Run(const cmd::CommandOptions& options) {
-  const std::string label = ModelLabel(options.model);
+  // The model file as messages name it.
+  const std::string label = host::SourceName(options.model);
   host::LoadedModel model;
   if (!LoadModel(options.model, label, options.strict, &model)) {
     return kExitUsage;
   }
-  if (options.check) return kExitSuccess;
+  if (options.sample != 0 &&
+      !host::HasSampleStatistics(*model.tree, options.sample)) {
+    std::fprintf(stderr,
+                 "treeout: %s: the model has no statistics for sample %d (no "
+                 "node has cls or reg for it)\n",
+                 label.c_str(), options.sample);
+    return kExitUsage;
+  }
+  if (options.check) {
+    std::printf("%s\n", host::SummaryLine(model, options.model).c_str());
+    return kExitSuccess;
+  }
 
   if (!options.xmlFile.empty() && model.tree->GetRoot() == nullptr) {
     std::fprintf(stderr,

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace KnTree_800 {
 

@@ -2,7 +2,7 @@
 #ifndef TREEOUT_COMMON_ITERATOR_H_
 #define TREEOUT_COMMON_ITERATOR_H_
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace KnTree_800 {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace KnTree_800 {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace KnTree_800 {
 

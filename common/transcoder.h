@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "common/export.h"
-#include "common/kn_status.h"
+#include "treeout/common/export.h"
+#include "treeout/common/kn_status.h"
 
 namespace KnTree_800 {
 

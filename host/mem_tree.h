@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/kn_version.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/tree_statistics.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/tree_statistics.h"
 
 namespace tree_800 {
 class AlgSettings;
@@ -149,6 +149,17 @@ class MemNode : public tree_800::Node {
 
   // The samples the classification statistics list (null entries too).
   int clsSamples() const { return static_cast<int>(cls_.size()); }
+  // The samples the regression statistics list (null entries too).
+  int regSamples() const { return static_cast<int>(reg_.size()); }
+  // The per-sample counts as given.
+  const std::vector<double>& counts() const { return count_; }
+  // The per-sample total frequencies as given; null when the counts stand
+  // for them.
+  const std::vector<double>* totalFrequencies() const {
+    return totalFrequency_ ? &*totalFrequency_ : nullptr;
+  }
+  // The minimum and maximum entries as given.
+  const std::vector<MinMax>& minMax() const { return minMax_; }
   // Children in branch order (borrowed from the tree).
   const std::vector<MemNode*>& children() const { return children_; }
   const std::vector<tree_800::SplitRule>& splitRules() const { return splits_; }

@@ -9,8 +9,6 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 character at `text[at]`, or 0 when the
-// byte there does not start one.
 std::size_t CharLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) {
     return static_cast<unsigned char>(text[at + i]);
@@ -170,6 +168,10 @@ std::string QuoteJsonString(std::string_view text) {
 std::string CountOf(std::size_t count, const char* singular,
                     const char* plural) {
   return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
+  return CharLength(text, at);
 }
 
 }  // namespace host

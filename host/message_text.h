@@ -31,6 +31,10 @@ std::string EscapeInput(std::string_view text, Cut cut = Cut::kEnd);
 // their first kMaxQuotedChars characters and end in `"...`.
 std::string QuoteJsonString(std::string_view text);
 
+// The length of the well-formed UTF-8 character at `text[at]`, or 0 when
+// the byte there does not start one. REQUIRES: at < text.size().
+std::size_t Utf8CharLength(std::string_view text, std::size_t at);
+
 // "1 branch", "2 branches": `count` and the noun that fits it.
 std::string CountOf(std::size_t count, const char* singular,
                     const char* plural);

@@ -22,8 +22,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/json_reader.h"
+#include "host/message_text.h"
 #include "host/model_loader_metadata.h"
 #include "host/model_loader_splits.h"
 #include "host/model_loader_tree.h"
@@ -103,6 +105,7 @@ class ModelReader {
   JsonReader& in_;
   loader::PredictorIndexes predictors_;
   loader::Walk walk_;
+  std::vector<FieldLayout> layouts_;  // of the metadata's fields
   std::string formatFault_;
 };
 
@@ -117,7 +120,7 @@ void ModelReader::Read(LoadedModel& model) {
             formatFault_ = FormatFault(in_, at);
             break;
           case kMetadata:
-            model.metadata = loader::ReadMetadata(in_, at);
+            model.metadata = loader::ReadMetadata(in_, at, layouts_);
             predictors_.SetCount(model.metadata->GetPredictors().size());
             break;
           case kTree:
@@ -138,9 +141,11 @@ void ModelReader::Read(LoadedModel& model) {
   if (!members.Has(kScoring)) model.scoring = ScoringOptions();
   loader::SetSettings(*tree, *model.metadata, treePlace);
   const MemTree& built = *tree->tree;
-  const ModelChecks checks(*model.metadata, built.settings(),
-                           built.IsClassification());
-  loader::CheckNodes(*tree, checks, treePlace, model.warnings);
+  loader::CheckMetadata(*model.metadata, layouts_, built,
+                        Place(top, "metadata"), model.warnings);
+  ModelChecks checks(*model.metadata, built.settings(),
+                     built.IsClassification());
+  loader::CheckNodes(*tree, *model.metadata, checks, treePlace, model.warnings);
   model.tree = std::move(tree->tree);
 }
 
@@ -166,7 +171,8 @@ bool Load(JsonReader& in, std::string_view source, LoadedModel* model,
 }  // namespace
 
 std::string SourceName(std::string_view source) {
-  return source == "-" ? std::string("<stdin>") : std::string(source);
+  return source == "-" ? std::string("<stdin>")
+                       : EscapeInput(source, Cut::kMiddle);
 }
 
 bool LoadModel(std::string_view text, std::string_view source,

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/mem_tree.h"
-#include "host/model_warnings.h"
-#include "host/scoring_options.h"
-#include "metadata/model_metadata.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/host/model_warnings.h"
+#include "treeout/host/scoring_options.h"
+#include "treeout/metadata/model_metadata.h"
 
 namespace host {
 
@@ -44,7 +44,8 @@ bool LoadModel(std::string_view text, std::string_view source,
 bool LoadModelFile(const std::string& path, LoadedModel* model,
                    std::string* error);
 
-// The name LoadModel uses for `source` in messages.
+// The name LoadModel uses for `source` in messages: "<stdin>" for "-",
+// else `source` escaped and cut as quoted input is.
 std::string SourceName(std::string_view source);
 
 }  // namespace host

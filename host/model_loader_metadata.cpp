@@ -4,15 +4,19 @@
 // once the object ends.
 #include "host/model_loader_metadata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "host/message_text.h"
+#include "host/model_warnings.h"
 #include "metadata/encoder.h"
 #include "metadata/encoding_set.h"
 #include "metadata/encoding_sets.h"
@@ -164,8 +168,11 @@ mdt_800::EncodingSets ReadSets(JsonReader& in, const Place& place) {
   return sets;
 }
 
-std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
-                                              const Place& place) {
+// Reads the ENCODER that comes next; the codes of its decode entries, in
+// order, go to `decodeCodes`.
+std::unique_ptr<mdt_800::Encoder> ReadEncoder(
+    JsonReader& in, const Place& place, std::vector<double>& decodeCodes) {
+  decodeCodes.clear();
   static const Keys kKeys = {"kind", "decode", "encodedValues", "missing"};
   enum { kKindKey, kDecode, kEncodedValues, kMissing };
   std::string kind = "map";
@@ -216,13 +223,31 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
     return std::make_unique<mdt_800::IdentityEncoder>(std::move(missing));
   }
   if (!members.Has(kDecode)) entries.clear();
+  decodeCodes.clear();
+  for (const mdt_800::DecodeEntry& entry : entries) {
+    decodeCodes.push_back(entry.code);
+  }
   if (kind == "plain") {
     Reject(members, {kEncodedValues}, place, kKeys,
            "a \"plain\" encoder has no encodedValues");
     return std::make_unique<mdt_800::Encoder>(std::move(entries),
                                               std::move(missing));
   }
-  if (!members.Has(kEncodedValues)) {
+  // Where each code was listed first: a code listed twice would make the
+  // documents list its values twice (an ordinal field's once per listing).
+  std::unordered_map<int, std::size_t> firstListing;
+  if (members.Has(kEncodedValues)) {
+    const Place listPlace(place, "encodedValues");
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const auto [first, fresh] = firstListing.emplace(codes[i], i);
+      if (!fresh) {
+        Fail(Place(listPlace, i), "code " + std::to_string(codes[i]) +
+                                      " is listed twice (first at "
+                                      "encodedValues[" +
+                                      std::to_string(first->second) + "])");
+      }
+    }
+  } else {
     codes.clear();
     codes.reserve(entries.size());
     const Place decodePlace(place, "decode");
@@ -231,12 +256,21 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(JsonReader& in,
       const bool whole = std::floor(code) == code &&
                          code >= static_cast<double>(kInt32Min) &&
                          code <= static_cast<double>(kInt32Max);
+      const Place entryPlace(decodePlace, i);
       if (!whole) {
-        const Place entryPlace(decodePlace, i);
         Fail(Place(entryPlace, std::size_t{0}),
              "code " + Number(code) +
                  " is not a whole int32 number, so the encoder needs "
                  "encodedValues");
+      }
+      const auto [first, fresh] =
+          firstListing.emplace(static_cast<int>(code), i);
+      if (!fresh) {
+        Fail(Place(entryPlace, std::size_t{0}),
+             "code " + Number(code) + " is listed twice (first at decode[" +
+                 std::to_string(first->second) +
+                 "][0]); without encodedValues the decode table lists each "
+                 "code once");
       }
       codes.push_back(static_cast<int>(code));
     }
@@ -267,7 +301,10 @@ int ReadNamedInt(JsonReader& in, const Place& place,
   return ReadInt(in, place);
 }
 
-mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
+// Reads the FIELD that comes next; what the checks need of its layout goes
+// to `layout`.
+mdt_800::Variable ReadField(JsonReader& in, const Place& place,
+                            FieldLayout& layout) {
   static const Keys kKeys = {"name",
                              "label",
                              "level",
@@ -351,7 +388,7 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
             });
             break;
           case kEncoder:
-            encoder = ReadEncoder(in, at);
+            encoder = ReadEncoder(in, at, layout.decodeCodes);
             break;
           default:
             flags[key - kIsDate] = ReadBool(in, at);
@@ -379,31 +416,40 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place) {
       field.AddValueLabel(std::move(value), std::move(text));
     }
   }
-  if (members.Has(kEncoder)) field.SetEncoding(encoder.release());
+  if (members.Has(kEncoder)) {
+    field.SetEncoding(encoder.release());
+  } else {
+    layout.decodeCodes.clear();
+  }
   return field;
 }
 
 }  // namespace
 
-std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(JsonReader& in,
-                                                     const Place& place) {
+std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(
+    JsonReader& in, const Place& place, std::vector<FieldLayout>& layouts) {
   static const Keys kKeys = {"version", "predictors", "target",
                              "frequencyWeight", "caseWeight"};
   enum { kVersion, kPredictors, kTarget, kFrequencyWeight, kCaseWeight };
   Version version;
   std::vector<mdt_800::Variable> predictors;
+  std::vector<FieldLayout> predictorLayouts;
   std::optional<mdt_800::Variable> fields[3];  // target and the weights
+  FieldLayout fieldLayouts[3];
   const Members members =
       ReadObject(in, place, kKeys, [&](int key, const Place& at) {
         if (key == kVersion) {
           version = ReadVersion(in, at);
         } else if (key == kPredictors) {
           predictors.clear();
+          predictorLayouts.clear();
           ReadArray(in, at, [&](std::size_t, const Place& p) {
-            predictors.push_back(ReadField(in, p));
+            predictorLayouts.emplace_back();
+            predictors.push_back(ReadField(in, p, predictorLayouts.back()));
           });
         } else {
-          fields[key - kTarget] = ReadField(in, at);
+          fields[key - kTarget] =
+              ReadField(in, at, fieldLayouts[key - kTarget]);
         }
       });
   Require(members, kPredictors, place, kKeys);
@@ -413,11 +459,83 @@ std::unique_ptr<mdt_800::ModelMetadata> ReadMetadata(JsonReader& in,
   };
   std::optional<mdt_800::Variable> frequency = field(kFrequencyWeight);
   std::optional<mdt_800::Variable> caseWeight = field(kCaseWeight);
+  layouts = std::move(predictorLayouts);
+  layouts.push_back(std::move(fieldLayouts[0]));
+  if (frequency) layouts.push_back(std::move(fieldLayouts[1]));
+  if (caseWeight) layouts.push_back(std::move(fieldLayouts[2]));
   return std::make_unique<mdt_800::ModelMetadata>(
       std::move(predictors), std::move(*fields[0]), std::move(frequency),
       std::move(caseWeight), members.Has(kVersion) ? version.major : 1,
       members.Has(kVersion) ? version.minor : 0,
       members.Has(kVersion) ? version.revision : 0);
+}
+
+void CheckMetadata(const mdt_800::ModelMetadata& metadata,
+                   const std::vector<FieldLayout>& layouts, const MemTree& tree,
+                   const Place& place, ModelWarnings& warnings) {
+  // The fields in the order of their DataFields, each with its place.
+  const std::size_t predictors = metadata.GetPredictors().size();
+  std::vector<const mdt_800::Variable*> fields;
+  std::deque<Place> fieldPlaces;
+  std::vector<FieldRole> roles;
+  const Place predictorsPlace(place, "predictors");
+  for (std::size_t i = 0; i < predictors; ++i) {
+    fields.push_back(&metadata.GetPredictors()[i]);
+    fieldPlaces.emplace_back(predictorsPlace, i);
+    roles.push_back(FieldRole::kPredictor);
+  }
+  fields.push_back(metadata.GetTargetVariable());
+  fieldPlaces.emplace_back(place, "target");
+  roles.push_back(FieldRole::kTarget);
+  const std::pair<const mdt_800::Variable*, const char*> weights[] = {
+      {metadata.GetFrequencyWeightVariable(), "frequencyWeight"},
+      {metadata.GetCaseWeightVariable(), "caseWeight"}};
+  for (const auto& [weight, key] : weights) {
+    if (weight == nullptr) continue;
+    fields.push_back(weight);
+    fieldPlaces.emplace_back(place, key);
+    roles.push_back(FieldRole::kWeight);
+  }
+  const tree_800::Node* root = tree.GetRoot();
+  const tree_800::ClsInfo* rootInfo =
+      root != nullptr ? root->GetClsInfo(tree_800::kLearningSample) : nullptr;
+  const int targetCategories =
+      rootInfo != nullptr ? std::max(rootInfo->GetCategoryCount(), 0) : 0;
+
+  std::vector<std::string> spelled;
+  for (const Place& fieldPlace : fieldPlaces) {
+    spelled.push_back(fieldPlace.Spell());
+  }
+  std::vector<std::vector<std::string>> nameTexts;
+  CheckFieldNames(metadata, spelled, targetCategories, nameTexts);
+  std::vector<FieldFinding> findings;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Place& fieldPlace = fieldPlaces[i];
+    Warn(warnings, Place(fieldPlace, "name"), nameTexts[i]);
+    findings.clear();
+    CheckField(*fields[i], roles[i], layouts[i], targetCategories, findings);
+    const Place encoderPlace(fieldPlace, "encoder");
+    for (FieldFinding& finding : findings) {
+      std::vector<std::string> texts{std::move(finding.text)};
+      switch (finding.part) {
+        case FieldPart::kField:
+          Warn(warnings, fieldPlace, texts);
+          break;
+        case FieldPart::kLevel:
+          Warn(warnings, Place(fieldPlace, "level"), texts);
+          break;
+        case FieldPart::kDecode:
+          Warn(warnings, Place(encoderPlace, "decode", finding.index), texts);
+          break;
+        case FieldPart::kValues:
+          Warn(warnings, Place(fieldPlace, "values", finding.index), texts);
+          break;
+        case FieldPart::kMissing:
+          Warn(warnings, Place(encoderPlace, "missing", finding.index), texts);
+          break;
+      }
+    }
+  }
 }
 
 }  // namespace host::loader

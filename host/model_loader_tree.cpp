@@ -8,18 +8,22 @@
 #include "host/model_loader_tree.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "host/message_text.h"
 #include "host/settings_factory.h"
-#include "tree/node_iterator.h"
+#include "metadata/enums.h"
+#include "metadata/variable.h"
 #include "tree/alg_settings.h"
 #include "tree/cart_settings.h"
 #include "tree/chaid_settings.h"
 #include "tree/core_settings.h"
+#include "tree/node_iterator.h"
 #include "tree/priors.h"
 #include "tree/quest_settings.h"
 #include "tree/validation_spec.h"
@@ -360,6 +364,12 @@ class NodeReader {
  private:
   void Start(OpenNode& open, MemNode* parent);
   void ReadMember(OpenNode& open, int key, const Place& at);
+  // Notes whether the value that comes next, of the key `bit` stands for,
+  // is an array.
+  void NoteArray(std::size_t node, std::uint8_t bit) {
+    std::uint8_t& arrays = read_.sampleArrays[node];
+    arrays = in_.Peek() == Kind::kArray ? arrays | bit : arrays & ~bit;
+  }
   void End(OpenNode& open);
   // Forgets the children read for `open`.
   void DropChildren(OpenNode& open);
@@ -381,6 +391,7 @@ void NodeReader::Start(OpenNode& open, MemNode* parent) {
   open.node = parent == nullptr ? tree.CreateRoot(0) : tree.AddChild(parent, 0);
   read_.clsForms.push_back(InfoForm::kNone);
   read_.regForms.push_back(InfoForm::kNone);
+  read_.sampleArrays.push_back(0);
   ids_.push_back(0);
 }
 
@@ -395,9 +406,11 @@ void NodeReader::ReadMember(OpenNode& open, int key, const Place& at) {
       break;
     }
     case kCount:
+      NoteArray(open.index, kCountArray);
       node.SetCount(ReadPerSample(in_, at));
       break;
     case kTotalFrequency:
+      NoteArray(open.index, kTotalFrequencyArray);
       node.SetTotalFrequency(ReadPerSample(in_, at));
       break;
     case kMinMax:
@@ -465,6 +478,7 @@ void NodeReader::RemoveFrom(std::size_t index) {
   ids_.resize(index);
   read_.clsForms.resize(index);
   read_.regForms.resize(index);
+  read_.sampleArrays.resize(index);
   read_.tree->RemoveNodesFrom(index);
   lackingCls_.Forget(index);
   lackingReg_.Forget(index);
@@ -546,57 +560,254 @@ void NodeReader::CheckKind(bool classification, const Place& treePlace) const {
                                     "reg for sample 0"));
 }
 
-// Records the warnings in `texts` for `place` and empties `texts`. Places
-// are spelled for the listed warnings only, so a model with many warnings
-// stays cheap.
-void Warn(ModelWarnings& warnings, const Place& place,
-          std::vector<std::string>& texts) {
-  for (std::string& text : texts) {
-    ++warnings.count;
-    if (warnings.listed.size() < ModelWarnings::kMaxListedWarnings) {
-      warnings.listed.push_back(ModelWarning{place.Spell(), std::move(text)});
+// The warnings on the numbers `count` of `get` gives (entry i at
+// `place`[i] when `indexed`) that `refused` refuses, written as `attribute`
+// into the document of `sample`: one at the first, counting the others.
+template <typename Get>
+void WarnNumbers(std::size_t count, Get get, bool (*refused)(double),
+                 const char* attribute, int sample, const Place& place,
+                 bool indexed, ModelWarnings& warnings) {
+  std::size_t bad = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (refused(get(i)) && bad++ == 0) first = i;
+  }
+  if (bad == 0) return;
+  std::vector<std::string> texts{
+      ModelChecks::NonFiniteText(get(first), attribute, sample, bad - 1)};
+  if (indexed) {
+    Warn(warnings, Place(place, first), texts);
+  } else {
+    Warn(warnings, place, texts);
+  }
+}
+
+bool NotFinite(double value) { return !std::isfinite(value); }
+// A probability is written when it is not negative; NaN and -inf are not.
+bool WrittenInfinite(double value) { return value >= 0 && std::isinf(value); }
+
+constexpr char kNodeCount[] = "the recordCount of a PMML Node";
+constexpr char kScoreCount[] = "the recordCount of a PMML ScoreDistribution";
+constexpr char kScoreProbability[] =
+    "the probability and confidence of a PMML ScoreDistribution";
+
+// What the checks of one node read beyond the node.
+struct NodeContext {
+  const TreeRead& read;
+  const mdt_800::ModelMetadata& metadata;
+  ModelChecks& checks;
+  ModelWarnings& warnings;
+};
+
+// The predictors whose statistics the PMML ModelStats give: those the
+// splits of nodes with children use, or predictor 0 when they use none.
+std::set<int> StatsPredictors(const MemTree& tree,
+                              const mdt_800::ModelMetadata& metadata) {
+  std::set<int> used;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const MemNode& node = tree.node(i);
+    if (node.children().empty()) continue;
+    used.insert(node.splitRules().front().GetVariable());
+    for (const tree_800::SplitRule& rule : node.surrogates()) {
+      used.insert(rule.GetVariable());
     }
   }
-  texts.clear();
+  if (used.empty() && !metadata.GetPredictors().empty()) used.insert(0);
+  return used;
+}
+
+void CheckCounts(const MemNode& node, bool array, const Place& place,
+                 ModelWarnings& warnings) {
+  const Place countPlace(place, "count");
+  const std::vector<double>& counts = node.counts();
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (!NotFinite(counts[i])) continue;
+    std::vector<std::string> texts{ModelChecks::NonFiniteText(
+        counts[i], kNodeCount, static_cast<int>(i), 0)};
+    if (array) {
+      Warn(warnings, Place(countPlace, i), texts);
+    } else {
+      Warn(warnings, countPlace, texts);
+    }
+  }
+}
+
+void CheckClsSamples(const MemNode& node, InfoForm form,
+                     const NodeContext& context, const Place& place) {
+  if (form == InfoForm::kNone) return;
+  std::vector<std::string> texts;
+  std::vector<std::string> more;
+  const Place clsPlace(place, "cls");
+  const int samples = form == InfoForm::kSingle ? 1 : node.clsSamples();
+  for (int i = 0; i < samples; ++i) {
+    const tree_800::ClsInfo* info =
+        node.GetClsInfo(static_cast<tree_800::DataSample>(i));
+    if (info == nullptr) continue;
+    const Place samplePlace(clsPlace, static_cast<std::size_t>(i));
+    const Place& at = form == InfoForm::kSingle ? clsPlace : samplePlace;
+    context.checks.CheckCls(*info, texts, more);
+    Warn(context.warnings, Place(at, "predicted"), texts);
+    Warn(context.warnings, Place(at, "frequency"), more);
+    const auto categories =
+        static_cast<std::size_t>(std::max(info->GetCategoryCount(), 0));
+    WarnNumbers(
+        categories,
+        [&](std::size_t j) {
+          return info->GetCategoryFrequency(static_cast<int>(j));
+        },
+        NotFinite, kScoreCount, i, Place(at, "frequency"), true,
+        context.warnings);
+    WarnNumbers(
+        categories,
+        [&](std::size_t j) {
+          return info->GetCategoryProbability(static_cast<int>(j));
+        },
+        WrittenInfinite, kScoreProbability, i, Place(at, "probability"), true,
+        context.warnings);
+  }
+}
+
+void CheckRegSamples(const MemNode& node, InfoForm form,
+                     const NodeContext& context, const Place& place) {
+  if (form == InfoForm::kNone) return;
+  const Place regPlace(place, "reg");
+  const int samples = form == InfoForm::kSingle ? 1 : node.regSamples();
+  for (int i = 0; i < samples; ++i) {
+    const tree_800::RegInfo* info =
+        node.GetRegInfo(static_cast<tree_800::DataSample>(i));
+    if (info == nullptr) continue;
+    const Place samplePlace(regPlace, static_cast<std::size_t>(i));
+    const Place& at = form == InfoForm::kSingle ? regPlace : samplePlace;
+    WarnNumbers(
+        static_cast<std::size_t>(std::max(info->GetDistributionCount(), 0)),
+        [&](std::size_t j) {
+          return info->GetDistributionFrequency(static_cast<int>(j));
+        },
+        NotFinite, kScoreCount, i, Place(at, "distribution"), true,
+        context.warnings);
+  }
+}
+
+// The root's numbers that the PMML ModelStats write: the total frequency
+// of sample 0, and the range of each continuous predictor they report.
+void CheckRootStatistics(const MemNode& root, std::uint8_t arrays,
+                         const NodeContext& context, const Place& place) {
+  const std::vector<mdt_800::Variable>& predictors =
+      context.metadata.GetPredictors();
+  if (predictors.empty()) return;
+  const std::vector<double>* totals = root.totalFrequencies();
+  if (totals != nullptr && !totals->empty()) {
+    WarnNumbers(
+        1, [&](std::size_t) { return (*totals)[0]; }, NotFinite,
+        "the totalFreq of the PMML Counts", -1, Place(place, "totalFrequency"),
+        (arrays & kTotalFrequencyArray) != 0, context.warnings);
+  }
+  const Place minMaxPlace(place, "minMax");
+  const std::vector<MinMax>& entries = root.minMax();
+  const bool allFinite =
+      std::all_of(entries.begin(), entries.end(), [](const MinMax& entry) {
+        return std::isfinite(entry.minimum) && std::isfinite(entry.maximum);
+      });
+  // Which predictors the ModelStats report takes a walk over the tree.
+  if (allFinite) return;
+  const std::set<int> reported =
+      StatsPredictors(*context.read.tree, context.metadata);
+  std::set<int> seen;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const MinMax& entry = entries[k];
+    // The first entry of a predictor is the one GetMinMax answers.
+    if (!seen.insert(entry.predictor).second) continue;
+    if (reported.count(entry.predictor) == 0) continue;
+    const mdt_800::Variable& field =
+        predictors[static_cast<std::size_t>(entry.predictor)];
+    if (field.GetMeasurementLevel() != global_800::kContinuous) continue;
+    const double ends[2] = {entry.minimum, entry.maximum};
+    WarnNumbers(
+        2, [&](std::size_t i) { return ends[i]; }, NotFinite,
+        "the minimum or maximum of the PMML NumericInfo", -1,
+        Place(minMaxPlace, k), false, context.warnings);
+  }
+}
+
+// The first statistics of one kind a node gives, preferring those that the
+// PMML document writes ScoreDistributions for.
+template <typename Info, typename Get, typename Written>
+const Info* TellingInfo(int samples, Get get, Written written) {
+  const Info* first = nullptr;
+  for (int i = 0; i < samples; ++i) {
+    const Info* info = get(static_cast<tree_800::DataSample>(i));
+    if (info == nullptr) continue;
+    if (written(*info)) return info;
+    if (first == nullptr) first = info;
+  }
+  return first;
 }
 
 // The warnings of one node at `place`, in the order of its keys.
-void CheckNode(const MemNode& node, InfoForm clsForm, InfoForm regForm,
-               const ModelChecks& checks, const Place& place,
-               ModelWarnings& warnings) {
+void CheckNode(const MemNode& node, std::size_t index,
+               const NodeContext& context, const Place& place) {
+  const TreeRead& read = context.read;
+  ModelWarnings& warnings = context.warnings;
+  const InfoForm clsForm = read.clsForms[index];
+  const InfoForm regForm = read.regForms[index];
+  CheckCounts(node, (read.sampleArrays[index] & kCountArray) != 0, place,
+              warnings);
+  CheckClsSamples(node, clsForm, context, place);
+  CheckRegSamples(node, regForm, context, place);
+  if (index == 0) {
+    CheckRootStatistics(node, read.sampleArrays[index], context, place);
+  }
   std::vector<std::string> texts;
   std::vector<std::string> more;
-  if (clsForm != InfoForm::kNone) {
-    const Place clsPlace(place, "cls");
-    const int samples = clsForm == InfoForm::kSingle ? 1 : node.clsSamples();
-    for (int i = 0; i < samples; ++i) {
-      const tree_800::ClsInfo* info =
-          node.GetClsInfo(static_cast<tree_800::DataSample>(i));
-      if (info == nullptr) continue;
-      const Place samplePlace(clsPlace, static_cast<std::size_t>(i));
-      const Place& at = clsForm == InfoForm::kSingle ? clsPlace : samplePlace;
-      checks.CheckCls(*info, texts, more);
-      Warn(warnings, Place(at, "predicted"), texts);
-      Warn(warnings, Place(at, "frequency"), more);
-    }
-  }
+  std::vector<SplitFinding> parts;
+  const std::size_t children = node.children().size();
   const char* const kRuleKeys[2] = {"splits", "surrogates"};
   const std::vector<tree_800::SplitRule>* rules[2] = {&node.splitRules(),
                                                       &node.surrogates()};
   for (int k = 0; k < 2; ++k) {
     const Place rulesPlace(place, kRuleKeys[k]);
     for (std::size_t i = 0; i < rules[k]->size(); ++i) {
-      checks.CheckSplit((*rules[k])[i], texts);
-      Warn(warnings, Place(rulesPlace, i), texts);
+      // Only the primary split and the surrogates make PMML conditions.
+      const bool conditions = k == 1 || i == 0;
+      context.checks.CheckSplit((*rules[k])[i], conditions ? children : 0,
+                                texts, parts);
+      const Place rulePlace(rulesPlace, i);
+      Warn(warnings, rulePlace, texts);
+      for (SplitFinding& part : parts) {
+        std::vector<std::string> partTexts{std::move(part.text)};
+        if (part.index == SplitFinding::kNoIndex) {
+          Warn(warnings, Place(rulePlace, part.key), partTexts);
+        } else {
+          Warn(warnings, Place(rulePlace, part.key, part.index), partTexts);
+        }
+      }
+      parts.clear();
     }
   }
-  checks.CheckIgnoredStatistics(clsForm != InfoForm::kNone,
-                                regForm != InfoForm::kNone, texts, more);
+  const tree_800::ClsInfo* cls =
+      clsForm == InfoForm::kNone
+          ? nullptr
+          : TellingInfo<tree_800::ClsInfo>(
+                node.clsSamples(),
+                [&](tree_800::DataSample s) { return node.GetClsInfo(s); },
+                [](const tree_800::ClsInfo& info) {
+                  return info.GetCategoryCount() > 0;
+                });
+  const tree_800::RegInfo* reg =
+      regForm == InfoForm::kNone
+          ? nullptr
+          : TellingInfo<tree_800::RegInfo>(
+                node.regSamples(),
+                [&](tree_800::DataSample s) { return node.GetRegInfo(s); },
+                [](const tree_800::RegInfo& info) {
+                  return info.GetDistributionCount() > 0;
+                });
+  context.checks.CheckIgnoredStatistics(cls, reg, texts, more);
   Warn(warnings, Place(place, "cls"), texts);
   Warn(warnings, Place(place, "reg"), more);
-  if (!node.children().empty()) {
-    checks.CheckPrimarySplit(node.splitRules().front(), node.children().size(),
-                             texts);
+  if (children > 0) {
+    context.checks.CheckPrimarySplit(node.splitRules().front(), children,
+                                     texts);
     Warn(warnings, Place(place, "splits", std::size_t{0}), texts);
   }
 }
@@ -665,8 +876,19 @@ TreeRead ReadTree(JsonReader& in, const Place& place, Walk& walk) {
 void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
                  const Place& treePlace) {
   const SettingsRead& given = read.settings;
-  const std::size_t predictors = metadata.GetPredictors().size();
-  std::vector<int> choices(predictors, 2);
+  const std::vector<mdt_800::Variable>& fields = metadata.GetPredictors();
+  const std::size_t predictors = fields.size();
+  // Without choices each predictor is split as its level says; a level
+  // outside 0 .. 2 is split as a continuous one.
+  std::vector<int> choices;
+  choices.reserve(predictors);
+  for (const mdt_800::Variable& field : fields) {
+    const int level = field.GetMeasurementLevel();
+    choices.push_back(level >= global_800::kNominal &&
+                              level <= global_800::kContinuous
+                          ? level
+                          : static_cast<int>(global_800::kContinuous));
+  }
   if (given.choices) {
     if (given.choices->size() != predictors) {
       const Place settingsPlace(treePlace, "settings");
@@ -694,13 +916,24 @@ void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
   read.tree->SetSettings(*settings);
 }
 
-void CheckNodes(const TreeRead& read, const ModelChecks& checks,
-                const Place& treePlace, ModelWarnings& warnings) {
+void CheckNodes(const TreeRead& read, const mdt_800::ModelMetadata& metadata,
+                ModelChecks& checks, const Place& treePlace,
+                ModelWarnings& warnings) {
+  const MemTree& tree = *read.tree;
+  if (tree.size() == 0) {
+    std::vector<std::string> texts{
+        "the tree has no root, so the PMML document holds neither a Header "
+        "nor a model and will not be valid, and there is no Tree XML "
+        "document"};
+    Warn(warnings, Place(treePlace, "root"), texts);
+    return;
+  }
+  const NodeContext context{read, metadata, checks, warnings};
   // The nodes in prefix order are the nodes in the order they were made;
   // the places of the path to the current node stay on a stack.
   std::deque<Place> places;
   std::size_t index = 0;
-  tree_800::PrefixWalk walk(read.tree->GetRoot());
+  tree_800::PrefixWalk walk(tree.GetRoot());
   while (walk.Next()) {
     if (!walk.entering()) continue;
     while (places.size() > walk.depth()) places.pop_back();
@@ -710,8 +943,8 @@ void CheckNodes(const TreeRead& read, const ModelChecks& checks,
       places.emplace_back(places.back(), "children",
                           static_cast<std::size_t>(walk.branch()));
     }
-    CheckNode(static_cast<const MemNode&>(*walk.node()), read.clsForms[index],
-              read.regForms[index], checks, places.back(), warnings);
+    CheckNode(static_cast<const MemNode&>(*walk.node()), index, context,
+              places.back());
     ++index;
   }
 }

@@ -38,7 +38,13 @@ struct TreeRead {
   // cls and reg.
   std::vector<InfoForm> clsForms;
   std::vector<InfoForm> regForms;
+  // Per node: which of count (kCountArray) and totalFrequency
+  // (kTotalFrequencyArray) it gave as an array of samples.
+  std::vector<std::uint8_t> sampleArrays;
 };
+
+inline constexpr std::uint8_t kCountArray = 1;
+inline constexpr std::uint8_t kTotalFrequencyArray = 2;
 
 // Reads the tree object that comes next at `place`. Predictor indexes are
 // checked through `walk`. Throws a LoadError on a fault.
@@ -51,9 +57,11 @@ void SetSettings(TreeRead& read, const mdt_800::ModelMetadata& metadata,
                  const Place& treePlace);
 
 // Appends the warnings of every node of `read.tree`, in prefix order, to
-// `warnings`. The tree object's place is `treePlace`.
-void CheckNodes(const TreeRead& read, const ModelChecks& checks,
-                const Place& treePlace, ModelWarnings& warnings);
+// `warnings`, or that of a tree without a root. The tree object's place is
+// `treePlace`.
+void CheckNodes(const TreeRead& read, const mdt_800::ModelMetadata& metadata,
+                ModelChecks& checks, const Place& treePlace,
+                ModelWarnings& warnings);
 
 }  // namespace host::loader
 

@@ -1,10 +1,12 @@
 // The loader's value readers; see model_loader_values.h.
 #include "host/model_loader_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.h"
 #include "host/message_text.h"
+#include "host/model_warnings.h"
 #include "tree/split_rule.h"
 
 namespace host::loader {
@@ -46,6 +48,17 @@ void Place::AppendTo(std::string& path) const {
   }
 }
 
+void Warn(ModelWarnings& warnings, const Place& place,
+          std::vector<std::string>& texts) {
+  for (std::string& text : texts) {
+    ++warnings.count;
+    if (warnings.listed.size() < ModelWarnings::kMaxListedWarnings) {
+      warnings.listed.push_back(ModelWarning{place.Spell(), std::move(text)});
+    }
+  }
+  texts.clear();
+}
+
 [[noreturn]] void Fail(const Place& place, const std::string& message) {
   throw LoadError(place.Spell() + ": " + message);
 }
@@ -84,6 +97,67 @@ void EnterObject(JsonReader& in, const Place& place) {
   in.Take();
 }
 
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+// The edit distance of `a` and `b` with letters compared regardless of
+// case: insertions, deletions, substitutions and swaps of two neighbours
+// each cost one.
+std::size_t KeyDistance(std::string_view a, std::string_view b) {
+  const std::size_t width = b.size() + 1;
+  // Rows i - 2, i - 1 and i of the table.
+  std::vector<std::size_t> rows(3 * width);
+  for (std::size_t j = 0; j < width; ++j) rows[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t* row = &rows[(i % 3) * width];
+    const std::size_t* up = &rows[((i - 1) % 3) * width];
+    const std::size_t* upUp = &rows[((i + 1) % 3) * width];
+    row[0] = i;
+    for (std::size_t j = 1; j < width; ++j) {
+      const bool same = Lower(a[i - 1]) == Lower(b[j - 1]);
+      std::size_t best =
+          std::min({up[j] + 1, row[j - 1] + 1, up[j - 1] + (same ? 0 : 1)});
+      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+          Lower(a[i - 2]) == Lower(b[j - 1])) {
+        best = std::min(best, upUp[j - 2] + 1);
+      }
+      row[j] = best;
+    }
+  }
+  return rows[(a.size() % 3) * width + b.size()];
+}
+
+// The known key nearest to `key` when it is close enough to be a typo of
+// it, else empty: a key differing in case only, or by one edit (two for a
+// key of six letters or more). Keys of one or two letters take case
+// differences only, as one edit turns them into most short words.
+std::string_view NearestKey(Keys keys, std::string_view key) {
+  // Longer keys cannot be near; comparing them would only cost time.
+  constexpr std::size_t kLongestCompared = 64;
+  if (key.size() > kLongestCompared) return {};
+  std::string_view nearest;
+  std::size_t nearestDistance = 0;
+  for (const std::string_view known : keys) {
+    const std::size_t allowed = known.size() <= 2  ? 0
+                                : known.size() < 6 ? 1
+                                                   : 2;
+    const std::size_t gap = known.size() > key.size()
+                                ? known.size() - key.size()
+                                : key.size() - known.size();
+    if (gap > allowed) continue;
+    const std::size_t distance = KeyDistance(key, known);
+    if (distance > allowed) continue;
+    if (nearest.data() == nullptr || distance < nearestDistance) {
+      nearest = known;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace
+
 int NextMember(JsonReader& in, const Place& place, Keys keys,
                Members& members) {
   std::string_view key;
@@ -94,7 +168,11 @@ int NextMember(JsonReader& in, const Place& place, Keys keys,
       // key is copied, since reading on may move its text.
       const std::string unknown(key);
       in.Peek();
-      Fail(Place(place, unknown), "unknown key");
+      const std::string_view nearest = NearestKey(keys, unknown);
+      Fail(Place(place, unknown),
+           nearest.data() == nullptr
+               ? std::string("unknown key")
+               : "unknown key; did you mean \"" + std::string(nearest) + "\"?");
     }
     const std::uint32_t bit = 1u << number;
     members.given |= bit;

@@ -18,6 +18,10 @@
 
 #include "host/json_reader.h"
 
+namespace host {
+struct ModelWarnings;
+}  // namespace host
+
 namespace host::loader {
 
 using Kind = JsonReader::Kind;
@@ -74,6 +78,12 @@ class Place {
   // spelling a shallow one.
   const Place* headEnd_ = nullptr;
 };
+
+// Records the warnings in `texts` for `place` and empties `texts`. Places
+// are spelled for the listed warnings only, so a model with many warnings
+// stays cheap.
+void Warn(ModelWarnings& warnings, const Place& place,
+          std::vector<std::string>& texts);
 
 // What the readers throw when the model is bad; caught by LoadModel only.
 class LoadError : public std::runtime_error {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "tree/alg_settings.h"
-#include "tree/core_settings.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/core_settings.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/export.h"
-#include "metadata/encoding_sets.h"
+#include "treeout/common/export.h"
+#include "treeout/metadata/encoding_sets.h"
 
 namespace mdt_800 {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "common/export.h"
-#include "metadata/value.h"
+#include "treeout/common/export.h"
+#include "treeout/metadata/value.h"
 
 namespace mdt_800 {
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "common/export.h"
-#include "metadata/encoding_set.h"
-#include "metadata/variant.h"
+#include "treeout/common/export.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/variant.h"
 
 namespace mdt_800 {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/export.h"
-#include "common/kn_version.h"
-#include "metadata/variable.h"
+#include "treeout/common/export.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/metadata/variable.h"
 
 namespace mdt_800 {
 

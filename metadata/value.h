@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "common/export.h"
-#include "metadata/variant.h"
+#include "treeout/common/export.h"
+#include "treeout/metadata/variant.h"
 
 namespace mdt_800 {
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
-#include "metadata/encoder.h"
-#include "metadata/enums.h"
-#include "metadata/value.h"
-#include "metadata/variant.h"
+#include "treeout/common/export.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/enums.h"
+#include "treeout/metadata/value.h"
+#include "treeout/metadata/variant.h"
 
 namespace mdt_800 {
 

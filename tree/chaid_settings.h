@@ -5,8 +5,8 @@
 #ifndef TREEOUT_TREE_CHAID_SETTINGS_H_
 #define TREEOUT_TREE_CHAID_SETTINGS_H_
 
-#include "common/export.h"
-#include "tree/alg_settings.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/alg_settings.h"
 
 namespace tree_800 {
 

@@ -3,8 +3,8 @@
 #ifndef TREEOUT_TREE_CORE_SETTINGS_H_
 #define TREEOUT_TREE_CORE_SETTINGS_H_
 
-#include "common/array.h"
-#include "common/export.h"
+#include "treeout/common/array.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

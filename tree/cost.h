@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

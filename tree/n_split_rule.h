@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "common/export.h"
-#include "tree/split_rule.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

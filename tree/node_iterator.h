@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/export.h"
-#include "common/iterator.h"
-#include "tree/tree_model.h"
+#include "treeout/common/export.h"
+#include "treeout/common/iterator.h"
+#include "treeout/tree/tree_model.h"
 
 namespace tree_800 {
 

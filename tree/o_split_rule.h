@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/export.h"
-#include "tree/split_rule.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

@@ -3,7 +3,7 @@
 #ifndef TREEOUT_TREE_PREDICTOR_DESCRIPTION_H_
 #define TREEOUT_TREE_PREDICTOR_DESCRIPTION_H_
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

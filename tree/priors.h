@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

@@ -2,8 +2,8 @@
 #ifndef TREEOUT_TREE_QUEST_SETTINGS_H_
 #define TREEOUT_TREE_QUEST_SETTINGS_H_
 
-#include "common/export.h"
-#include "tree/alg_settings.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/alg_settings.h"
 
 namespace tree_800 {
 

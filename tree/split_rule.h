@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

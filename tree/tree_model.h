@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "common/export.h"
-#include "common/kn_status.h"
-#include "common/kn_version.h"
+#include "treeout/common/export.h"
+#include "treeout/common/kn_status.h"
+#include "treeout/common/kn_version.h"
 
 namespace tree_800 {
 

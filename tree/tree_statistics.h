@@ -3,7 +3,7 @@
 #ifndef TREEOUT_TREE_TREE_STATISTICS_H_
 #define TREEOUT_TREE_TREE_STATISTICS_H_
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

@@ -4,7 +4,7 @@
 #ifndef TREEOUT_TREE_VALIDATION_SPEC_H_
 #define TREEOUT_TREE_VALIDATION_SPEC_H_
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "common/export.h"
+#include "treeout/common/export.h"
 
 namespace tree_800 {
 

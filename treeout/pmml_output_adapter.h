@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "common/export.h"
-#include "tree/tree_model.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/tree_model.h"
 
 namespace KnTree_800 {
 class Transcoder;

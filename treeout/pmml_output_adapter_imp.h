@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/export.h"
-#include "tree/tree_model.h"
+#include "treeout/common/export.h"
+#include "treeout/tree/tree_model.h"
 #include "xmlu/xml_name.h"
 
 namespace KnTree_800 {

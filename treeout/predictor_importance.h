@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "common/export.h"
-#include "common/kn_status.h"
+#include "treeout/common/export.h"
+#include "treeout/common/kn_status.h"
 
 namespace tree_800 {
 class TreeAlgorithmBase;

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/export.h"
-#include "common/kn_version.h"
+#include "treeout/common/export.h"
+#include "treeout/common/kn_version.h"
 
 namespace mdt_800 {
 class EncodingItem;

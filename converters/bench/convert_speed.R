@@ -1,8 +1,9 @@
-# Times rpart_to_treeout on a tree of about 10,000 nodes.
+# Times rpart_to_treeout on a tree of about 10,000 nodes: the code of the
+# clone's R package (converters/R/R/rpart2treeout.R), or the given file.
 #   Rscript converters/bench/convert_speed.R [CONVERTER.R]
 args <- commandArgs(trailingOnly = TRUE)
 here <- dirname(sub("^--file=", "", grep("^--file=", commandArgs(), value = TRUE)[1]))
-source(if (length(args) > 0) args[1] else file.path(here, "..", "R", "rpart2treeout.R"))
+source(if (length(args) > 0) args[1] else file.path(here, "..", "R", "R", "rpart2treeout.R"))
 suppressPackageStartupMessages(library(rpart))
 set.seed(1)
 n <- 5000

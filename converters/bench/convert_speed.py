@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Times to_model_file on a scikit-learn tree of about 10,000 nodes, then
-runs convert_speed.R for the rpart converter.
+runs convert_speed.R for the rpart converter. Both time the clone's code
+(converters/python, converters/R), not an installed package.
 
     /usr/bin/python3 converters/bench/convert_speed.py
 """

@@ -2,7 +2,10 @@
 """Scores records with a PMML 4.3 TreeModel document, to hold a document
 against the predictions of the library that grew the tree.
 
-    treeout_score.py MODEL.pmml DATA.csv [--output OUT.csv]
+    treeout-score MODEL.pmml DATA.csv [--output OUT.csv]
+
+(the command comes with the package, converters/python; without it,
+`python3 treeout_score.py ...` does the same).
 
 DATA.csv has a header row naming the fields; an empty cell is a missing
 value, and a field of the MiningSchema without a column is missing in every
@@ -417,10 +420,10 @@ def main(argv=None):
             else:
                 absent = score_csv(args.document, data, sys.stdout)
     except (EvalError, OSError, ET.ParseError, csv.Error, UnicodeDecodeError) as e:
-        print(f"treeout_score.py: {e}", file=sys.stderr)
+        print(f"{parser.prog}: {e}", file=sys.stderr)
         return 1
     for name in absent:
-        print(f"treeout_score.py: {args.data}: no column {name}: missing in every row",
+        print(f"{parser.prog}: {args.data}: no column {name}: missing in every row",
               file=sys.stderr)
     return 0
 

@@ -45,7 +45,9 @@ temporary file beside the target, renamed into place when every byte is
 written (a full disk is an error and the old file stays); a symlink is
 followed, an existing file keeps its mode, a new one gets the umask's.
 
-Command line: treeout_sklearn.py ESTIMATOR MODEL.json (see --help).
+Command line: treeout-sklearn ESTIMATOR MODEL.json (see --help); the
+command comes with the package (converters/python); without it,
+`python3 treeout_sklearn.py ...` does the same.
 """
 
 import argparse
@@ -398,7 +400,7 @@ def main(argv=None):
         print(f"{args.estimator}: {e}", file=sys.stderr)
         return 2
     except OSError as e:
-        print(f"treeout_sklearn: {e}", file=sys.stderr)
+        print(f"{parser.prog}: {e}", file=sys.stderr)
         return 1
     return 0
 

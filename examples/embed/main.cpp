@@ -4,23 +4,23 @@
 // The tree: 200 applicants, split by region (nominal, codes 1 to 3) into
 // North and West (codes 1 and 3, mostly good risks) and South (code 2,
 // mostly bad risks). A host with its own tree model implements the four
-// classes of tree/tree_model.h instead of using host::MemTree.
+// classes of treeout/tree/tree_model.h instead of using host::MemTree.
+#include <treeout/host/mem_tree.h>
+#include <treeout/host/settings_factory.h>
+#include <treeout/metadata/enums.h>
+#include <treeout/metadata/model_metadata.h>
+#include <treeout/metadata/variable.h>
+#include <treeout/metadata/variant.h>
+#include <treeout/tree/core_settings.h>
+#include <treeout/tree/n_split_rule.h>
+#include <treeout/tree/split_rule.h>
+#include <treeout/tree/variable_settings.h>
+#include <treeout/xml_output_adapter.h>
+
 #include <iostream>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "host/mem_tree.h"
-#include "host/settings_factory.h"
-#include "metadata/enums.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
-#include "tree/core_settings.h"
-#include "tree/n_split_rule.h"
-#include "tree/split_rule.h"
-#include "tree/variable_settings.h"
-#include "treeout/xml_output_adapter.h"
 
 namespace {
 

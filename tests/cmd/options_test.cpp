@@ -155,6 +155,7 @@ TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
   for (const char* line : {"\n  --xml FILE ",
                            "\n  --pmml FILE ",
                            "\n  --statxml FILE ",
+                           "\n  --dot FILE ",
                            "\n  --sample N ",
                            "\n  --application-name S ",
                            "\n  --application-version S ",
@@ -195,7 +196,7 @@ TEST(CommandOptionsTest, CombinationsThatCannotRun) {
   EXPECT_TRUE(cmd::ValidateCommandOptions(options, &error));
   for (std::string CommandOptions::*file :
        {&CommandOptions::xmlFile, &CommandOptions::pmmlFile,
-        &CommandOptions::statXMLFile}) {
+        &CommandOptions::statXMLFile, &CommandOptions::dotFile}) {
     CommandOptions withFile = options;
     withFile.*file = "a.xml";
     EXPECT_FALSE(cmd::ValidateCommandOptions(withFile, &error));

@@ -447,6 +447,7 @@ TEST_F(OutputPathsTest, TwoDocumentsToOneFileIsAUsageError) {
       {"--xml", a, "--pmml", a},
       {"--pmml", a, "--statxml", dotA},
       {"--xml", old, "--statxml", link},
+      {"--dot", a, "--xml", dotA},
       {"--xml", "/dev/null", "--pmml", "/dev/null"},
   };
   for (std::vector<std::string> args : kClashes) {

@@ -265,27 +265,11 @@ TEST_F(TreeoutCommandTest, PMMLGoesToStandardOutputByDefault) {
 
 TEST_F(TreeoutCommandTest, SettingsReachThePMMLAndStatXMLDocuments) {
   const std::string model = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
-  const Result result = Run({"--pmml",
-                             Path("out.pmml").string(),
-                             "--statxml=-",
-                             "--application-name",
-                             "host",
-                             "--application-version",
-                             "2.1",
-                             "--copyright",
-                             "",
-                             "--algorithm-name",
-                             "CHAID",
-                             "--random-number",
-                             "-4294967297",
-                             "--param",
-                             "b=2",
-                             "--param=a=1",
-                             "--param",
-                             "a=3",
-                             "--sample",
-                             "1",
-                             model});
+  const Result result = Run(
+      {"--pmml", Path("out.pmml").string(), "--statxml=-", "--application-name",
+       "host", "--application-version", "2.1", "--copyright", "",
+       "--algorithm-name", "CHAID", "--random-number", "-4294967297", "--param",
+       "b=2", "--param=a=1", "--param", "a=3", model});
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string pmml = ReadFile(Path("out.pmml"));
   EXPECT_NE(pmml.find("<Header copyright=\"\">\n<Application name=\"host\" "
@@ -314,8 +298,10 @@ TEST_F(TreeoutCommandTest, SettingsReachThePMMLAndStatXMLDocuments) {
 }
 
 TEST_F(TreeoutCommandTest, StrictMakesAWarningAModelError) {
-  // The base model's nominal split on "b" meets the default scale choice.
-  WriteFile(Path("warned.json"), BaseModel().dump());
+  // The base model's nominal split on "b" meets a scale choice.
+  Json model = BaseModel();
+  model["tree"]["settings"]["choices"] = {2, 2};
+  WriteFile(Path("warned.json"), model.dump());
   WriteFile(Path("out.pmml"), "old contents");
   const Result result =
       Run({"--strict", "--xml", Path("out.xml").string(), "--pmml",
@@ -437,22 +423,115 @@ TEST_F(TreeoutCommandTest, DashReadsStandardInputAndWritesStandardOutput) {
       << bad.err;
 }
 
+// --check writes one summary line and no file; the warnings go to standard
+// error as ever.
 TEST_F(TreeoutCommandTest, CheckLoadsAndWritesNothing) {
-  Json model = BaseModel();
-  // Splits on "b" as nominal, as its split is: no warning.
-  model["tree"]["settings"]["choices"] = {2, 0};
-  WriteFile(Path("good.json"), model.dump());
-  const Result result = Run({"--check", Path("good.json").string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(Listing(), std::vector<std::string>{"good.json"});
+  const Json model = BaseModel();
+  Json warned = BaseModel();
+  warned["tree"]["root"]["reg"] = {{"mean", 1}};
+  Json deeper = BaseModel();
+  deeper["metadata"]["predictors"][0]["level"] = "ordinal";
+  deeper["tree"]["root"]["children"][1]["splits"] = Json::parse(
+      R"([{"predictor": 1, "type": "nominal", "branches": [[0], [1]]}])");
+  deeper["tree"]["root"]["children"][1]["surrogates"] = Json::parse(
+      R"([{"predictor": 0, "type": "ordinal", "cuts": [{"value": 1, "branch": 0}], "topBranch": 1}])");
+  deeper["tree"]["root"]["children"][1]["children"] = Json::parse(
+      R"([{"id": 4, "count": 1, "cls": {"predicted": 0, "frequency": [1, 0]}},
+          {"id": 5, "count": 3, "cls": {"predicted": 1, "frequency": [0, 3]}}])");
+  Json empty = BaseModel();
+  empty["tree"]["root"] = nullptr;
+  Json leaf = BaseModel();
+  leaf["metadata"]["predictors"].erase(1);
+  leaf["tree"]["root"].erase("splits");
+  leaf["tree"]["root"].erase("children");
+  struct Case {
+    const char* label;
+    Json model;
+    const char* summary;  // after the file's name
+  };
+  const Case kCases[] = {
+      {"the base model", model,
+       ": 3 nodes, 2 leaves, depth 1, 1 of 2 predictors used, 0 warnings\n"},
+      {"a warning", warned,
+       ": 3 nodes, 2 leaves, depth 1, 1 of 2 predictors used, 1 warning\n"},
+      {"a surrogate two levels down", deeper,
+       ": 5 nodes, 3 leaves, depth 2, 2 of 2 predictors used, 0 warnings\n"},
+      {"a root alone", leaf,
+       ": 1 node, 1 leaf, depth 0, 0 of 1 predictor used, 0 warnings\n"},
+      {"no root", empty,
+       ": 0 nodes, 0 leaves, depth 0, 0 of 2 predictors used, 1 warning\n"},
+  };
+  for (const Case& c : kCases) {
+    WriteFile(Path("m.json"), c.model.dump());
+    const Result result = Run({"--check", Path("m.json").string()});
+    EXPECT_EQ(result.status, 0) << c.label << "\n" << result.err;
+    EXPECT_EQ(result.out, Path("m.json").string() + c.summary) << c.label;
+    EXPECT_EQ(result.err.empty(),
+              std::string(c.summary).find(" 0 warnings") != std::string::npos)
+        << c.label << "\n"
+        << result.err;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"m.json"}) << c.label;
+  }
+  // With --strict a warning is an error: no summary.
+  WriteFile(Path("m.json"), warned.dump());
+  const Result strict = Run({"--check", "--strict", Path("m.json").string()});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_EQ(strict.out, "");
 }
 
-// The base model's nominal split on "b" is written as an empty scale split,
-// since its choice defaults to 2 (scale).
+// --sample names a sample the statistics have; a negative one is a usage
+// error.
+TEST_F(TreeoutCommandTest, SampleWithoutStatisticsIsRefused) {
+  Json model = BaseModel();
+  WriteFile(Path("m.json"), model.dump());
+  Json tested = BaseModel();
+  tested["tree"]["root"]["count"] = {10, 7};
+  tested["tree"]["root"]["children"][1]["cls"] = Json::parse(
+      R"([{"predicted": 1, "frequency": [0, 4]}, {"predicted": 0, "frequency": [2, 1]}])");
+  WriteFile(Path("tested.json"), tested.dump());
+  const std::string name = Path("m.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the whole of standard error
+  };
+  const Case kCases[] = {
+      {{"--sample", "-1", name},
+       2,
+       "treeout: --sample: -1 is not a data sample (samples are numbered from "
+       "0); try 'treeout --help'\n"},
+      {{"--sample", "1", name},
+       2,
+       "treeout: " + name +
+           ": the model has no statistics for sample 1 (no node has cls or "
+           "reg for it)\n"},
+      {{"--check", "--sample=2", Path("tested.json").string()},
+       2,
+       "treeout: " + Path("tested.json").string() +
+           ": the model has no statistics for sample 2 (no node has cls or "
+           "reg for it)\n"},
+      {{"--sample", "0", name}, 0, ""},
+      {{"--sample", "1", Path("tested.json").string()}, 0, ""},
+  };
+  for (const Case& c : kCases) {
+    const Result result = Run(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[1];
+    EXPECT_EQ(result.err, c.err) << c.args[1];
+    EXPECT_EQ(result.out.empty(), c.status != 0) << c.args[1];
+  }
+  // Sample 1's statistics: the root's count and the second leaf's
+  // prediction.
+  const Result one = Run({"--sample", "1", Path("tested.json").string()});
+  EXPECT_NE(one.out.find("recordCount=\"7\" id=\"1\""), std::string::npos);
+  EXPECT_NE(one.out.find("<Node score=\"0\" recordCount=\"0\" id=\"3\""),
+            std::string::npos)
+      << one.out;
+}
+
 TEST_F(TreeoutCommandTest, WarningsGoToStandardErrorAndChangeNothing) {
   Json model = BaseModel();
+  // The nominal split on "b" is written as an empty scale split.
+  model["tree"]["settings"]["choices"] = {2, 2};
   model["tree"]["root"]["reg"] = {{"mean", 1}};
   WriteFile(Path("warned.json"), model.dump());
   const Result warned = Run({"--xml", "-", Path("warned.json").string()});
@@ -462,7 +541,8 @@ TEST_F(TreeoutCommandTest, WarningsGoToStandardErrorAndChangeNothing) {
             "treeout: " + name +
                 ": tree.root.splits[0]: warning: a nominal split on predictor "
                 "\"b\", whose choice in settings.choices is 2 (scale), so "
-                "the documents show an empty split\n"
+                "the documents show an empty split; the PMML document will "
+                "not be valid: its branch conditions have no booleanOperator\n"
                 "treeout: " +
                 name +
                 ": tree.root.reg: warning: a classification tree has no reg; "

@@ -17,14 +17,16 @@ the kind of each record, for the summary: the training rows, or the changed
 records made from them. "float32" says that the library compares float32
 copies of the inputs.
 
-The check loads the model with `treeout --check`, writes its Tree XML,
+The check loads the model with `treeout --check --strict` (a converted tree
+gives no warning), writes its Tree XML,
 writes its PMML document with `treeout --pmml`, checks that against the
 PMML 4.3 schema, and routes every record through it with the evaluator of
-converters/python/treeout_score.py, comparing node and prediction. The
-scoring forms the model file asks for (its "scoring" object) give the same
-document as the command's flags for them. The model file's own splits (primary split, then the
-surrogates, then the biggest child) are followed too, to tell what explains
-a record that disagrees.
+the converters' package (treeout_score, converters/python: run the check
+with an interpreter that has the package installed), comparing node and
+prediction. The scoring forms the model file asks for (its "scoring" object)
+give the same document as the command's flags for them. The model file's
+own splits (primary split, then the surrogates, then the biggest child) are
+followed too, to tell what explains a record that disagrees.
 
 A record that disagrees is set apart only when one of the document's known
 properties (PROPERTIES) explains it; the check names the property. Every
@@ -45,7 +47,6 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
 import treeout_score  # noqa: E402
 from model_router import ModelRouter, number_text  # noqa: E402
@@ -93,7 +94,8 @@ def check_scoring(treeout, model_path, model):
     """Loads the model file and returns the flags of the scoring forms it
     asks for; the document of the file alone must be that of the flags."""
     flags = scoring_flags(model)
-    run(treeout, "--check", model_path)
+    # A converted tree gives no warning: --strict makes one an error.
+    run(treeout, "--check", "--strict", model_path)
     alone = run(treeout, "--pmml", "-", model_path)
     if flags and alone != run(treeout, *flags, "--pmml", "-", model_path):
         raise RuntimeError(f"{model_path}: the document of the file's scoring object "

@@ -3,14 +3,15 @@
 # the fit used with the node rpart put it in (`where`) and rpart's
 # prediction, then the changed records made from those rows (see
 # changed_records) with the node and prediction of rpart's prediction
-# routine.
+# routine. The converter is the installed rpart2treeout package
+# (converters/R; R_LIBS names the library it is installed in).
 #
-#   Rscript rpart_cases.R CONVERTER.R OUTDIR
+#   Rscript rpart_cases.R OUTDIR
 
 args <- commandArgs(trailingOnly = TRUE)
-stopifnot(length(args) == 2)
-source(args[1])
-out <- args[2]
+stopifnot(length(args) == 1)
+library(rpart2treeout)
+out <- args[1]
 dir.create(out, showWarnings = FALSE, recursive = TRUE)
 suppressPackageStartupMessages(library(rpart))
 

@@ -4,6 +4,10 @@ scikit-learn: each fitted tree is converted, loaded by treeout and every
 training row is routed; it must reach the node that apply() gives and score
 what predict() gives.
 
+They test the installed package (converters/python): the suite runs them
+with the interpreter of a virtual environment it installed the package
+into, and the command line through the package's command.
+
 Environment: TREEOUT_BIN (the treeout command), TREEOUT_XMLLINT.
 """
 
@@ -12,6 +16,7 @@ import os
 import pickle
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import unittest
 
@@ -20,12 +25,13 @@ from sklearn import datasets
 from sklearn.tree import DecisionTreeClassifier, DecisionTreeRegressor
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CONVERTER = os.path.join(HERE, "..", "..", "converters", "python")
-sys.path.insert(0, CONVERTER)
 sys.path.insert(0, HERE)
 
 import converter_check  # noqa: E402
 import treeout_sklearn  # noqa: E402
+
+# The package's command, installed beside the interpreter.
+COMMAND = os.path.join(sysconfig.get_path("scripts"), "treeout-sklearn")
 
 
 def label_text(label):
@@ -214,7 +220,7 @@ class ContentTest(unittest.TestCase):
             path = os.path.join(folder, "deep.json")
             treeout_sklearn.to_model_file(est, path)
             self.assertGreater(est.get_depth(), 900)
-            run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", path],
+            run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", "--strict", path],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
 
@@ -269,11 +275,11 @@ class WriteFileTest(unittest.TestCase):
         with open(self.path, "w") as f:
             f.write("old")
         # A file-size limit makes the write fail as a full disk does.
-        script = ("import resource, signal, sys; sys.path.insert(0, sys.argv[1]);"
+        script = ("import resource, signal, sys;"
                   "signal.signal(signal.SIGXFSZ, signal.SIG_IGN);"
                   "resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000));"
-                  "import treeout_sklearn; treeout_sklearn.write_file('x' * 5000, sys.argv[2])")
-        run = subprocess.run([sys.executable, "-c", script, CONVERTER, self.path],
+                  "import treeout_sklearn; treeout_sklearn.write_file('x' * 5000, sys.argv[1])")
+        run = subprocess.run([sys.executable, "-c", script, self.path],
                              capture_output=True, text=True)
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("File too large", run.stderr)
@@ -322,23 +328,26 @@ class ErrorTest(unittest.TestCase):
 
     def test_command_line(self):
         est = DecisionTreeClassifier().fit([[0.0, 1.0], [1.0, 0.0]], ["a", "b"])
-        script = os.path.join(CONVERTER, "treeout_sklearn.py")
         with tempfile.TemporaryDirectory() as folder:
             saved = os.path.join(folder, "est.pkl")
             with open(saved, "wb") as f:
                 pickle.dump(est, f)
             out = os.path.join(folder, "m.json")
-            run = subprocess.run([sys.executable, script, saved, out, "--feature-names", "u,v",
+            run = subprocess.run([COMMAND, saved, out, "--feature-names", "u,v",
                                   "--target-name", "t"], capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
             with open(out) as f:
                 model = json.load(f)
             self.assertEqual([p["name"] for p in model["metadata"]["predictors"]], ["u", "v"])
-            run = subprocess.run([sys.executable, script, saved, out, "--feature-names", "u"],
+            run = subprocess.run([COMMAND, saved, out, "--feature-names", "u"],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 2)
             self.assertIn("1 feature names for 2 features", run.stderr)
-            help_text = subprocess.run([sys.executable, script, "--help"],
+            run = subprocess.run([COMMAND, saved, os.path.join(folder, "none", "m.json")],
+                                 capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1)
+            self.assertTrue(run.stderr.startswith("treeout-sklearn: "), run.stderr)
+            help_text = subprocess.run([COMMAND, "--help"],
                                        capture_output=True, text=True).stdout
             self.assertIn("only files you trust", " ".join(help_text.split()))
 

@@ -42,6 +42,28 @@ const BadPatch kBadPatches[] = {
      "tree.root.children[1].colour: unknown key"},
     {"unknown top-level key",
      R"([{"op": "add", "path": "/extra", "value": 1}])", "extra: unknown key"},
+    // A key near a known one names it: a letter off, two letters swapped, a
+    // case difference, two edits in a long key. A key far from all, or a
+    // short key one edit off, names none.
+    {"misspelt key",
+     R"([{"op": "add", "path": "/tree/root/cls/frequncy", "value": [1]}])",
+     "tree.root.cls.frequncy: unknown key; did you mean \"frequency\"?"},
+    {"swapped letters",
+     R"([{"op": "add", "path": "/tree/root/children/0/ocunt", "value": 1}])",
+     "tree.root.children[0].ocunt: unknown key; did you mean \"count\"?"},
+    {"key in another case",
+     R"([{"op": "add", "path": "/metadata/target/Level", "value": "nominal"}])",
+     "metadata.target.Level: unknown key; did you mean \"level\"?"},
+    {"short key in another case",
+     R"([{"op": "add", "path": "/tree/root/ID", "value": 1}])",
+     "tree.root.ID: unknown key; did you mean \"id\"?"},
+    {"two edits in a long key",
+     R"([{"op": "add", "path": "/tree/settings/validatonMetod", "value": 1}])",
+     "tree.settings.validatonMetod: unknown key; did you mean "
+     "\"validationMethod\"?"},
+    {"top-level key in another case",
+     R"([{"op": "add", "path": "/TreeoutModel", "value": 1}])",
+     "TreeoutModel: unknown key; did you mean \"treeoutModel\"?"},
     {"format number",
      R"([{"op": "replace", "path": "/treeoutModel", "value": 2}])",
      "treeoutModel: must be 1"},
@@ -140,6 +162,15 @@ const BadPatch kBadPatches[] = {
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[3000000000, []]]}}])",
      "metadata.predictors[1].encoder.decode[0][0]: code 3000000000 is not a "
      "whole int32 number"},
+    {"code twice in encodedValues",
+     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[0, []], [1, []]], "encodedValues": [0, 1, 0]}}])",
+     "metadata.predictors[1].encoder.encodedValues[2]: code 0 is listed "
+     "twice (first at encodedValues[0])"},
+    {"code twice in decode without encodedValues",
+     R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, []], [1, []], [-0.0, []]]}}])",
+     "metadata.target.encoder.decode[2][0]: code -0 is listed twice (first at "
+     "decode[0][0]); without encodedValues the decode table lists each code "
+     "once"},
     {"encodedValues with plain",
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "plain", "encodedValues": [0]}}])",
      "metadata.predictors[1].encoder.encodedValues: a \"plain\" encoder has no "
@@ -325,6 +356,31 @@ TEST(MessageTextTest, EscapesControlsAndStrayBytesAndCutsLongText) {
   std::string cut(80, 'q');
   cut.insert(0, 1, '"');
   EXPECT_EQ(QuoteJsonString(std::string(200, 'q')), cut + "\"...");
+}
+
+TEST(ModelLoaderErrorsTest, UnknownKeyNamesANearKeyOnly) {
+  struct Case {
+    const char* patch;
+    const char* expected;  // the whole message after "m.json: "
+  };
+  const Case kCases[] = {
+      {R"([{"op": "add", "path": "/tree/root/splits/0/brnaches", "value": []}])",
+       "tree.root.splits[0].brnaches: unknown key; did you mean "
+       "\"branches\"?"},
+      // Far from every key of the node.
+      {R"([{"op": "add", "path": "/tree/root/colour", "value": 1}])",
+       "tree.root.colour: unknown key"},
+      // One edit turns a key of two letters into too many others.
+      {R"([{"op": "add", "path": "/tree/root/ix", "value": 1}])",
+       "tree.root.ix: unknown key"},
+      // A key of another object is not offered.
+      {R"([{"op": "add", "path": "/tree/root/predictor", "value": 1}])",
+       "tree.root.predictor: unknown key"},
+  };
+  for (const Case& c : kCases) {
+    const Json document = BaseModel().patch(Json::parse(c.patch));
+    EXPECT_EQ(ErrorOf(document.dump()), std::string("m.json: ") + c.expected);
+  }
 }
 
 TEST(ModelLoaderErrorsTest, NulByteAnywhereIsAnError) {

@@ -182,6 +182,7 @@ TEST(ModelLoaderTest, EncoderKindsDecodeAndMissingValues) {
            {"type": "other", "items": []}]],
       [4, [{"type": "discrete", "items": ["later"]}]]
     ],
+    "encodedValues": [4, 2],
     "missing": [{"type": "discrete", "items": [99]}]
   })");
   document["metadata"]["target"]["encoder"] = Json::parse(R"({
@@ -194,8 +195,7 @@ TEST(ModelLoaderTest, EncoderKindsDecodeAndMissingValues) {
   ASSERT_NE(map, nullptr);
   const auto* mapEncoder = dynamic_cast<const mdt_800::MapEncoder*>(map);
   ASSERT_NE(mapEncoder, nullptr);
-  // Without encodedValues: the codes of decode, in order.
-  EXPECT_EQ(mapEncoder->EncodedValues(), (std::vector<int>{4, 2, 4}));
+  EXPECT_EQ(mapEncoder->EncodedValues(), (std::vector<int>{4, 2}));
 
   // The first entry of a code counts.
   const mdt_800::EncodingSets four = map->Decode(4.0);
@@ -565,6 +565,46 @@ TEST(ModelLoaderTest, SettingsDefaultsAndPriors) {
   document["tree"]["settings"] =
       Json::parse(R"({"algorithm": 2, "priors": []})");
   EXPECT_NE(Load(document).tree, nullptr);
+}
+
+// Without choices each predictor is split as its level says.
+TEST(ModelLoaderTest, ChoicesDefaultToTheLevels) {
+  struct Case {
+    Json level;  // null: the default, continuous
+    int choice;
+  };
+  const Case kCases[] = {
+      {"nominal", 0},
+      {"ordinal", 1},
+      {"continuous", 2},
+      {nullptr, 2},
+      {0, 0},
+      {1, 1},
+      {2, 2},
+      // A level outside 0 .. 2 is split as a continuous one.
+      {3, 2},
+      {-1, 2},
+  };
+  for (const Case& c : kCases) {
+    Json document = BaseModel();
+    document["metadata"]["predictors"][0]["level"] = c.level;
+    // The tree comes first: the choices wait for the predictors.
+    const std::string text =
+        "{\"tree\": " + document["tree"].dump() +
+        ", \"treeoutModel\": 1, \"metadata\": " + document["metadata"].dump() +
+        "}";
+    LoadedModel model;
+    std::string error;
+    ASSERT_TRUE(LoadModel(text, "m.json", &model, &error)) << error;
+    const std::unique_ptr<tree_800::AlgSettings> settings(
+        model.tree->CloneAlgSettings());
+    const tree_800::CoreSettings* core =
+        static_cast<const tree_800::AlgSettings&>(*settings).GetCoreSettings();
+    ASSERT_EQ(core->GetVariableSettingsCount(), 2) << c.level;
+    EXPECT_EQ(core->GetVariableSettings(0)->GetChoice(), c.choice) << c.level;
+    // Predictor 1 is nominal.
+    EXPECT_EQ(core->GetVariableSettings(1)->GetChoice(), 0) << c.level;
+  }
 }
 
 TEST(ModelLoaderTest, RiskAnswersFirstWins) {

@@ -1,71 +1,75 @@
-# Installs the build tree into a scratch prefix, checks what the prefix
-# holds, then configures, builds and runs the embedding example against the
-# installed package and compares its document with the expected one.
-# Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DEXAMPLE=... -DEXPECTED=...
-#              -DGENERATOR=... -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=...
-#              -P check_install.cmake
+# Installs the build tree into a fresh prefix and checks it as a host would
+# use it: what the prefix holds, the installed command on an example, the
+# embedding example built with the CMake package (examples/embed itself and
+# the consumer project, which also compiles every installed header on its
+# own) and with pkg-config.
+# Usage: cmake -DBUILD_DIR=... -DCOMMAND=<the build tree's treeout> -DWORK_DIR=...
+#              -DSOURCE_DIR=... -DGENERATOR=...
+#              -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=... -P check_install.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+set(EXAMPLE ${SOURCE_DIR}/examples/embed)
+set(EXPECTED ${EXAMPLE}/expected.xml)
+
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-  RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "install failed: ${rc}")
-endif()
+treeout_run("installing"
+  COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-# The public headers and the host's are installed, the internal ones not.
-set(include ${prefix}/include/treeout)
-foreach(header
-    common/export.h common/kn_version.h tree/tree_model.h
-    tree/node_iterator.h metadata/model_metadata.h
-    treeout/xml_output_adapter.h treeout/pmml_output_adapter.h
-    host/mem_tree.h host/model_loader.h host/model_warnings.h
-    host/settings_factory.h)
-  if(NOT EXISTS ${include}/${header})
-    message(FATAL_ERROR "not installed: include/treeout/${header}")
+foreach(file
+    bin/treeout lib/libtreeout.so lib/libtreeout_host.a
+    lib/cmake/treeout/treeoutConfig.cmake lib/pkgconfig/treeout.pc
+    lib/pkgconfig/treeout-host.pc
+    include/treeout/xml_output_adapter.h include/treeout/common/export.h
+    include/treeout/pmml_output_adapter.h include/treeout/tree/split_rule.h
+    include/treeout/tree/node_iterator.h
+    include/treeout/metadata/model_metadata.h include/treeout/host/mem_tree.h)
+  if(NOT EXISTS ${prefix}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-foreach(internal xmlu treeout/xml treeout/shared treeout/pmml
-    treeout/statxml treeout/pmml_output_adapter_imp.h host/cart_importance.h)
-  if(EXISTS ${include}/${internal})
-    message(FATAL_ERROR "internal, but installed: include/treeout/${internal}")
+foreach(internal
+    include/tree include/common include/host include/treeout/treeout
+    include/treeout/xmlu include/treeout/xml include/treeout/shared
+    include/treeout/pmml include/treeout/statxml
+    include/treeout/pmml_output_adapter_imp.h
+    include/treeout/host/cart_importance.h)
+  if(EXISTS ${prefix}/${internal})
+    message(FATAL_ERROR "installed, but not public: ${internal}")
   endif()
 endforeach()
-# Every installed header compiles with the installed ones alone.
-file(GLOB_RECURSE installed RELATIVE ${include} ${include}/*.h)
-set(all_headers ${WORK_DIR}/all_headers.cpp)
-file(WRITE ${all_headers} "")
-foreach(header IN LISTS installed)
-  file(APPEND ${all_headers} "#include \"${header}\"\n")
-endforeach()
-separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
-execute_process(COMMAND ${CXX} -std=c++20 ${flags} -fsyntax-only -I${include}
-    ${all_headers}
-  RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "the installed headers do not compile on their own")
-endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK_DIR}/embed
-    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
-  RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "configuring the example failed: ${rc}")
+# The command finds the library beside it, and writes what the build
+# tree's command writes.
+execute_process(COMMAND readelf -d ${prefix}/bin/treeout OUTPUT_VARIABLE dynamic)
+if(NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN/\\.\\./lib\\]")
+  message(FATAL_ERROR "bin/treeout: no RUNPATH $ORIGIN/../lib:\n${dynamic}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/embed RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "building the example failed: ${rc}")
-endif()
-set(document ${WORK_DIR}/embed.xml)
-execute_process(COMMAND ${WORK_DIR}/embed/embed OUTPUT_FILE ${document}
-  RESULT_VARIABLE rc)
-if(rc)
-  message(FATAL_ERROR "the example failed: ${rc}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${document} ${EXPECTED}
-  RESULT_VARIABLE rc)
-if(rc)
-  file(READ ${document} text)
-  message(FATAL_ERROR
-    "the example's document ${document} differs from ${EXPECTED}:\n${text}")
-endif()
+set(model ${SOURCE_DIR}/examples/chaid_credit.json)
+treeout_run("the installed command"
+  COMMAND ${prefix}/bin/treeout --pmml ${WORK_DIR}/installed.pmml ${model})
+treeout_run("the build tree's command"
+  COMMAND ${COMMAND} --pmml ${WORK_DIR}/built.pmml ${model})
+treeout_expect_same(${WORK_DIR}/installed.pmml ${WORK_DIR}/built.pmml)
+
+# examples/embed as its README builds it.
+set(configure_flags -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+treeout_run("configuring examples/embed"
+  COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE} -B ${WORK_DIR}/embed ${configure_flags})
+treeout_run("building examples/embed"
+  COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/embed)
+treeout_run("examples/embed"
+  COMMAND ${WORK_DIR}/embed/embed OUTPUT_FILE ${WORK_DIR}/embed.xml)
+treeout_expect_same(${WORK_DIR}/embed.xml ${EXPECTED})
+
+# The consumer project: the header names and every header on its own.
+treeout_run("configuring the consumer project"
+  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/consumer
+    -B ${WORK_DIR}/consumer ${configure_flags} -DCONSUMER_FROM=package
+    -DCONSUMER_EMBED=${EXAMPLE}/main.cpp)
+treeout_run("building the consumer project"
+  COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer
+    --target header_names headers_alone)
+
+treeout_pkg_config_build(${WORK_DIR} ${prefix}/lib/pkgconfig)

@@ -4,7 +4,9 @@ checks that each reaches the node that the model file's own splits give.
 
 The records are made from the splits: for every predictor a split uses, the
 values at and around its cut points, its categories and a missing value,
-combined at random (with a fixed seed).
+combined at random (with a fixed seed). The documents are scored with the
+scorer of the converters' package (converters/python), which the
+interpreter must have installed.
 
   test_example_routing.py TREEOUT MODEL...
 """
@@ -18,7 +20,6 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
 import treeout_score  # noqa: E402
 from model_router import ModelRouter  # noqa: E402

@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """Tests of the test suite's PMML tools: the TreeModel evaluator on
-hand-written documents, and the schema check with its exception list."""
+hand-written documents, and the schema check with its exception list.
+
+The evaluator is the scorer of the converters' package (converters/python):
+the suite runs these tests with the interpreter of a virtual environment it
+installed the package into, and the command line through its command."""
 
 import os
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
@@ -12,7 +17,6 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = os.path.join(HERE, "cases")
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "..", "converters", "python"))
 
 import treeout_score  # noqa: E402
 
@@ -222,9 +226,8 @@ class TreeTest(unittest.TestCase):
             data = os.path.join(folder, "data.csv")
             with open(data, "w", encoding="utf-8") as f:
                 f.write("Age,Color,Other\n30,,x\n70,purple,y\n,,z\n")
-            script = os.path.join(HERE, "..", "..", "converters", "python", "treeout_score.py")
-            run = subprocess.run([sys.executable, script,
-                                  os.path.join(CASES, "surrogate_tree.pmml"), data],
+            script = os.path.join(sysconfig.get_path("scripts"), "treeout-score")
+            run = subprocess.run([script, os.path.join(CASES, "surrogate_tree.pmml"), data],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertEqual(run.stdout.splitlines(), [
@@ -233,17 +236,16 @@ class TreeTest(unittest.TestCase):
             with open(data, "w", encoding="utf-8") as f:
                 f.write("Age\n30\n")
             out = os.path.join(folder, "out.csv")
-            run = subprocess.run([sys.executable, script, "-o", out,
+            run = subprocess.run([script, "-o", out,
                                   os.path.join(CASES, "surrogate_tree.pmml"), data],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertIn("no column Color", run.stderr)
             with open(out, encoding="utf-8") as f:
                 self.assertEqual(f.read(), "node,prediction,status\n2,yes,ok\n")
-            run = subprocess.run([sys.executable, script, data, data],
-                                 capture_output=True, text=True)
+            run = subprocess.run([script, data, data], capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
-            self.assertTrue(run.stderr.startswith("treeout_score.py: "), run.stderr)
+            self.assertTrue(run.stderr.startswith("treeout-score: "), run.stderr)
 
 
 class SchemaCheckTest(unittest.TestCase):

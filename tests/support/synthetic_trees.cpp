@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "metadata/encoder.h"
@@ -151,11 +153,17 @@ std::unique_ptr<mdt_800::ModelMetadata> BuildMetadata(
                                      ChannelMissing());
   channel.SetStorageType(global_800::kString);
   predictors.push_back(std::move(channel));
+  if (options.textStorage) {
+    predictors[kRegion].SetStorageType(global_800::kString);
+  }
 
   Variable target =
       options.classification
           ? EncodedVariable(texts.target, kTargetCount, std::nullopt)
           : NamedVariable(texts.target, global_800::kContinuous);
+  if (options.textStorage && options.classification) {
+    target.SetStorageType(global_800::kString);
+  }
   std::optional<Variable> weight;
   if (options.classification) weight.emplace("frequency_weight");
   return std::make_unique<mdt_800::ModelMetadata>(
@@ -352,6 +360,260 @@ SyntheticModel BuildSyntheticModel(const SyntheticOptions& options) {
     BuildBalanced(options, *model.tree, random);
   }
   return model;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The model file of a synthetic model, written as BuildMetadata and the
+// tree builders make the model.
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+  if (std::isnan(value)) {
+    out += "\"nan\"";
+  } else if (std::isinf(value)) {
+    out += value > 0 ? "\"inf\"" : "\"-inf\"";
+  } else {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+  }
+}
+
+// `"key": ` after a comma unless `first`.
+void AppendKey(std::string& out, const char* key, bool first = false) {
+  if (!first) out += ", ";
+  AppendJsonString(out, key);
+  out += ": ";
+}
+
+// The start of a FIELD object: its name, label and level.
+void AppendFieldHead(std::string& out, const FieldTexts& texts,
+                     const char* level) {
+  out += '{';
+  AppendKey(out, "name", true);
+  AppendJsonString(out, texts.name);
+  AppendKey(out, "label");
+  AppendJsonString(out, texts.label);
+  AppendKey(out, "level");
+  AppendJsonString(out, level);
+}
+
+// An encoded field's storage, value labels and plain encoder from code i to
+// category i, with the user-missing sets `missing` (JSON text); closes the
+// field.
+void AppendEncodedTail(std::string& out, const FieldTexts& texts,
+                       int categories, bool textStorage,
+                       const std::string& missing) {
+  if (textStorage) {
+    AppendKey(out, "storage");
+    out += "\"string\"";
+  }
+  AppendKey(out, "valueLabels");
+  out += '[';
+  bool first = true;
+  for (int i = 0;
+       i < categories && i < static_cast<int>(texts.valueLabels.size()); ++i) {
+    if (texts.valueLabels[i].empty()) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += '[';
+    AppendJsonString(out, texts.categories[i]);
+    out += ", ";
+    AppendJsonString(out, texts.valueLabels[i]);
+    out += ']';
+  }
+  out += ']';
+  AppendKey(out, "encoder");
+  out += "{\"kind\": \"plain\", \"decode\": [";
+  for (int i = 0; i < categories; ++i) {
+    if (i > 0) out += ", ";
+    out += '[' + std::to_string(i) + ", [{\"type\": \"discrete\", \"items\": [";
+    AppendJsonString(out, texts.categories[i]);
+    out += "]}]]";
+  }
+  out += ']';
+  if (!missing.empty()) {
+    AppendKey(out, "missing");
+    out += missing;
+  }
+  out += "}}";
+}
+
+void AppendMetadata(std::string& out, const SyntheticOptions& options) {
+  const ModelTexts& texts = options.texts;
+  out += "{\"version\": [3, 2, 1], \"predictors\": [";
+  AppendFieldHead(out, texts.predictors[kRegion], "nominal");
+  AppendEncodedTail(out, texts.predictors[kRegion], kRegionCount,
+                    options.textStorage,
+                    "[{\"type\": \"discrete\", \"items\": [99, 999]}, "
+                    "{\"type\": \"interval\", \"items\": [9000, 9999.5]}]");
+  out += ", ";
+  AppendFieldHead(out, texts.predictors[kAgeBand], "ordinal");
+  AppendKey(out, "valueLabels");
+  out += '[';
+  const std::vector<std::string>& ageLabels =
+      texts.predictors[kAgeBand].valueLabels;
+  bool first = true;
+  for (int code = 1;
+       code <= kAgeBandCount && code <= static_cast<int>(ageLabels.size());
+       ++code) {
+    if (ageLabels[code - 1].empty()) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += '[' + std::to_string(code) + ", ";
+    AppendJsonString(out, ageLabels[code - 1]);
+    out += ']';
+  }
+  out += "]}, ";
+  AppendFieldHead(out, texts.predictors[kIncome], "continuous");
+  out += "}, ";
+  AppendFieldHead(out, texts.predictors[kChannel], "nominal");
+  AppendEncodedTail(out, texts.predictors[kChannel], kChannelCount, true,
+                    "[{\"type\": \"discrete\", \"items\": [\"n/a\", "
+                    "\"unknown\"]}]");
+  out += "], \"target\": ";
+  if (options.classification) {
+    AppendFieldHead(out, texts.target, "nominal");
+    AppendEncodedTail(out, texts.target, kTargetCount, options.textStorage,
+                      std::string());
+    out += ", \"frequencyWeight\": {\"name\": \"frequency_weight\"}";
+  } else {
+    AppendFieldHead(out, texts.target, "continuous");
+    out += '}';
+  }
+  out += '}';
+}
+
+void AppendSplit(std::string& out, const tree_800::SplitRule& rule) {
+  out += "{\"predictor\": " + std::to_string(rule.GetVariable());
+  const tree_800::SplitRuleImp* body = rule.GetImp();
+  if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(body)) {
+    out += ", \"type\": \"nominal\", \"map\": [";
+    const std::vector<int>& map = nominal->GetBranchMap();
+    for (std::size_t code = 0; code < map.size(); ++code) {
+      if (code > 0) out += ", ";
+      out += std::to_string(map[code]);
+    }
+    out += ']';
+  } else if (const auto* scale =
+                 dynamic_cast<const tree_800::OSplitRule*>(body)) {
+    out += ", \"type\": \"ordinal\", \"cuts\": [";
+    bool first = true;
+    for (const tree_800::CutPoint& cut : scale->GetCutPoints()) {
+      if (!first) out += ", ";
+      first = false;
+      out += "{\"value\": ";
+      AppendJsonNumber(out, cut.value);
+      out += ", \"branch\": " + std::to_string(cut.branch) +
+             (cut.upperOpen ? ", \"upperOpen\": true}" : "}");
+    }
+    out += "], \"topBranch\": " + std::to_string(scale->GetTopBranch());
+  }
+  out +=
+      ", \"missingBranch\": " + std::to_string(rule.GetMissingBranch()) + '}';
+}
+
+void AppendSplits(std::string& out, const char* key,
+                  const std::vector<tree_800::SplitRule>& rules) {
+  if (rules.empty()) return;
+  AppendKey(out, key);
+  out += '[';
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (i > 0) out += ", ";
+    AppendSplit(out, rules[i]);
+  }
+  out += ']';
+}
+
+// A node's members but its children.
+void AppendNodeHead(std::string& out, const host::MemNode& node) {
+  out += "{\"id\": " + std::to_string(node.GetNodeId());
+  AppendKey(out, "count");
+  AppendJsonNumber(out, node.GetCount(tree_800::kLearningSample));
+  if (const tree_800::ClsInfo* info =
+          node.GetClsInfo(tree_800::kLearningSample)) {
+    out += ", \"cls\": {\"predicted\": " +
+           std::to_string(info->GetPredictedCategory()) + ", \"frequency\": [";
+    for (int i = 0; i < info->GetCategoryCount(); ++i) {
+      if (i > 0) out += ", ";
+      AppendJsonNumber(out, info->GetCategoryFrequency(i));
+    }
+    out += "]}";
+  }
+  if (const tree_800::RegInfo* info =
+          node.GetRegInfo(tree_800::kLearningSample)) {
+    out += ", \"reg\": {\"mean\": ";
+    AppendJsonNumber(out, info->GetMean());
+    AppendKey(out, "stdDev");
+    if (info->GetStdDev() == tree_800::SystemMissingValue()) {
+      out += "\"sysmis\"";
+    } else {
+      AppendJsonNumber(out, info->GetStdDev());
+    }
+    AppendKey(out, "prediction");
+    AppendJsonNumber(out, info->GetPrediction());
+    out += '}';
+  }
+  AppendSplits(out, "splits", node.splitRules());
+  AppendSplits(out, "surrogates", node.surrogates());
+}
+
+}  // namespace
+
+std::string SyntheticModelFile(const SyntheticOptions& options) {
+  const SyntheticModel model = BuildSyntheticModel(options);
+  std::string out = "{\"treeoutModel\": 1, \"metadata\": ";
+  AppendMetadata(out, options);
+  out += ", \"tree\": {\"version\": [2, 1, 4], \"classification\": ";
+  out += options.classification ? "true" : "false";
+  out += ", \"settings\": {\"algorithm\": ";
+  out += options.classification ? '3' : '0';
+  out += ", \"choices\": [0, 1, 2, 0]}, \"root\": ";
+  // Each entry is a node still to write, or null for "close the node
+  // above": no recursion, whatever the depth.
+  std::vector<const host::MemNode*> pending{
+      static_cast<const host::MemNode*>(model.tree->GetRoot())};
+  while (!pending.empty()) {
+    const host::MemNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) {
+      out += "]}";
+      continue;
+    }
+    if (out.back() == '}') out += ", ";
+    AppendNodeHead(out, *node);
+    const std::vector<host::MemNode*>& children = node->children();
+    if (children.empty()) {
+      out += '}';
+      continue;
+    }
+    out += ", \"children\": [";
+    pending.push_back(nullptr);
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      pending.push_back(*it);
+    }
+  }
+  return out + "}}";
 }
 
 SyntheticModel BuildBalancedClassification(std::size_t nodes,

@@ -76,6 +76,9 @@ struct SyntheticOptions {
   // channel and a classification target) have at least their category count
   // of categories; value labels, when given, at least one per category.
   ModelTexts texts = DefaultTexts(true);
+  // Region and a classification target stored as strings, as their texts
+  // are; by default they are numeric fields (channel is always a string).
+  bool textStorage = false;
 };
 
 // A model as a host would hand it over: the metadata and the tree over it.
@@ -90,6 +93,11 @@ struct SyntheticModel {
 // (nominal) or income (scale). Every split has two branches and sends missing
 // values to one of them.
 SyntheticModel BuildSyntheticModel(const SyntheticOptions& options);
+
+// The model file (docs/model-file.md) of the model `options` describe:
+// loaded, it gives the same documents as BuildSyntheticModel(options).
+// REQUIRES: every text of `options` is valid UTF-8.
+std::string SyntheticModelFile(const SyntheticOptions& options);
 
 // Shorthands with the default texts.
 SyntheticModel BuildBalancedClassification(std::size_t nodes,

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
 #include "tree/split_rule.h"
 #include "tree/tree_model.h"
@@ -32,65 +33,12 @@ using treeout_synthetic::FieldTexts;
 using treeout_synthetic::ModelTexts;
 using treeout_synthetic::SyntheticModel;
 using treeout_synthetic::SyntheticOptions;
+using treeout_test::ExpectedUtf8;
+using treeout_test::RandomTexts;
+using treeout_test::TextSource;
 
 constexpr int kDocuments = 300;
 constexpr std::uint32_t kSeed = 20240611;
-
-// ---------------------------------------------------------------------------
-// The expected text: valid UTF-8 sequences as they are, every other byte as
-// U+FFFD, and each character XML 1.0 cannot hold (a C0 control but TAB, LF
-// and CR; U+FFFE; U+FFFF) as U+FFFD. Written from the code point rules
-// (shortest form, no surrogates, at most U+10FFFF), not from the writer's
-// lead-byte tables.
-
-std::string ExpectedUtf8(std::string_view in) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const auto lead = static_cast<unsigned char>(in[i]);
-    if (lead < 0x80) {
-      const bool xml =
-          lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r';
-      if (xml) {
-        out += in[i];
-      } else {
-        out += kReplacement;
-      }
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    std::uint32_t point = 0;
-    std::uint32_t smallest = 0;
-    if ((lead >> 5) == 0x6) {
-      length = 2, point = lead & 0x1F, smallest = 0x80;
-    } else if ((lead >> 4) == 0xE) {
-      length = 3, point = lead & 0x0F, smallest = 0x800;
-    } else if ((lead >> 3) == 0x1E) {
-      length = 4, point = lead & 0x07, smallest = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= in.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(in[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      point = (point << 6) | (next & 0x3F);
-    }
-    valid = valid && point >= smallest && point <= 0x10FFFF &&
-            !(point >= 0xD800 && point <= 0xDFFF);
-    if (valid && (point == 0xFFFE || point == 0xFFFF)) {
-      out += kReplacement;
-      i += length;
-    } else if (valid) {
-      out.append(in.substr(i, length));
-      i += length;
-    } else {
-      out += kReplacement;
-      ++i;
-    }
-  }
-  return out;
-}
 
 TEST(WellFormedTest, ExpectedUtf8ReplacesEachInvalidByte) {
   const std::string r = "\xEF\xBF\xBD";
@@ -116,144 +64,6 @@ TEST(WellFormedTest, ExpectedUtf8ReplacesEachInvalidByte) {
   for (const auto& [input, expected] : cases) {
     EXPECT_EQ(expected, ExpectedUtf8(input));
   }
-}
-
-// ---------------------------------------------------------------------------
-// Random texts.
-
-class TextSource {
- public:
-  explicit TextSource(std::uint32_t seed) : engine_(seed) {}
-
-  // A text of up to 14 pieces; about one in four has invalid bytes or
-  // characters XML excludes, about one in six blanks at an end.
-  std::string Next() {
-    const bool invalid = Below(4) == 0;
-    std::string text;
-    if (Below(6) == 0) text += Blanks();
-    const int pieces = Below(15);
-    for (int i = 0; i < pieces; ++i) AppendPiece(text, invalid);
-    if (Below(6) == 0) text += Blanks();
-    return text;
-  }
-
-  // `count` texts whose expected forms differ from each other, so that each
-  // can be told apart in the document.
-  std::vector<std::string> Distinct(int count) {
-    std::vector<std::string> texts;
-    std::set<std::string> seen;
-    while (static_cast<int>(texts.size()) < count) {
-      std::string text = Next();
-      if (seen.insert(ExpectedUtf8(text)).second) texts.push_back(text);
-    }
-    return texts;
-  }
-
-  std::vector<std::string> Many(int count) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(Next());
-    return texts;
-  }
-
-  int Below(int bound) {
-    return std::uniform_int_distribution<int>(0, bound - 1)(engine_);
-  }
-
- private:
-  std::string Blanks() { return std::string(1 + Below(3), ' '); }
-
-  static void AppendUtf8(std::string& text, std::uint32_t point) {
-    if (point < 0x800) {
-      text += static_cast<char>(0xC0 | (point >> 6));
-    } else if (point < 0x10000) {
-      text += static_cast<char>(0xE0 | (point >> 12));
-      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (point >> 18));
-      text += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-    }
-    text += static_cast<char>(0x80 | (point & 0x3F));
-  }
-
-  std::uint32_t Between(std::uint32_t low, std::uint32_t high) {
-    return std::uniform_int_distribution<std::uint32_t>(low, high)(engine_);
-  }
-
-  // A 3-byte character: no surrogate, and not U+FFFE or U+FFFF, which are
-  // valid UTF-8 but no XML characters.
-  std::uint32_t ThreeByte() {
-    for (;;) {
-      const std::uint32_t point = Between(0x800, 0xFFFD);
-      if (point < 0xD800 || point > 0xDFFF) return point;
-    }
-  }
-
-  void AppendPiece(std::string& text, bool invalid) {
-    static const std::vector<std::string> kSpecial = {
-        "&",     "<",    ">",  "\"", "'",  "]]>", "&amp;",
-        "&#32;", "<!--", "?>", "]",  "\r", "\r\n"};
-    static const std::vector<std::string> kInvalid = {
-        "\x80", "\xBF", "\xC0\xAF", "\xC1", "\xE0\x80\x80", "\xED\xA0\x80",
-        "\xF4\x90\x80\x80", "\xF8", "\xFF", "\xE2\x82", "\xF0\x9F\x98", "\xC3",
-        "\xFE\xFE",
-        // Well-formed UTF-8 that no XML document can hold.
-        std::string("\0", 1), "\x01", "\x08", "\x0B", "\x1F", "\xEF\xBF\xBE",
-        "\xEF\xBF\xBF"};
-    switch (Below(invalid ? 9 : 8)) {
-      case 0:
-      case 1:
-        text += static_cast<char>('a' + Below(26));
-        text += static_cast<char>('0' + Below(10));
-        return;
-      case 2:
-        text += kSpecial[Below(static_cast<int>(kSpecial.size()))];
-        return;
-      case 3:
-        text += Blanks();
-        return;
-      case 4:
-        AppendUtf8(text, Between(0x80, 0x7FF));
-        return;
-      case 5:
-        AppendUtf8(text, ThreeByte());
-        return;
-      case 6:
-        AppendUtf8(text, Between(0x10000, 0x10FFFF));
-        return;
-      case 7:
-        text += static_cast<char>(0x21 + Below(0x5E));  // any printable ASCII
-        return;
-      default:
-        text += kInvalid[Below(static_cast<int>(kInvalid.size()))];
-        return;
-    }
-  }
-
-  std::mt19937 engine_;
-};
-
-ModelTexts RandomTexts(TextSource& source, bool classification) {
-  ModelTexts texts;
-  const int categories[] = {treeout_synthetic::kRegionCount, 0, 0,
-                            treeout_synthetic::kChannelCount};
-  for (int p = 0; p < treeout_synthetic::kPredictorCount; ++p) {
-    FieldTexts field;
-    field.name = source.Next();
-    field.label = source.Next();
-    field.categories = source.Distinct(categories[p]);
-    field.valueLabels = source.Many(p == treeout_synthetic::kAgeBand
-                                        ? treeout_synthetic::kAgeBandCount
-                                        : categories[p]);
-    texts.predictors.push_back(std::move(field));
-  }
-  texts.target.name = source.Next();
-  texts.target.label = source.Next();
-  if (classification) {
-    texts.target.categories = source.Distinct(treeout_synthetic::kTargetCount);
-    texts.target.valueLabels = source.Many(treeout_synthetic::kTargetCount);
-  }
-  return texts;
 }
 
 // ---------------------------------------------------------------------------

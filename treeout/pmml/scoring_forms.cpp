@@ -154,13 +154,25 @@ std::vector<mdt_800::Variant> PMMLOutputAdapterImp::ListedCategoryValues(
 std::vector<mdt_800::Variant> PMMLOutputAdapterImp::DeclaredCategoryValues(
     int index, const mdt_800::Variable& field) {
   std::vector<mdt_800::Variant> values = CategoryValues(index, field);
-  const auto add = [&values](mdt_800::Variant value) {
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  // A field's values may list its user-missing values too, which the
+  // DataField lists as missing: as valid Values besides, a consumer could
+  // not tell what they are.
+  std::vector<std::string> missingTexts;
+  if (const mdt_800::MissingValues* missing =
+          encoder != nullptr ? encoder->GetMissingValues() : nullptr) {
+    for (const mdt_800::Variant& value :
+         missing->GetEncodingSets().GetAllValues()) {
+      if (!value.IsEmpty()) missingTexts.push_back(pmml::VariantText(value));
+    }
+  }
+  const auto add = [&values, &missingTexts](mdt_800::Variant value) {
     // An empty value stands for no category.
     if (value.IsEmpty()) return;
     if (std::find(values.begin(), values.end(), value) != values.end()) return;
+    if (Contains(missingTexts, pmml::VariantText(value))) return;
     values.push_back(std::move(value));
   };
-  const mdt_800::Encoder* encoder = field.GetEncoding();
   if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
     for (const int code : map->EncodedValues()) {
       // The sets belong to the decoded value, which must outlive the walk.

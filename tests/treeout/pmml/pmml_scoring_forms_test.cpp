@@ -7,6 +7,8 @@
 #include "gtest/gtest.h"
 #include "host/mem_tree.h"
 #include "metadata/encoder.h"
+#include "metadata/encoding_set.h"
+#include "metadata/encoding_sets.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/document_text.h"
@@ -130,6 +132,35 @@ TEST(PMMLScoringFormsTest, DeclaredCategoriesAreValidAndUnlistedOnesMissing) {
                 "<MiningField name=\"x\" usageType=\"active\" "
                 "invalidValueTreatment=\"asMissing\"/>",
                 "<MiningField name=\"y\" usageType=\"predicted\"/>"}));
+}
+
+// A field's values may list its user-missing values: the declared form
+// lists them as missing only, as the standard form does.
+TEST(PMMLScoringFormsTest, DeclaredCategoriesLeaveUserMissingValuesMissing) {
+  mdt_800::EncodingSets missing;
+  missing.Add(new mdt_800::DiscreteValues(
+      {mdt_800::EncodingItem(mdt_800::Variant(std::string("?")))}));
+  Variable colour = Field("colour", "", global_800::kNominal);
+  colour.SetStorageType(global_800::kString);
+  colour.SetEncoding(TextEncoder({{0, "red"}, {1, "green"}, {2, "blue"}},
+                                 mdt_800::MissingValues(std::move(missing))));
+  colour.SetValues({mdt_800::Value(mdt_800::Variant(std::string("grey"))),
+                    mdt_800::Value(mdt_800::Variant(std::string("?")))});
+  const mdt_800::ModelMetadata metadata(
+      {Field("x", "", global_800::kContinuous), colour},
+      Field("y", "", global_800::kNominal));
+  const std::string declared =
+      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetDeclaredCategories,
+               *ColourTree(0), metadata);
+  EXPECT_EQ(
+      Excerpts(treeout_test::Excerpt(declared, "<DataField name=\"colour\"",
+                                     "</DataField>"),
+               "<Value value=", "/>"),
+      (std::vector<std::string>{"<Value value=\"red\" property=\"valid\"/>",
+                                "<Value value=\"green\" property=\"valid\"/>",
+                                "<Value value=\"blue\" property=\"valid\"/>",
+                                "<Value value=\"grey\" property=\"valid\"/>",
+                                "<Value value=\"?\" property=\"missing\"/>"}));
 }
 
 TEST(PMMLScoringFormsTest, UnnamedCategoryFallsThroughToTheNextRule) {

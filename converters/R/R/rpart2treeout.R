@@ -1,11 +1,13 @@
-# Writes a fitted rpart tree as a treeout model file.
+# Writes a fitted rpart tree as a treeout model file: the code of the
+# rpart2treeout package (converters/R; its help pages are in man/).
 #
-#   source("converters/R/rpart2treeout.R")
+#   library(rpart2treeout)
 #   fit <- rpart::rpart(Kyphosis ~ Age + Number + Start, data = rpart::kyphosis)
 #   rpart_to_treeout(fit, "kyphosis.json", data = rpart::kyphosis)
 #
 # and then `treeout --pmml kyphosis.pmml kyphosis.json` writes its PMML
-# document.
+# document. The file also works on its own, with source(), where the package
+# is not installed.
 #
 # What the model file holds (algorithm C&RT, code 1):
 # - numeric predictors as continuous numeric fields, split at rpart's cut
@@ -154,6 +156,9 @@ rpart_to_treeout <- function(fit, path, data = NULL) {
                       "\"omitUnknownStatistics\":true}")
 
 rpart_treeout_text <- function(fit, data = NULL) {
+  if (!inherits(fit, "rpart")) {
+    stop("rpart_to_treeout: ", class(fit)[1], " is not an rpart fit")
+  }
   method <- fit$method
   if (!method %in% c("class", "anova")) {
     stop("rpart_to_treeout: method \"", method, "\" is not supported (only \"class\" and \"anova\")")

@@ -580,12 +580,10 @@ OwnCost MeasureOwn(Document document, const SyntheticModel& model) {
   const std::uint64_t ignored = treeout_bench::IgnoredAllocationCount();
   ExportTree(document, counting, model);
   OwnCost cost;
-  cost.host =
-      static_cast<double>(treeout_bench::HostAllocationCount() - host);
-  cost.own = static_cast<double>(treeout_bench::AllocationCount() - all) -
-             cost.host -
-             static_cast<double>(treeout_bench::IgnoredAllocationCount() -
-                                 ignored);
+  cost.host = static_cast<double>(treeout_bench::HostAllocationCount() - host);
+  cost.own =
+      static_cast<double>(treeout_bench::AllocationCount() - all) - cost.host -
+      static_cast<double>(treeout_bench::IgnoredAllocationCount() - ignored);
   return cost;
 }
 
@@ -815,7 +813,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
           " | %.2f | %.1f | %.2f | %.0f | %.1f |",
           c.name, ours->nodes, ours->bytes, NsPerNode(*ours),
           MBPerSecond(*ours), ours->rssRatio, ours->allocationsPerNode,
-          ours->ownAllocationsPerNode, NsPerNode(p), MBPerSecond(p), p.rssRatio, p.allocationsPerNode,
+          ours->ownAllocationsPerNode, NsPerNode(p), MBPerSecond(p), p.rssRatio,
+          p.allocationsPerNode,
           p.secondsPerIteration > 0
               ? ours->secondsPerIteration / p.secondsPerIteration
               : 0.0,

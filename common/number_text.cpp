@@ -101,7 +101,8 @@ void ParseScientific(const char* begin, const char* end, Digits& digits) {
   std::memcpy(digits.digit + 1, begin + 2, 16);
   digits.count = 1 + static_cast<int>(fraction);
   int exponent = 0;
-  for (const char* p = e + 2; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  for (const char* p = e + 2; p != end; ++p)
+    exponent = exponent * 10 + (*p - '0');
   digits.exponent = e[1] == '-' ? -exponent : exponent;
 }
 
@@ -169,9 +170,10 @@ char* WriteDigits(char* dest, const Digits& digits) {
 char* WriteFromShortest(char* dest, double value) {
   char shortest[kMaxNumberTextSize] = {};
   const double magnitude = std::fabs(value);
-  const char* const end = std::to_chars(shortest, shortest + sizeof shortest,
-                                        magnitude, std::chars_format::scientific)
-                              .ptr;
+  const char* const end =
+      std::to_chars(shortest, shortest + sizeof shortest, magnitude,
+                    std::chars_format::scientific)
+          .ptr;
   Digits digits;
   ParseScientific(shortest, end, digits);
   if (digits.count > kSignificantDigits) {
@@ -185,10 +187,9 @@ char* WriteFromShortest(char* dest, double value) {
 }
 
 // Powers of ten that are doubles exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                                   1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17,
-                                   1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowers[] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kLargestExactPower = 22;
 // How close to one half the fraction of the scaled value may come before
 // its rounding is left to the precise conversion; the fraction is known to
@@ -200,7 +201,8 @@ constexpr double kTieMargin = 1e-12;
 // is the value's decimal exponent or one below it.
 int DecimalExponentGuess(double magnitude) {
   const int binary =
-      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) -
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) &
+                       0x7FF) -
       1023;
   // 78913 / 2^18 is log10(2) to well within what these exponents need.
   return (binary * 78913) >> 18;
@@ -261,11 +263,13 @@ bool ScaledDigits(double magnitude, Digits& digits) {
     auto rounded = static_cast<std::uint64_t>(whole);
     if (fraction > 0.5) ++rounded;
     int decimalExponent = exponent;
-    if (rounded >= static_cast<std::uint64_t>(kExactPowers[kSignificantDigits])) {
+    if (rounded >=
+        static_cast<std::uint64_t>(kExactPowers[kSignificantDigits])) {
       rounded /= 10;
       ++decimalExponent;
     }
-    if (rounded < static_cast<std::uint64_t>(kExactPowers[kSignificantDigits - 1])) {
+    if (rounded <
+        static_cast<std::uint64_t>(kExactPowers[kSignificantDigits - 1])) {
       return false;
     }
     PutFifteenDigits(digits.digit, rounded);

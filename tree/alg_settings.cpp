@@ -62,8 +62,8 @@ void AlgSettings::SetSettings(int boundedCount, int countSetting,
                                                         : new CoreSettingsImp);
   if (coreSettings_ != nullptr)
     CarryOverDefaultChoice(*coreSettings_, *newCore);
-  std::unique_ptr<StopRule> newStopRule(
-      stopRule != nullptr ? stopRule->Clone() : new StopRuleImp);
+  std::unique_ptr<StopRule> newStopRule(stopRule != nullptr ? stopRule->Clone()
+                                                            : new StopRuleImp);
 
   delete coreSettings_;
   delete validationSpec_;

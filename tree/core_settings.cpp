@@ -80,8 +80,8 @@ CoreSettingsImp::Entries* CoreSettingsImp::CloneEntries(
                                                          deleteEntries);
   for (int i = 0; i < entries.GetSize(); ++i) {
     const VariableSettings* entry = entries.GetAt(i);
-    std::unique_ptr<VariableSettings> clone(
-        entry == nullptr ? nullptr : entry->Clone());
+    std::unique_ptr<VariableSettings> clone(entry == nullptr ? nullptr
+                                                             : entry->Clone());
     copy->Append(clone.get());
     clone.release();
   }

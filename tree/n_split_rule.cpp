@@ -157,8 +157,7 @@ std::size_t NSplitRule::FirstEntryOf(const Entries& branches,
   // rule may name millions of branches and hold few codes.
   const std::size_t at = cursor_;
   const bool fromCursor =
-      at <= branches.size() &&
-      (at == 0 || branches[at - 1].branch < branch) &&
+      at <= branches.size() && (at == 0 || branches[at - 1].branch < branch) &&
       (at == branches.size() || branches[at].branch >= branch);
   if (fromCursor) return at;
   const auto found = std::lower_bound(
@@ -251,8 +250,7 @@ bool NSplitRule::AddBranch(const ValueSet& set) {
 bool NSplitRule::SetBranchOfCode(int code, int branch) {
   if (code < 0) return false;
   std::vector<int>* map = EditMap();
-  if (map == nullptr ||
-      !GrowMap(*map, static_cast<std::size_t>(code) + 1)) {
+  if (map == nullptr || !GrowMap(*map, static_cast<std::size_t>(code) + 1)) {
     return false;
   }
   int& entry = (*map)[static_cast<std::size_t>(code)];

@@ -93,7 +93,7 @@ class TREEOUT_EXPORT NSplitRule : public SplitRuleImp {
   template <typename Entries>
   std::size_t FirstEntryOf(const Entries& branches, int branch) const;
 
-  std::shared_ptr<const Shared> map_;  // null: nothing mapped, no room
+  std::shared_ptr<const Shared> map_;        // null: nothing mapped, no room
   mutable std::optional<int> highestEntry_;  // cached; copied with the rule
   // Where the entries above the branch last asked for begin among the
   // branches of the map.

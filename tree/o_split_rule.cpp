@@ -62,8 +62,7 @@ struct OSplitRule::CutOrder {
 
 // A sequence of cut points and, once worked out, the same sorted by branch.
 struct OSplitRule::Shared {
-  explicit Shared(std::vector<CutPoint> sequence)
-      : cuts(std::move(sequence)) {}
+  explicit Shared(std::vector<CutPoint> sequence) : cuts(std::move(sequence)) {}
 
   // (branch, position) of every cut point, ascending: the first entry of a
   // branch is its first cut point.

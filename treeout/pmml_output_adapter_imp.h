@@ -180,10 +180,10 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
     return NewElement(xmlu_800::XMLName(name));
   }
 
-  // Node tree. Each AddNode builds one "Node" without its child nodes. The root form writes "True" as predicate;
-  // the child form the predicate of `branch` of the parent's rules. `split`
-  // is the node's own primary split (null for a terminal node or a node
-  // without one), borrowed for the call.
+  // Node tree. Each AddNode builds one "Node" without its child nodes. The root
+  // form writes "True" as predicate; the child form the predicate of `branch`
+  // of the parent's rules. `split` is the node's own primary split (null for a
+  // terminal node or a node without one), borrowed for the call.
   TREEOUT_HIDDEN XMLElement* AddNode(const tree_800::Node& node,
                                      const tree_800::SplitRule* split,
                                      DataSample sample);

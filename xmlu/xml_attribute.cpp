@@ -82,7 +82,8 @@ void XMLAttribute::OwnCopies(std::string_view name, std::string_view value) {
   const std::uint32_t valueSize = CheckedTextSize(value.size());
   char* block = new char[name.size() + value.size() + 1];
   if (!name.empty()) std::memcpy(block, name.data(), name.size());
-  if (!value.empty()) std::memcpy(block + name.size(), value.data(), value.size());
+  if (!value.empty())
+    std::memcpy(block + name.size(), value.data(), value.size());
   Release();
   name_ = block;
   value_ = block + name.size();

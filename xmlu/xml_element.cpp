@@ -161,8 +161,6 @@ NodeKind KindOf(const XMLInterface& node) {
   return NodeKind::kOther;
 }
 
-
-
 }  // namespace
 
 // Writes the parts of an element's markup; a friend of XMLElement so the
@@ -196,8 +194,9 @@ class XMLElementWriter {
   const XMLString* SoleText(const XMLElement& element) const {
     if (element.childCount_ != 1 || IndentOn(format_)) return nullptr;
     XMLInterface* const only = element.children_[0];
-    return KindOf(*only) == NodeKind::kText ? static_cast<const XMLString*>(only)
-                                            : nullptr;
+    return KindOf(*only) == NodeKind::kText
+               ? static_cast<const XMLString*>(only)
+               : nullptr;
   }
 
   // Writes `element`, whose only child is `text`, as Open, Other and Close
@@ -206,9 +205,8 @@ class XMLElementWriter {
     const std::string_view value = text.text();
     const std::string_view name = element.name();
     const bool plain = text.plain();
-    const std::size_t extra =
-        (plain ? 1 : kMaxTextExpansion) * value.size() + 3 +
-        NameBound(name, element.constantName());
+    const std::size_t extra = (plain ? 1 : kMaxTextExpansion) * value.size() +
+                              3 + NameBound(name, element.constantName());
     char* p = StartTag(element, extra);
     *p++ = '>';
     p = plain ? Put(p, value) : WriteEscapedText(p, value, format_.repairText);
@@ -227,7 +225,8 @@ class XMLElementWriter {
     --format_.depth;
     const std::size_t tabs = IndentWidth(format_, entryDepth);
     const std::string_view name = element.name();
-    char* p = cursor_.Room(1 + tabs + 3 + NameBound(name, element.constantName()));
+    char* p =
+        cursor_.Room(1 + tabs + 3 + NameBound(name, element.constantName()));
     // Off when the last child was text, which must touch the end tag.
     if (LineBreaksOn(format_)) *p++ = '\n';
     p = PutTabs(p, tabs);
@@ -477,14 +476,15 @@ XMLAttribute* XMLElement::GrowAttributes() {
   const std::size_t oldBytes = attributeCapacity_ * sizeof(XMLAttribute);
   const std::size_t bytes = capacity * sizeof(XMLAttribute);
   if (storage_ != nullptr) {
-    if (attributes_ == nullptr || !storage_->Extend(attributes_, oldBytes, bytes)) {
+    if (attributes_ == nullptr ||
+        !storage_->Extend(attributes_, oldBytes, bytes)) {
       auto* moved = static_cast<XMLAttribute*>(storage_->Allocate(bytes));
       // Stored attributes own nothing: the new ones refer to the same texts
       // and the old ones are left as they are.
       for (std::uint32_t i = 0; i < attributeCount_; ++i) {
-        new (moved + i) XMLAttribute(
-            XMLAttribute::Referring{}, attributes_[i].name(),
-            attributes_[i].constantName(), attributes_[i].value());
+        new (moved + i)
+            XMLAttribute(XMLAttribute::Referring{}, attributes_[i].name(),
+                         attributes_[i].constantName(), attributes_[i].value());
         moved[i].plainValue_ = attributes_[i].plainValue_;
       }
       attributes_ = moved;

@@ -5,11 +5,10 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <new>
 
 #include "xmlu/xml_attribute.h"
 #include "xmlu/xml_format.h"
@@ -209,7 +208,8 @@ class XMLElement : public XMLInterface {
   // Room for one more attribute; may throw, changing nothing. A stored
   // element's list grows in place while it is the storage's last object.
   XMLAttribute* AttributeSlot() {
-    if (attributeCount_ < attributeCapacity_) return attributes_ + attributeCount_;
+    if (attributeCount_ < attributeCapacity_)
+      return attributes_ + attributeCount_;
     if (storage_ != nullptr) {
       if (attributes_ == nullptr) {
         attributes_ = static_cast<XMLAttribute*>(storage_->Allocate(
@@ -218,7 +218,8 @@ class XMLElement : public XMLInterface {
         return attributes_;
       }
       if (attributeCapacity_ <= kMaxTextSize / 2 &&
-          storage_->Extend(attributes_, attributeCapacity_ * sizeof(XMLAttribute),
+          storage_->Extend(attributes_,
+                           attributeCapacity_ * sizeof(XMLAttribute),
                            2 * attributeCapacity_ * sizeof(XMLAttribute))) {
         attributeCapacity_ *= 2;
         return attributes_ + attributeCount_;
@@ -234,8 +235,7 @@ class XMLElement : public XMLInterface {
   XMLAttribute* EmplaceAttribute(std::string_view name, bool constantName,
                                  std::string_view value);
   // EmplaceAttribute for an element made with new or on the stack.
-  XMLAttribute* EmplaceOwnedAttribute(XMLAttribute* slot,
-                                      std::string_view name,
+  XMLAttribute* EmplaceOwnedAttribute(XMLAttribute* slot, std::string_view name,
                                       bool constantName,
                                       std::string_view value);
   // Makes room for one more child; may throw, changing nothing.
@@ -315,7 +315,8 @@ inline XMLAttribute* XMLElement::EmplaceAttribute(std::string_view name,
                                                   bool constantName,
                                                   std::string_view value) {
   XMLAttribute* const slot = AttributeSlot();
-  if (storage_ == nullptr) return EmplaceOwnedAttribute(slot, name, constantName, value);
+  if (storage_ == nullptr)
+    return EmplaceOwnedAttribute(slot, name, constantName, value);
   const std::string_view kept = constantName ? name : storage_->Keep(name);
   new (slot) XMLAttribute(XMLAttribute::Referring{}, kept, constantName, value);
   ++attributeCount_;

@@ -38,8 +38,8 @@ XMLStorage::~XMLStorage() {
   }
 }
 
-XMLElement* XMLStorage::NewElement(const XMLName& name,
-                                   std::string_view text, bool plain) {
+XMLElement* XMLStorage::NewElement(const XMLName& name, std::string_view text,
+                                   bool plain) {
   XMLElement* const element = NewElement(name);
   XMLString* const node = NewText(Keep(text), plain);
   element->ReserveChild();

@@ -65,8 +65,8 @@ class XMLStorage {
 
   // A block of memory the storage carves pieces out of.
   struct Block {
-    Block* next;        // the block made before, or null
-    std::size_t size;   // bytes after the header
+    Block* next;       // the block made before, or null
+    std::size_t size;  // bytes after the header
   };
 
   // Objects are made at multiples of this, so that the front of the free
@@ -128,13 +128,13 @@ class XMLStorage {
   // Deletes the nodes handed over, first to last.
   void DeleteAdopted();
 
-  Block* blocks_ = nullptr;   // the current block first; owned
+  Block* blocks_ = nullptr;  // the current block first; owned
   // The free bytes of the current block lie from cursor_ (objects are made
   // upward from there) to end_ (texts are kept downward from there).
   char* cursor_ = nullptr;
   char* end_ = nullptr;
-  char* last_ = nullptr;      // the start of the last object made
-  std::size_t nextBlockSize_;  // the size of the next block to make
+  char* last_ = nullptr;                // the start of the last object made
+  std::size_t nextBlockSize_;           // the size of the next block to make
   std::vector<XMLInterface*> adopted_;  // owned; deleted by Clear
 };
 

@@ -123,7 +123,6 @@ bool ClosesCDataEnd(const char* data, std::size_t i) {
   return i >= 2 && data[i - 1] == ']' && data[i - 2] == ']';
 }
 
-
 // Decides the byte at `i` of class kControl or kHigh: true, with the bytes
 // written or skipped, when it ends the run before it (U+FFFD for `replaced`
 // bytes); false with `i` past a multi-byte character that passes.
@@ -173,8 +172,7 @@ char* EscapeAttributeValue(char* dest, std::string_view value) {
       blanksBefore = 0;
       if (kRepair && (kind == kControl || kind == kHigh)) {
         if (!RepairAt(data, size, i, kind, replaced)) continue;
-        replacement =
-            std::string_view(kReplacementCharacter, kReplacementSize);
+        replacement = std::string_view(kReplacementCharacter, kReplacementSize);
       } else {
         replacement = kEntities[kind - kFirstEntity];
       }

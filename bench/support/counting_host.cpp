@@ -19,8 +19,7 @@ namespace {
 // A code list whose iterators are made as the host's.
 class CountingCodes : public tree_800::NValueSet {
  public:
-  explicit CountingCodes(const tree_800::NValueSet& inner)
-      : NValueSet(inner) {}
+  explicit CountingCodes(const tree_800::NValueSet& inner) : NValueSet(inner) {}
   tree_800::NValueSetIter* CreateIterator() const override {
     const HostScope host;
     return NValueSet::CreateIterator();

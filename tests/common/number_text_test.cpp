@@ -109,9 +109,8 @@ void ExpectTodaysText(double value) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "%.15g", value);
   char precise[64];
-  const std::to_chars_result end =
-      std::to_chars(precise, precise + sizeof precise, value,
-                    std::chars_format::general, 15);
+  const std::to_chars_result end = std::to_chars(
+      precise, precise + sizeof precise, value, std::chars_format::general, 15);
   if (std::isfinite(value)) {
     ASSERT_EQ(std::string(expected), std::string(precise, end.ptr));
   }
@@ -150,15 +149,15 @@ TEST(NumberTextTest, MatchesTodaysFormatterOnDecimalsAndBoundaries) {
   }
   for (int e = -1075; e < 1024; ++e) {
     const double power = std::ldexp(1.0, e);
-    for (const double v : {power, std::nextafter(power, 0.0),
-                           std::nextafter(power, 1e308)}) {
+    for (const double v :
+         {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)}) {
       ExpectTodaysText(v);
     }
   }
   for (int e = -323; e <= 308; ++e) {
     const double power = std::pow(10.0, e);
-    for (const double v : {power, std::nextafter(power, 0.0),
-                           std::nextafter(power, 1e308)}) {
+    for (const double v :
+         {power, std::nextafter(power, 0.0), std::nextafter(power, 1e308)}) {
       ExpectTodaysText(v);
     }
   }

@@ -118,7 +118,8 @@ TEST(XMLElementExhaustionTest, StoredTreeFailsCleanlyAtEveryAllocation) {
       XMLElement* root = storage.NewElement("Root");
       root->AddChild(new XMLString("text"));
       root->AddChild(new XMLElement("Heap", "t"));
-      for (int i = 0; i < 3000; ++i) root->AddNewChild("C")->AddAttribute("i", 1.0 * i);
+      for (int i = 0; i < 3000; ++i)
+        root->AddNewChild("C")->AddAttribute("i", 1.0 * i);
     } catch (const std::bad_alloc&) {
       threw = true;
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,16 +133,32 @@ TEST(XMLTextTest, TextEscapesAmpersandLessThanAndCarriageReturn) {
 // string of up to five pieces drawn from bytes that escaping, the checks of
 // UTF-8 and the end rules of blanks treat differently.
 TEST(XMLTextTest, RepairWhileEscapingEqualsConvertingAfterwards) {
-  const std::vector<std::string> pieces = {
-      "a", " ", "&", ">", "]", "\t", "\r", "\x01", "\x7F", "\xC3\xA9",
-      "\xC3", "\xA9", "\xE2\x82\xAC", "\xE2\x82", "\xEF\xBF\xBE",
-      "\xED\xA0\x80", "\xF0\x9F\x8C\xB3", "\xF4\x90\x80\x80", "\xFF"};
+  const std::vector<std::string> pieces = {"a",
+                                           " ",
+                                           "&",
+                                           ">",
+                                           "]",
+                                           "\t",
+                                           "\r",
+                                           "\x01",
+                                           "\x7F",
+                                           "\xC3\xA9",
+                                           "\xC3",
+                                           "\xA9",
+                                           "\xE2\x82\xAC",
+                                           "\xE2\x82",
+                                           "\xEF\xBF\xBE",
+                                           "\xED\xA0\x80",
+                                           "\xF0\x9F\x8C\xB3",
+                                           "\xF4\x90\x80\x80",
+                                           "\xFF"};
   std::vector<std::string> inputs = {""};
   std::size_t begin = 0;
   for (int length = 1; length <= 4; ++length) {
     const std::size_t end = inputs.size();
     for (std::size_t i = begin; i < end; ++i) {
-      for (const std::string& piece : pieces) inputs.push_back(inputs[i] + piece);
+      for (const std::string& piece : pieces)
+        inputs.push_back(inputs[i] + piece);
     }
     begin = end;
   }

@@ -299,15 +299,16 @@ bool PMMLOutputAdapterImp::ForEachCategoryValue(int index,
     return true;
   }
   for (const double code : *codes) {
-    const bool going = encoder == nullptr ? visit(mdt_800::Variant(code))
-                                          : visitDecoded(code);
+    const bool going =
+        encoder == nullptr ? visit(mdt_800::Variant(code)) : visitDecoded(code);
     if (!going) return false;
   }
   return true;
 }
 
-bool PMMLOutputAdapterImp::ForEachListedCategory(
-    int index, const mdt_800::Variable& field, const CategoryVisitor& visit) {
+bool PMMLOutputAdapterImp::ForEachListedCategory(int index,
+                                                 const mdt_800::Variable& field,
+                                                 const CategoryVisitor& visit) {
   if (!options_.scoring.declaredCategories) {
     return ForEachCategoryValue(index, field, visit);
   }

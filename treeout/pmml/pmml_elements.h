@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "common/number_text.h"
-#include "treeout/shared/decode_cache.h"
 #include "metadata/variant.h"
+#include "treeout/shared/decode_cache.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_name.h"
 

@@ -52,8 +52,8 @@
 #include "treeout/shared/scoped_pointer.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
-#include "xmlu/xml_storage.h"
 #include "xmlu/xml_format.h"
+#include "xmlu/xml_storage.h"
 
 namespace TreeOut_800 {
 
@@ -89,9 +89,8 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
     childStorage.Clear();
   };
   if (options_.randomNumberSet) {
-    write([&](XMLElement& holder) {
-      AddModelIDExtension(functionName, holder);
-    });
+    write(
+        [&](XMLElement& holder) { AddModelIDExtension(functionName, holder); });
   }
   write([this](XMLElement& holder) { AddRiskExtension(holder); });
   write([this](XMLElement& holder) { AddMiningSchema(holder); });

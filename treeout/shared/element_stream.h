@@ -25,8 +25,8 @@ class ElementStream {
   // `element` holds its attributes and own children; it, `format` and
   // `sink` are borrowed and must outlive the stream. The element may be
   // given up once Finish is called, or once a child was written.
-  ElementStream(xmlu_800::XMLElement& element,
-                xmlu_800::XMLFormat& format, DocumentSink& sink);
+  ElementStream(xmlu_800::XMLElement& element, xmlu_800::XMLFormat& format,
+                DocumentSink& sink);
 
   ElementStream(const ElementStream&) = delete;
   ElementStream& operator=(const ElementStream&) = delete;

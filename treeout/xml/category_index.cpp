@@ -61,7 +61,8 @@ class FieldCodes {
     std::size_t i = 0;
     for (const int code : pending_) {
       const double value = static_cast<double>(code);
-      while (i < codes_.size() && codes_[i] < value) merged.push_back(codes_[i++]);
+      while (i < codes_.size() && codes_[i] < value)
+        merged.push_back(codes_[i++]);
       if (i < codes_.size() && codes_[i] == value) continue;
       merged.push_back(value);
     }
@@ -98,7 +99,8 @@ class Collector {
 
   // Moves the codes of every predictor into the first sets of `index`.
   void Finish(CategoryIndex& index) {
-    for (std::size_t i = 0; i < codes_.size(); ++i) index[i] = codes_[i].Finish();
+    for (std::size_t i = 0; i < codes_.size(); ++i)
+      index[i] = codes_[i].Finish();
   }
 
   // Asks `node` for each of its rules once. Of the split rules every one
@@ -163,8 +165,8 @@ class Collector {
     }
   }
 
-  const tree_800::AlgSettings* settings_;  // null: nothing is collected
-  std::vector<FieldCodes> codes_;          // per predictor
+  const tree_800::AlgSettings* settings_;      // null: nothing is collected
+  std::vector<FieldCodes> codes_;              // per predictor
   std::vector<std::int32_t>* usedPredictors_;  // may be null
   std::unordered_set<std::int32_t> listed_;
 };
@@ -183,8 +185,7 @@ int SplitChoice(const tree_800::AlgSettings* settings, int predictor) {
   return entry != nullptr ? entry->GetChoice() : kScaleChoice;
 }
 
-const std::vector<double>* CategorySet(const CategoryIndex& index,
-                                      int field) {
+const std::vector<double>* CategorySet(const CategoryIndex& index, int field) {
   if (index.empty() || field < kTargetIndex) return nullptr;
   const std::size_t set = field == kTargetIndex
                               ? index.size() - 1

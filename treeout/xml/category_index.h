@@ -66,8 +66,7 @@ int SplitChoice(const tree_800::AlgSettings* settings, int predictor);
 // The code set of field `index` in `index`: a predictor index, or
 // kTargetIndex for the target's (the last) set. Null for any other index or
 // an empty index. Borrowed from `index`.
-const std::vector<double>* CategorySet(const CategoryIndex& index,
-                                      int field);
+const std::vector<double>* CategorySet(const CategoryIndex& index, int field);
 
 }  // namespace TreeOut_800
 

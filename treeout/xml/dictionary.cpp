@@ -71,8 +71,8 @@ void XMLOutputAdapter::AddDictionary(DocumentSink& sink, XMLFormat& format) {
     stream.Open();
     const bool target = i == predictors.size();
     AddVariable(target ? kTargetIndex : static_cast<int>(i),
-                target ? *metadata_->GetTargetVariable() : predictors[i],
-                sink, format);
+                target ? *metadata_->GetTargetVariable() : predictors[i], sink,
+                format);
   }
   stream.Finish();
 }

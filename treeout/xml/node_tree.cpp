@@ -236,7 +236,8 @@ void XMLOutputAdapter::AddDiscreteSplit(const char* numberFormat,
                                         XMLElement& parent) {
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  XMLElement* split = AddSplitElement("DiscreteSplit", variable, rule, *decodeCache_, parent);
+  XMLElement* split =
+      AddSplitElement("DiscreteSplit", variable, rule, *decodeCache_, parent);
   const int branches = rule.GetBranchCount();
   for (int b = 0; b < branches; ++b) {
     const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
@@ -263,7 +264,8 @@ void XMLOutputAdapter::AddScaleSplit(const char* numberFormat,
                                      XMLElement& parent) {
   const mdt_800::Variable& variable =
       metadata_->GetPredictors()[rule.GetVariable()];
-  XMLElement* split = AddSplitElement("ScaleSplit", variable, rule, *decodeCache_, parent);
+  XMLElement* split =
+      AddSplitElement("ScaleSplit", variable, rule, *decodeCache_, parent);
 
   std::vector<BranchInterval> intervals;
   const int branches = rule.GetBranchCount();
@@ -319,9 +321,9 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 
-CodeText XMLOutputAdapter::DecodeFirstValue(const mdt_800::Variable& variable,
-                                            double code,
-                                            const char* /*numberFormat*/) const {
+CodeText XMLOutputAdapter::DecodeFirstValue(
+    const mdt_800::Variable& variable, double code,
+    const char* /*numberFormat*/) const {
   return DecodeCodeView(variable, code, *decodeCache_, &DecodeFirstText);
 }
 

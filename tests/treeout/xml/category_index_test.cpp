@@ -15,8 +15,8 @@
 #include "tests/support/tree_builders.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
-#include "tree/tree_statistics.h"
 #include "tree/tree_model.h"
+#include "tree/tree_statistics.h"
 
 namespace {
 
@@ -198,7 +198,8 @@ class CountingNode : public tree_800::Node {
   // Calls `check` with the asks of every rule of this node and below.
   template <typename Check>
   void ForEachCount(const Check& check) const {
-    for (const auto& [rule, asks] : asks_) check(inner_.GetNodeId(), rule, asks);
+    for (const auto& [rule, asks] : asks_)
+      check(inner_.GetNodeId(), rule, asks);
     for (const auto& child : children_) child->ForEachCount(check);
   }
 

@@ -46,8 +46,9 @@ class JsonReader {
     kObject,
   };
 
-  // The bytes read into the buffer at a time.
-  static constexpr std::size_t kChunk = std::size_t{1} << 20;
+  // The bytes read into the buffer at a time: enough that system calls
+  // cost nothing measurable, small beside a loaded model.
+  static constexpr std::size_t kChunk = std::size_t{64} << 10;
 
   // Reads `text`, which is borrowed and must outlive the reader, `chunk`
   // bytes at a time. A leading byte-order mark is skipped.

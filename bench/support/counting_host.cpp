@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bench/support/measure.h"
+#include "tests/support/forwarding_node.h"
 #include "tree/alg_settings.h"
 #include "tree/node_iterator.h"
 #include "tree/split_rule.h"
@@ -83,62 +84,38 @@ tree_800::SplitRule* WrapRule(tree_800::SplitRule* rule) {
 
 }  // namespace
 
-// A node that answers as its inner node does.
-class CountingNode : public tree_800::Node {
+// A node that answers as its inner node does, its rules wrapped.
+class CountingNode : public treeout_test::ForwardingNode {
  public:
   CountingNode(const tree_800::Node& inner, const CountingNode* parent)
-      : inner_(inner), parent_(parent) {}
+      : ForwardingNode(inner), parent_(parent) {}
 
   void SetChildren(std::vector<const CountingNode*> children) {
     children_ = std::move(children);
   }
 
   const Node* GetParent() const override { return parent_; }
-  int GetChildCount() const override { return inner_.GetChildCount(); }
   const Node* GetChild(int i) const override {
     return children_[static_cast<std::size_t>(i)];
   }
-  int GetSplitRuleCount() const override { return inner_.GetSplitRuleCount(); }
-  int GetBiggestChild() const override { return inner_.GetBiggestChild(); }
   tree_800::SplitRule* GetSplitRule(int i) const override {
     tree_800::SplitRule* rule = nullptr;
     {
       const HostScope host;
-      rule = inner_.GetSplitRule(i);
+      rule = ForwardingNode::GetSplitRule(i);
     }
     return WrapRule(rule);
   }
-  int GetSurrogateCount() const override { return inner_.GetSurrogateCount(); }
   tree_800::SplitRule* GetSurrogate(int i) const override {
     tree_800::SplitRule* rule = nullptr;
     {
       const HostScope host;
-      rule = inner_.GetSurrogate(i);
+      rule = ForwardingNode::GetSurrogate(i);
     }
     return WrapRule(rule);
   }
-  std::uint32_t GetNodeId() const override { return inner_.GetNodeId(); }
-  double GetCount(tree_800::DataSample sample) const override {
-    return inner_.GetCount(sample);
-  }
-  double GetTotalFrequency(tree_800::DataSample sample) const override {
-    return inner_.GetTotalFrequency(sample);
-  }
-  void GetMinMax(int predictor, double& minimum,
-                 double& maximum) const override {
-    inner_.GetMinMax(predictor, minimum, maximum);
-  }
-  const tree_800::ClsInfo* GetClsInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetClsInfo(sample);
-  }
-  const tree_800::RegInfo* GetRegInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetRegInfo(sample);
-  }
 
  private:
-  const tree_800::Node& inner_;
   const CountingNode* parent_;
   std::vector<const CountingNode*> children_;  // null where the inner's are
 };

@@ -17,6 +17,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/document_text.h"
+#include "tests/support/forwarding_node.h"
 #include "tests/support/tree_builders.h"
 #include "tree/node_iterator.h"
 #include "tree/split_rule.h"
@@ -33,49 +34,19 @@ using treeout_test::SetClsStatistics;
 // A node of another tree, answering as that node does except that the
 // child slots listed in `nulls` (by the inner node's id and branch) are
 // null.
-class MaskedNode : public tree_800::Node {
+class MaskedNode : public treeout_test::ForwardingNode {
  public:
   MaskedNode(const tree_800::Node& inner, const MaskedNode* parent)
-      : inner_(inner), parent_(parent) {}
+      : ForwardingNode(inner), parent_(parent) {}
 
   std::vector<std::unique_ptr<MaskedNode>>& children() { return children_; }
 
   const Node* GetParent() const override { return parent_; }
-  int GetChildCount() const override { return inner_.GetChildCount(); }
   const Node* GetChild(int i) const override {
     return children_.at(static_cast<std::size_t>(i)).get();
   }
-  int GetSplitRuleCount() const override { return inner_.GetSplitRuleCount(); }
-  int GetBiggestChild() const override { return inner_.GetBiggestChild(); }
-  tree_800::SplitRule* GetSplitRule(int i) const override {
-    return inner_.GetSplitRule(i);
-  }
-  int GetSurrogateCount() const override { return inner_.GetSurrogateCount(); }
-  tree_800::SplitRule* GetSurrogate(int i) const override {
-    return inner_.GetSurrogate(i);
-  }
-  std::uint32_t GetNodeId() const override { return inner_.GetNodeId(); }
-  double GetCount(tree_800::DataSample sample) const override {
-    return inner_.GetCount(sample);
-  }
-  double GetTotalFrequency(tree_800::DataSample sample) const override {
-    return inner_.GetTotalFrequency(sample);
-  }
-  void GetMinMax(int predictor, double& minimum,
-                 double& maximum) const override {
-    inner_.GetMinMax(predictor, minimum, maximum);
-  }
-  const tree_800::ClsInfo* GetClsInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetClsInfo(sample);
-  }
-  const tree_800::RegInfo* GetRegInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetRegInfo(sample);
-  }
 
  private:
-  const tree_800::Node& inner_;
   const MaskedNode* parent_;                           // null for the root
   std::vector<std::unique_ptr<MaskedNode>> children_;  // null where masked
 };

@@ -21,6 +21,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
+#include "tests/support/forwarding_node.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
@@ -513,10 +514,10 @@ TEST(PmmlTreeModelTest, WritesCartRegressionDocument) {
 }
 
 // A view of a tree whose terminal nodes report a child count of -1.
-class NegativeLeafNode : public tree_800::Node {
+class NegativeLeafNode : public treeout_test::ForwardingNode {
  public:
   NegativeLeafNode(const tree_800::Node& node, const NegativeLeafNode* parent)
-      : node_(node), parent_(parent) {
+      : ForwardingNode(node), parent_(parent) {
     for (int i = 0; i < node.GetChildCount(); ++i) {
       children_.push_back(
           std::make_unique<NegativeLeafNode>(*node.GetChild(i), this));
@@ -529,37 +530,8 @@ class NegativeLeafNode : public tree_800::Node {
   const tree_800::Node* GetChild(int i) const override {
     return children_[static_cast<std::size_t>(i)].get();
   }
-  int GetSplitRuleCount() const override { return node_.GetSplitRuleCount(); }
-  int GetBiggestChild() const override { return node_.GetBiggestChild(); }
-  tree_800::SplitRule* GetSplitRule(int i) const override {
-    return node_.GetSplitRule(i);
-  }
-  int GetSurrogateCount() const override { return node_.GetSurrogateCount(); }
-  tree_800::SplitRule* GetSurrogate(int i) const override {
-    return node_.GetSurrogate(i);
-  }
-  std::uint32_t GetNodeId() const override { return node_.GetNodeId(); }
-  double GetCount(tree_800::DataSample sample) const override {
-    return node_.GetCount(sample);
-  }
-  double GetTotalFrequency(tree_800::DataSample sample) const override {
-    return node_.GetTotalFrequency(sample);
-  }
-  void GetMinMax(int predictor, double& minimum,
-                 double& maximum) const override {
-    node_.GetMinMax(predictor, minimum, maximum);
-  }
-  const tree_800::ClsInfo* GetClsInfo(
-      tree_800::DataSample sample) const override {
-    return node_.GetClsInfo(sample);
-  }
-  const tree_800::RegInfo* GetRegInfo(
-      tree_800::DataSample sample) const override {
-    return node_.GetRegInfo(sample);
-  }
 
  private:
-  const tree_800::Node& node_;
   const NegativeLeafNode* parent_;
   std::vector<std::unique_ptr<NegativeLeafNode>> children_;
 };

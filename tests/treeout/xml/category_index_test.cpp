@@ -12,6 +12,7 @@
 #include "host/mem_tree.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
+#include "tests/support/forwarding_node.h"
 #include "tests/support/tree_builders.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
@@ -187,9 +188,9 @@ TEST(CategoryIndexTest, OnlyMatchingRulesOfNominalAndOrdinalAddCodes) {
 
 // A node of another tree that answers as that node does and counts how
 // often each of its rules is asked for.
-class CountingNode : public tree_800::Node {
+class CountingNode : public treeout_test::ForwardingNode {
  public:
-  explicit CountingNode(const tree_800::Node& inner) : inner_(inner) {
+  explicit CountingNode(const tree_800::Node& inner) : ForwardingNode(inner) {
     for (int i = 0; i < inner.GetChildCount(); ++i) {
       children_.push_back(std::make_unique<CountingNode>(*inner.GetChild(i)));
     }
@@ -199,48 +200,24 @@ class CountingNode : public tree_800::Node {
   template <typename Check>
   void ForEachCount(const Check& check) const {
     for (const auto& [rule, asks] : asks_)
-      check(inner_.GetNodeId(), rule, asks);
+      check(inner().GetNodeId(), rule, asks);
     for (const auto& child : children_) child->ForEachCount(check);
   }
 
   const Node* GetParent() const override { return nullptr; }
-  int GetChildCount() const override { return inner_.GetChildCount(); }
   const Node* GetChild(int i) const override {
     return children_.at(static_cast<std::size_t>(i)).get();
   }
-  int GetSplitRuleCount() const override { return inner_.GetSplitRuleCount(); }
-  int GetBiggestChild() const override { return inner_.GetBiggestChild(); }
   tree_800::SplitRule* GetSplitRule(int i) const override {
     ++asks_["split " + std::to_string(i)];
-    return inner_.GetSplitRule(i);
+    return ForwardingNode::GetSplitRule(i);
   }
-  int GetSurrogateCount() const override { return inner_.GetSurrogateCount(); }
   tree_800::SplitRule* GetSurrogate(int i) const override {
     ++asks_["surrogate " + std::to_string(i)];
-    return inner_.GetSurrogate(i);
-  }
-  std::uint32_t GetNodeId() const override { return inner_.GetNodeId(); }
-  double GetCount(tree_800::DataSample sample) const override {
-    return inner_.GetCount(sample);
-  }
-  double GetTotalFrequency(tree_800::DataSample sample) const override {
-    return inner_.GetTotalFrequency(sample);
-  }
-  void GetMinMax(int predictor, double& minimum,
-                 double& maximum) const override {
-    inner_.GetMinMax(predictor, minimum, maximum);
-  }
-  const tree_800::ClsInfo* GetClsInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetClsInfo(sample);
-  }
-  const tree_800::RegInfo* GetRegInfo(
-      tree_800::DataSample sample) const override {
-    return inner_.GetRegInfo(sample);
+    return ForwardingNode::GetSurrogate(i);
   }
 
  private:
-  const tree_800::Node& inner_;
   std::vector<std::unique_ptr<CountingNode>> children_;
   mutable std::map<std::string, int> asks_;
 };

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "bench/support/measure.h"
-#include "tests/support/forwarding_node.h"
+#include "tests/support/forwarding_tree.h"
 #include "tree/alg_settings.h"
 #include "tree/node_iterator.h"
 #include "tree/split_rule.h"

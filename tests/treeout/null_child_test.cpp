@@ -17,7 +17,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "tests/support/document_text.h"
-#include "tests/support/forwarding_node.h"
+#include "tests/support/forwarding_tree.h"
 #include "tests/support/tree_builders.h"
 #include "tree/node_iterator.h"
 #include "tree/split_rule.h"
@@ -54,11 +54,11 @@ class MaskedNode : public treeout_test::ForwardingNode {
 // `inner` with the child slots `nulls` (pairs of node id and branch)
 // reporting null. Not a host::MemTree, so the importance stand-in computes
 // over the tree as the writers see it.
-class MaskedTree : public tree_800::TreeAlgorithmBase {
+class MaskedTree : public treeout_test::ForwardingTree {
  public:
   MaskedTree(const host::MemTree& inner,
              std::set<std::pair<std::uint32_t, int>> nulls)
-      : inner_(inner) {
+      : ForwardingTree(inner) {
     root_ = std::make_unique<MaskedNode>(*inner.GetRoot(), nullptr);
     std::vector<std::pair<const tree_800::Node*, MaskedNode*>> pending{
         {inner.GetRoot(), root_.get()}};
@@ -78,20 +78,8 @@ class MaskedTree : public tree_800::TreeAlgorithmBase {
   }
 
   const tree_800::Node* GetRoot() const override { return root_.get(); }
-  bool IsClassification() const override { return inner_.IsClassification(); }
-  tree_800::AlgSettings* CloneAlgSettings() const override {
-    return inner_.CloneAlgSettings();
-  }
-  KnTree_800::KnStatus ComputeRisk(
-      int method, tree_800::TreeStatistics& statistics) const override {
-    return inner_.ComputeRisk(method, statistics);
-  }
-  const KnTree_800::KnVersion& GetVersion() const override {
-    return inner_.GetVersion();
-  }
 
  private:
-  const host::MemTree& inner_;
   std::unique_ptr<MaskedNode> root_;
 };
 

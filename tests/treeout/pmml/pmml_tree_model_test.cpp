@@ -21,7 +21,7 @@
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
-#include "tests/support/forwarding_node.h"
+#include "tests/support/forwarding_tree.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
@@ -536,25 +536,13 @@ class NegativeLeafNode : public treeout_test::ForwardingNode {
   std::vector<std::unique_ptr<NegativeLeafNode>> children_;
 };
 
-class NegativeLeafTree : public tree_800::TreeAlgorithmBase {
+class NegativeLeafTree : public treeout_test::ForwardingTree {
  public:
   explicit NegativeLeafTree(const host::MemTree& tree)
-      : tree_(tree), root_(*tree.GetRoot(), nullptr) {}
+      : ForwardingTree(tree), root_(*tree.GetRoot(), nullptr) {}
   const tree_800::Node* GetRoot() const override { return &root_; }
-  bool IsClassification() const override { return tree_.IsClassification(); }
-  tree_800::AlgSettings* CloneAlgSettings() const override {
-    return tree_.CloneAlgSettings();
-  }
-  KnTree_800::KnStatus ComputeRisk(
-      int method, tree_800::TreeStatistics& statistics) const override {
-    return tree_.ComputeRisk(method, statistics);
-  }
-  const KnTree_800::KnVersion& GetVersion() const override {
-    return tree_.GetVersion();
-  }
 
  private:
-  const host::MemTree& tree_;
   NegativeLeafNode root_;
 };
 

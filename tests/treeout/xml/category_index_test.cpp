@@ -12,7 +12,7 @@
 #include "host/mem_tree.h"
 #include "metadata/model_metadata.h"
 #include "metadata/variable.h"
-#include "tests/support/forwarding_node.h"
+#include "tests/support/forwarding_tree.h"
 #include "tests/support/tree_builders.h"
 #include "tree/o_split_rule.h"
 #include "tree/split_rule.h"
@@ -223,27 +223,15 @@ class CountingNode : public treeout_test::ForwardingNode {
 };
 
 // A tree of CountingNodes over another tree.
-class CountingTree : public tree_800::TreeAlgorithmBase {
+class CountingTree : public treeout_test::ForwardingTree {
  public:
   explicit CountingTree(const host::MemTree& inner)
-      : inner_(inner), root_(*inner.GetRoot()) {}
+      : ForwardingTree(inner), root_(*inner.GetRoot()) {}
   const CountingNode& root() const { return root_; }
 
   const tree_800::Node* GetRoot() const override { return &root_; }
-  bool IsClassification() const override { return inner_.IsClassification(); }
-  tree_800::AlgSettings* CloneAlgSettings() const override {
-    return inner_.CloneAlgSettings();
-  }
-  KnTree_800::KnStatus ComputeRisk(
-      int method, tree_800::TreeStatistics& statistics) const override {
-    return inner_.ComputeRisk(method, statistics);
-  }
-  const KnTree_800::KnVersion& GetVersion() const override {
-    return inner_.GetVersion();
-  }
 
  private:
-  const host::MemTree& inner_;
   CountingNode root_;
 };
 

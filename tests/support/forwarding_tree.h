@@ -1,9 +1,9 @@
-// A host node that answers as another node does, for the wrappers of tests
-// and benchmarks that watch or change a few of a tree's answers: they
-// derive from it, give the tree shape (parent and children) themselves and
-// override only what they change.
-#ifndef TREEOUT_TESTS_SUPPORT_FORWARDING_NODE_H_
-#define TREEOUT_TESTS_SUPPORT_FORWARDING_NODE_H_
+// A host tree and node that answer as another tree and node do, for the
+// wrappers of tests and benchmarks that watch or change a few of a tree's
+// answers: they derive from these, give the tree its shape (root, parent and
+// children) themselves and override only what they change.
+#ifndef TREEOUT_TESTS_SUPPORT_FORWARDING_TREE_H_
+#define TREEOUT_TESTS_SUPPORT_FORWARDING_TREE_H_
 
 #include <cstdint>
 
@@ -53,6 +53,28 @@ class ForwardingNode : public tree_800::Node {
   const tree_800::Node& inner_;
 };
 
+class ForwardingTree : public tree_800::TreeAlgorithmBase {
+ public:
+  // `inner` is borrowed and must outlive the wrapper.
+  explicit ForwardingTree(const tree_800::TreeAlgorithmBase& inner)
+      : inner_(inner) {}
+
+  bool IsClassification() const override { return inner_.IsClassification(); }
+  tree_800::AlgSettings* CloneAlgSettings() const override {
+    return inner_.CloneAlgSettings();
+  }
+  KnTree_800::KnStatus ComputeRisk(
+      int method, tree_800::TreeStatistics& statistics) const override {
+    return inner_.ComputeRisk(method, statistics);
+  }
+  const KnTree_800::KnVersion& GetVersion() const override {
+    return inner_.GetVersion();
+  }
+
+ private:
+  const tree_800::TreeAlgorithmBase& inner_;
+};
+
 }  // namespace treeout_test
 
-#endif  // TREEOUT_TESTS_SUPPORT_FORWARDING_NODE_H_
+#endif  // TREEOUT_TESTS_SUPPORT_FORWARDING_TREE_H_

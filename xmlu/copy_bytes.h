@@ -9,6 +9,18 @@
 
 namespace xmlu_800 {
 
+// Copies `size` bytes, from sizeof(Word) to twice that, as one word from
+// each end; the two words may overlap.
+template <typename Word>
+inline void CopyEnds(char* dest, const char* source, std::size_t size) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, source, sizeof head);
+  std::memcpy(&tail, source + size - sizeof tail, sizeof tail);
+  std::memcpy(dest, &head, sizeof head);
+  std::memcpy(dest + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies `size` bytes from `source` to `dest`, which do not overlap. Up to
 // 16 bytes are moved by two loads and two stores that may overlap each
 // other, reading and writing only the bytes asked for.
@@ -16,19 +28,9 @@ inline void CopyBytes(char* dest, const char* source, std::size_t size) {
   if (size > 16) {
     std::memcpy(dest, source, size);
   } else if (size >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, source, 8);
-    std::memcpy(&tail, source + size - 8, 8);
-    std::memcpy(dest, &head, 8);
-    std::memcpy(dest + size - 8, &tail, 8);
+    CopyEnds<std::uint64_t>(dest, source, size);
   } else if (size >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, source, 4);
-    std::memcpy(&tail, source + size - 4, 4);
-    std::memcpy(dest, &head, 4);
-    std::memcpy(dest + size - 4, &tail, 4);
+    CopyEnds<std::uint32_t>(dest, source, size);
   } else if (size > 0) {
     dest[0] = source[0];
     dest[size / 2] = source[size / 2];

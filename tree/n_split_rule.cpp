@@ -52,7 +52,10 @@ struct NSplitRule::Shared {
   // The branches that receive codes, ascending; worked out on the first
   // call, once for every rule that shares the map.
   const std::vector<Branch>& Branches() const {
-    std::call_once(once, [this] { Sort(); });
+    // Once sorted, the flag alone is read: call_once costs a thread-local
+    // set-up on every call, which a writer asking for millions of branches
+    // would pay each time.
+    if (!sorted()) std::call_once(once, [this] { Sort(); });
     return branches;
   }
   bool sorted() const { return done.load(std::memory_order_acquire); }

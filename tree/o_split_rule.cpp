@@ -71,7 +71,10 @@ struct OSplitRule::Shared {
   // Worked out on the first call, once for every rule that shares the
   // sequence; empty unless every cut point is assigned.
   const FirstCuts& ByBranch() const {
-    std::call_once(once, [this] { Sort(); });
+    // Once sorted, the flag alone is read: call_once costs a thread-local
+    // set-up on every call, which a writer asking for millions of branches
+    // would pay each time.
+    if (!sorted()) std::call_once(once, [this] { Sort(); });
     return firstCut;
   }
   // True when every cut point is assigned. REQUIRES: ByBranch() was called.

@@ -25,6 +25,7 @@
 #include "metadata/value.h"
 #include "metadata/variable.h"
 #include "metadata/variant.h"
+#include "treeout/pmml_output_adapter.h"
 
 namespace host {
 
@@ -143,24 +144,10 @@ std::string QuoteValue(const mdt_800::Variant& value) {
 std::string FirstText(const mdt_800::EncodingSets& sets) {
   const std::vector<mdt_800::EncodingSet*>& list = sets.GetEncodingSetList();
   if (list.empty()) return std::string();
-  const mdt_800::EncodingSet& first = *list.front();
-  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(mdt_800::Interval)) {
-    return KnTree_800::NumberToText(
-        items.size() >= 2 ? items[1].GetValue().ToDouble() : 0.0);
-  }
-  if (items.empty()) return std::string();
-  const mdt_800::Variant& value = items.front().GetValue();
-  if (kind == typeid(mdt_800::CutPoints)) {
-    return KnTree_800::NumberToText(value.ToDouble());
-  }
-  if (kind == typeid(mdt_800::DiscreteValues)) {
-    return value.GetType() == mdt_800::Variant::kText
-               ? WrittenText(value.ToString())
-               : KnTree_800::NumberToText(value.ToDouble());
-  }
-  return std::string();
+  // Number texts are ASCII, which WrittenText leaves as they are.
+  return WrittenText(mdt_800::FirstValueText(*list.front(), [](double value) {
+    return KnTree_800::NumberToText(value);
+  }));
 }
 
 // The name of a part of a field, as the texts refer to it.
@@ -466,15 +453,7 @@ std::string WrittenValue(const mdt_800::Variant& value) {
 }
 
 const char* PmmlDataType(const mdt_800::Variable& field) {
-  const int storage = field.GetStorageType();
-  if (storage == global_800::kString) return "string";
-  if (storage != global_800::kNumeric) return "double";
-  if (field.IsDate()) return "date";
-  if (field.IsStandardDate()) return "dateDaysSince[1970]";
-  if (field.IsStandardTime()) return "timeSeconds";
-  if (field.IsStandardTimeStamp()) return "dateTimeSecondsSince[1970]";
-  if (field.IsIntegerVariable() && IsCategorical(field)) return "integer";
-  return "double";
+  return TreeOut_800::PMMLDataType(field).c_str();
 }
 
 bool FitsDataType(std::string_view dataType, std::string_view text) {

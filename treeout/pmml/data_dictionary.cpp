@@ -21,7 +21,6 @@
 #include <locale>
 #include <sstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "common/number_text.h"
@@ -33,6 +32,7 @@
 #include "metadata/variant.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/element_stream.h"
@@ -97,25 +97,8 @@ std::string FlagValueText(const mdt_800::Variant& value) {
 // The text that stands for a code by the first set it decodes to; see
 // DecodeFirstValue.
 std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
-  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(mdt_800::Interval)) {
-    // An interval stands for its right end.
-    return items.size() >= 2
-               ? KnTree_800::NumberToText(items[1].GetValue().ToDouble())
-               : KnTree_800::NumberToText(0.0);
-  }
-  if (items.empty()) return std::string();
-  const mdt_800::Variant& value = items.front().GetValue();
-  if (kind == typeid(mdt_800::CutPoints)) {
-    return KnTree_800::NumberToText(value.ToDouble());
-  }
-  if (kind == typeid(mdt_800::DiscreteValues)) {
-    return value.GetType() == mdt_800::Variant::kText
-               ? value.ToString()
-               : KnTree_800::NumberToText(value.ToDouble());
-  }
-  return std::string();
+  return mdt_800::FirstValueText(
+      first, [](double value) { return KnTree_800::NumberToText(value); });
 }
 
 }  // namespace
@@ -154,7 +137,9 @@ void PMMLOutputAdapterImp::AddDataDictionary(XMLFormat& format,
   stream.Finish();
 }
 
-const std::string& pmml::DataTypeText(const mdt_800::Variable& field) {
+// By the field's storage, its date and time marks and its level; a
+// constant of the vocabulary.
+const std::string& PMMLDataType(const mdt_800::Variable& field) {
   const global_800::StorageType storage = field.GetStorageType();
   if (storage == global_800::kString) return S::kString;
   if (storage != global_800::kNumeric) return S::kDouble;
@@ -180,7 +165,7 @@ void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
   pmml::SetAttribute(*dataField, S::kOptype,
                      OptypeText(field.GetMeasurementLevel()));
   pmml::SetAttribute(*dataField, T::kIsCyclic, std::string("0"));
-  pmml::SetAttribute(*dataField, S::kDataType, pmml::DataTypeText(field));
+  pmml::SetAttribute(*dataField, S::kDataType, PMMLDataType(field));
 
   if (isTarget) AddFlagExtension(field, *dataField);
   if (field.GetStorageType() == global_800::kString &&

@@ -20,10 +20,6 @@ class Variable;
 
 namespace TreeOut_800::pmml {
 
-// The "dataType" of a field, by its storage, its date and time marks and
-// its level. A constant of the vocabulary.
-const std::string& DataTypeText(const mdt_800::Variable& field);
-
 // The name a string-table constant spells, referred to without a copy: for
 // XMLElement::AddNewChild and the element constructors.
 inline xmlu_800::XMLName Name(const std::string& constant) {

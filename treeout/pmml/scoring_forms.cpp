@@ -31,7 +31,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -47,6 +46,7 @@
 #include "tree/value_set.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/xml/category_index.h"
@@ -64,23 +64,7 @@ using xmlu_800::XMLElement;
 
 // DecodeFirstValue's rule with every number in round-trip text.
 std::string ExactFirstText(const mdt_800::EncodingSet& first) {
-  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(mdt_800::Interval)) {
-    return KnTree_800::RoundTripNumberText(
-        items.size() >= 2 ? items[1].GetValue().ToDouble() : 0.0);
-  }
-  if (items.empty()) return std::string();
-  const mdt_800::Variant& value = items.front().GetValue();
-  if (kind == typeid(mdt_800::CutPoints)) {
-    return KnTree_800::RoundTripNumberText(value.ToDouble());
-  }
-  if (kind == typeid(mdt_800::DiscreteValues)) {
-    return value.GetType() == mdt_800::Variant::kText
-               ? value.ToString()
-               : KnTree_800::RoundTripNumberText(value.ToDouble());
-  }
-  return std::string();
+  return mdt_800::FirstValueText(first, &KnTree_800::RoundTripNumberText);
 }
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -96,7 +80,7 @@ XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
 
 // The Array type of a field's values.
 const std::string& ArrayType(const mdt_800::Variable& field) {
-  const std::string& dataType = pmml::DataTypeText(field);
+  const std::string& dataType = PMMLDataType(field);
   if (dataType == S::kString) return S::kString;
   if (dataType == S::kInteger) return S::kInt;
   return S::kReal;

@@ -45,6 +45,7 @@
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "treeout/pmml/scoring_forms.h"
+#include "treeout/pmml_output_adapter.h"
 #include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/element_stream.h"
@@ -195,7 +196,7 @@ void PMMLOutputAdapterImp::AddOutputs(ElementStream& treeModel,
   };
   XMLElement* predicted =
       addField("$R-" + target.GetName(), S::kPredictedValue);
-  pmml::SetAttribute(*predicted, S::kDataType, pmml::DataTypeText(target));
+  pmml::SetAttribute(*predicted, S::kDataType, PMMLDataType(target));
 
   const std::vector<double>* codes = CategorySet(categoryIndex_, kTargetIndex);
   if (target.GetMeasurementLevel() != global_800::kContinuous &&

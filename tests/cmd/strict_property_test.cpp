@@ -36,6 +36,7 @@
 #include "support/base_model.h"
 #include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
+#include "tests/support/libxml_attribute.h"
 #include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
@@ -43,6 +44,8 @@
 #include "treeout/xml_output_adapter.h"
 
 namespace {
+
+using treeout_test::Attribute;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -456,14 +459,6 @@ std::vector<Form> Forms() {
 
 // ---------------------------------------------------------------------------
 // What a strict consumer reads of a document.
-
-std::string Attribute(const xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return "<none>";
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
-}
 
 std::vector<const xmlNode*> Children(const xmlNode* parent, const char* name) {
   std::vector<const xmlNode*> found;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/support/libxml_attribute.h"
 #include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
 #include "tree/split_rule.h"
@@ -33,6 +34,7 @@ using treeout_synthetic::FieldTexts;
 using treeout_synthetic::ModelTexts;
 using treeout_synthetic::SyntheticModel;
 using treeout_synthetic::SyntheticOptions;
+using treeout_test::Attribute;
 using treeout_test::ExpectedUtf8;
 using treeout_test::RandomTexts;
 using treeout_test::TextSource;
@@ -99,16 +101,6 @@ std::vector<const xmlNode*> Elements(const xmlNode* parent,
 
 std::string Name(const xmlNode* node) {
   return reinterpret_cast<const char*>(node->name);
-}
-
-// The attribute's value; "<none>" when it is absent (no text of ours is
-// that, since '<' always comes back as itself).
-std::string Attribute(const xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-  if (value == nullptr) return "<none>";
-  std::string text(reinterpret_cast<const char*>(value));
-  xmlFree(value);
-  return text;
 }
 
 std::string Text(const xmlNode* node) {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "host/model_loader.h"
+#include "treeout/loader/model_loader.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The host side shared by the pugixml baselines.
 #include "bench/pugi_baseline.h"
 
-#include "common/number_text.h"
-#include "tree/node_iterator.h"
-#include "tree/value_set.h"
-#include "tree/variable_settings.h"
+#include "treeout/common/number_text.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/value_set.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace treeout_bench {
 

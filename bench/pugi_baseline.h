@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "metadata/model_metadata.h"
-#include "tree/alg_settings.h"
-#include "tree/core_settings.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 
 namespace treeout_bench {
 

@@ -15,20 +15,20 @@
 #include <unordered_set>
 #include <utility>
 
-#include "common/number_text.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/variant.h"
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
-#include "tree/node_iterator.h"
-#include "tree/priors.h"
-#include "tree/quest_settings.h"
-#include "tree/tree_statistics.h"
-#include "tree/validation_spec.h"
-#include "tree/value_set.h"
+#include "treeout/common/number_text.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/variant.h"
 #include "treeout/predictor_importance.h"
+#include "treeout/tree/cart_settings.h"
+#include "treeout/tree/chaid_settings.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/priors.h"
+#include "treeout/tree/quest_settings.h"
+#include "treeout/tree/tree_statistics.h"
+#include "treeout/tree/validation_spec.h"
+#include "treeout/tree/value_set.h"
 
 namespace treeout_bench {
 

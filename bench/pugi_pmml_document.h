@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/pugi_baseline.h"
-#include "metadata/variable.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 
 namespace mdt_800 {
 class MissingValues;

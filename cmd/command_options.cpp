@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "cmd/iconv_transcoder.h"
-#include "host/message_text.h"
+#include "cmd/output/iconv_transcoder.h"
+#include "loader/message_text.h"
 
 namespace cmd {
 namespace {

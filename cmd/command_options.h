@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/scoring_options.h"
+#include "treeout/loader/scoring_options.h"
 
 namespace cmd {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "cmd/output_targets.h"
+#include "cmd/output/output_targets.h"
 #include "cmd/tree_graph.h"
 #include "treeout/xml_output_adapter.h"
 

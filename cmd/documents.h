@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cmd/command_options.h"
-#include "cmd/iconv_transcoder.h"
-#include "cmd/output_files.h"
-#include "cmd/output_targets.h"
-#include "host/model_loader.h"
+#include "cmd/output/iconv_transcoder.h"
+#include "cmd/output/output_files.h"
+#include "cmd/output/output_targets.h"
+#include "treeout/loader/model_loader.h"
 #include "treeout/pmml_output_adapter.h"
 
 namespace cmd {

@@ -15,13 +15,13 @@
 
 #include "cmd/command_options.h"
 #include "cmd/documents.h"
-#include "cmd/output_files.h"
-#include "cmd/output_targets.h"
-#include "cmd/standard_streams.h"
-#include "common/kn_version.h"
-#include "host/message_text.h"
-#include "host/model_loader.h"
-#include "host/model_summary.h"
+#include "cmd/output/output_files.h"
+#include "cmd/output/output_targets.h"
+#include "cmd/output/standard_streams.h"
+#include "loader/message_text.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/loader/model_loader.h"
+#include "treeout/loader/model_summary.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {

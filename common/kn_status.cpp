@@ -1,5 +1,5 @@
 // Status values.
-#include "common/kn_status.h"
+#include "treeout/common/kn_status.h"
 
 namespace KnTree_800 {
 

@@ -1,5 +1,5 @@
 // Version records and the library's own record.
-#include "common/kn_version.h"
+#include "treeout/common/kn_version.h"
 
 namespace KnTree_800 {
 

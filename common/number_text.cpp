@@ -31,7 +31,7 @@
 //
 // Other printf formats use a thread-local "C" locale through uselocale(),
 // which changes nothing another thread can see.
-#include "common/number_text.h"
+#include "treeout/common/number_text.h"
 
 #include <locale.h>
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "common/number_text.h"
+#include "treeout/common/number_text.h"
 
 namespace KnTree_800 {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/model_loader.h"
+#include "treeout/loader/model_loader.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 

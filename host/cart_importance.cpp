@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "tree/node_iterator.h"
-#include "tree/split_rule.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/split_rule.h"
 
 namespace host {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/mem_tree.h"
-#include "tree/tree_model.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/tree/tree_model.h"
 
 namespace host {
 

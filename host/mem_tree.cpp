@@ -1,10 +1,10 @@
 // The in-memory tree model.
-#include "host/mem_tree.h"
+#include "treeout/host/mem_tree.h"
 
 #include <cmath>
 #include <numeric>
 
-#include "tree/alg_settings.h"
+#include "treeout/tree/alg_settings.h"
 
 namespace host {
 

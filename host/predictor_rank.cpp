@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/cart_importance.h"
-#include "host/mem_tree.h"
+#include "treeout/host/mem_tree.h"
 #include "treeout/predictor_importance.h"
 
 namespace TreeOut_800 {

@@ -1,10 +1,10 @@
 // The tree model's settings classes by algorithm code.
-#include "host/settings_factory.h"
+#include "treeout/host/settings_factory.h"
 
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
-#include "tree/other_settings.h"
-#include "tree/quest_settings.h"
+#include "treeout/tree/cart_settings.h"
+#include "treeout/tree/chaid_settings.h"
+#include "treeout/tree/other_settings.h"
+#include "treeout/tree/quest_settings.h"
 
 namespace host {
 

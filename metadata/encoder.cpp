@@ -1,12 +1,12 @@
 // Encoders over a list of decode entries.
-#include "metadata/encoder.h"
+#include "treeout/metadata/encoder.h"
 
 #include <cmath>
 #include <utility>
 
-#include "metadata/encoding_set.h"
-#include "metadata/value.h"
-#include "metadata/variant.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/value.h"
+#include "treeout/metadata/variant.h"
 
 namespace mdt_800 {
 

@@ -1,5 +1,5 @@
 // The kinds of encoding sets.
-#include "metadata/encoding_set.h"
+#include "treeout/metadata/encoding_set.h"
 
 #include <typeinfo>
 #include <utility>

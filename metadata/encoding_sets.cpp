@@ -1,5 +1,5 @@
 // The owning list of encoding sets.
-#include "metadata/encoding_sets.h"
+#include "treeout/metadata/encoding_sets.h"
 
 #include <typeinfo>
 #include <utility>

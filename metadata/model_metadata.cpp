@@ -1,5 +1,5 @@
 // The concrete model metadata.
-#include "metadata/model_metadata.h"
+#include "treeout/metadata/model_metadata.h"
 
 #include <utility>
 

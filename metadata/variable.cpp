@@ -1,5 +1,5 @@
 // A field of a model, copied deeply.
-#include "metadata/variable.h"
+#include "treeout/metadata/variable.h"
 
 #include <cmath>
 

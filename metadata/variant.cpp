@@ -3,7 +3,7 @@
 // Text is read with strtod_l under a "C" locale object of its own, so the
 // reading follows C's strtod exactly (white space, "inf", "nan", hex
 // floats) and never depends on, or changes, the locale of any thread.
-#include "metadata/variant.h"
+#include "treeout/metadata/variant.h"
 
 #include <locale.h>
 
@@ -15,7 +15,7 @@
 #include <limits>
 #include <utility>
 
-#include "common/number_text.h"
+#include "treeout/common/number_text.h"
 
 namespace mdt_800 {
 

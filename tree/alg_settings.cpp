@@ -1,12 +1,12 @@
 // The common part of every settings class.
-#include "tree/alg_settings.h"
+#include "treeout/tree/alg_settings.h"
 
 #include <memory>
 
-#include "tree/core_settings.h"
-#include "tree/stop_rule.h"
-#include "tree/validation_spec.h"
-#include "tree/variable_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/stop_rule.h"
+#include "treeout/tree/validation_spec.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace tree_800 {
 

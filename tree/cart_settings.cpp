@@ -1,10 +1,10 @@
 // C&RT settings of codes 0 and 1.
-#include "tree/cart_settings.h"
+#include "treeout/tree/cart_settings.h"
 
 #include <memory>
 
-#include "tree/cost.h"
-#include "tree/priors.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
 
 namespace tree_800 {
 

@@ -1,12 +1,12 @@
 // CHAID settings of codes 2 and 3.
-#include "tree/chaid_settings.h"
+#include "treeout/tree/chaid_settings.h"
 
 #include <memory>
 
-#include "tree/cost.h"
-#include "tree/priors.h"
-#include "tree/scores.h"
-#include "tree/stop_rule.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
+#include "treeout/tree/scores.h"
+#include "treeout/tree/stop_rule.h"
 
 namespace tree_800 {
 

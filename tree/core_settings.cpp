@@ -1,9 +1,9 @@
 // Core settings with their per-predictor entries.
-#include "tree/core_settings.h"
+#include "treeout/tree/core_settings.h"
 
 #include <memory>
 
-#include "tree/variable_settings.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // Misclassification costs.
-#include "tree/cost.h"
+#include "treeout/tree/cost.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
 // Split rules of nominal predictors, over a branch map indexed by code.
-#include "tree/n_split_rule.h"
+#include "treeout/tree/n_split_rule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tree/value_set.h"
+#include "treeout/tree/value_set.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // The prefix iterator over the prefix walk.
-#include "tree/node_iterator.h"
+#include "treeout/tree/node_iterator.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // Split rules of ordered predictors, over ascending cut points.
-#include "tree/o_split_rule.h"
+#include "treeout/tree/o_split_rule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <utility>
 
-#include "tree/predictor_description.h"
-#include "tree/value_set.h"
+#include "treeout/tree/predictor_description.h"
+#include "treeout/tree/value_set.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // Settings of an algorithm with any other code.
-#include "tree/other_settings.h"
+#include "treeout/tree/other_settings.h"
 
 namespace tree_800 {
 

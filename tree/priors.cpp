@@ -1,11 +1,11 @@
 // Prior probabilities of the target categories.
-#include "tree/priors.h"
+#include "treeout/tree/priors.h"
 
 #include <cmath>
 #include <cstddef>
 #include <utility>
 
-#include "tree/cost.h"
+#include "treeout/tree/cost.h"
 
 namespace tree_800 {
 

@@ -1,10 +1,10 @@
 // QUEST settings (code 4).
-#include "tree/quest_settings.h"
+#include "treeout/tree/quest_settings.h"
 
 #include <memory>
 
-#include "tree/cost.h"
-#include "tree/priors.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
 
 namespace tree_800 {
 

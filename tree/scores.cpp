@@ -1,9 +1,9 @@
 // Scores of the target categories.
-#include "tree/scores.h"
+#include "treeout/tree/scores.h"
 
 #include <cstddef>
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

@@ -1,13 +1,13 @@
 // The split rule handle and the parts of a rule body common to both kinds:
 // predictor, statistics, flags, auxiliary pair and missing-value branch.
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 #include <cstddef>
 #include <limits>
 
-#include "tree/n_split_rule.h"
-#include "tree/o_split_rule.h"
-#include "tree/predictor_description.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/predictor_description.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // Stopping-rule values.
-#include "tree/stop_rule.h"
+#include "treeout/tree/stop_rule.h"
 
 #include <cmath>
 

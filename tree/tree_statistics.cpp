@@ -1,7 +1,7 @@
 // The tree statistics handle.
-#include "tree/tree_statistics.h"
+#include "treeout/tree/tree_statistics.h"
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

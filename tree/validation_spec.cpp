@@ -1,5 +1,5 @@
 // Validation values.
-#include "tree/validation_spec.h"
+#include "treeout/tree/validation_spec.h"
 
 namespace tree_800 {
 

@@ -1,5 +1,5 @@
 // Value sets of split branches: code lists and intervals.
-#include "tree/value_set.h"
+#include "treeout/tree/value_set.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Per-predictor settings.
-#include "tree/variable_settings.h"
+#include "treeout/tree/variable_settings.h"
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 

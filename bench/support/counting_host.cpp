@@ -7,11 +7,11 @@
 
 #include "bench/support/measure.h"
 #include "tests/support/forwarding_tree.h"
-#include "tree/alg_settings.h"
-#include "tree/node_iterator.h"
-#include "tree/split_rule.h"
-#include "tree/tree_statistics.h"
-#include "tree/value_set.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_statistics.h"
+#include "treeout/tree/value_set.h"
 
 namespace treeout_bench {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "tree/tree_model.h"
+#include "treeout/tree/tree_model.h"
 
 namespace treeout_bench {
 

@@ -31,8 +31,6 @@
 #include "cmd/command_options.h"
 #include "cmd/documents.h"
 #include "gtest/gtest.h"
-#include "host/model_loader.h"
-#include "host/model_summary.h"
 #include "support/base_model.h"
 #include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
@@ -40,6 +38,8 @@
 #include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
+#include "treeout/loader/model_loader.h"
+#include "treeout/loader/model_summary.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 

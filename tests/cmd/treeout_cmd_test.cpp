@@ -131,7 +131,7 @@ struct BadPatch {
 };
 
 // A few rows end to end; every message of the loader is tested over
-// LoadModel in tests/host/model_loader_errors_test.cpp.
+// LoadModel in tests/loader/model_loader_errors_test.cpp.
 const BadPatch kBadPatches[] = {
     {"unknown key",
      R"([{"op": "add", "path": "/tree/root/children/1/colour", "value": 1}])",

@@ -1,5 +1,5 @@
 // Tests of the status value.
-#include "common/kn_status.h"
+#include "treeout/common/kn_status.h"
 
 #include <gtest/gtest.h>
 

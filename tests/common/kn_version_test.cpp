@@ -1,5 +1,5 @@
 // Tests of the version records.
-#include "common/kn_version.h"
+#include "treeout/common/kn_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of number text: "%.15g" in the "C" locale whatever the process
 // locale is, also while other threads switch it.
-#include "common/number_text.h"
+#include "treeout/common/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/model_loader.h"
+#include "treeout/loader/model_loader.h"
 
 namespace host {
 namespace {

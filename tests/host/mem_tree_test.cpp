@@ -1,6 +1,6 @@
 // The in-memory tree model: the defaults it answers with, the copies it
 // hands out and its handling of deep trees.
-#include "host/mem_tree.h"
+#include "treeout/host/mem_tree.h"
 
 #include <cmath>
 #include <limits>
@@ -10,9 +10,9 @@
 
 #include "gtest/gtest.h"
 #include "tests/support/tree_builders.h"
-#include "tree/n_split_rule.h"
-#include "tree/split_rule.h"
-#include "tree/tree_statistics.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_statistics.h"
 
 namespace {
 

@@ -43,6 +43,7 @@ set(root ${WORK_DIR}/root)
 treeout_run("dpkg-deb -x" COMMAND dpkg-deb -x ${deb} ${root})
 foreach(file
     usr/bin/treeout usr/lib/libtreeout.so usr/lib/libtreeout_host.a
+    usr/lib/libtreeout_loader.a usr/include/treeout/loader/model_loader.h
     usr/include/treeout/pmml_output_adapter.h
     usr/include/treeout/tree/split_rule.h usr/include/treeout/host/mem_tree.h
     usr/lib/cmake/treeout/treeoutConfig.cmake

@@ -16,23 +16,24 @@ treeout_run("installing"
   COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(file
-    bin/treeout lib/libtreeout.so lib/libtreeout_host.a
+    bin/treeout lib/libtreeout.so lib/libtreeout_host.a lib/libtreeout_loader.a
     lib/cmake/treeout/treeoutConfig.cmake lib/pkgconfig/treeout.pc
     lib/pkgconfig/treeout-host.pc
     include/treeout/xml_output_adapter.h include/treeout/common/export.h
     include/treeout/pmml_output_adapter.h include/treeout/tree/split_rule.h
     include/treeout/tree/node_iterator.h
-    include/treeout/metadata/model_metadata.h include/treeout/host/mem_tree.h)
+    include/treeout/metadata/model_metadata.h include/treeout/host/mem_tree.h
+    include/treeout/loader/model_loader.h)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 foreach(internal
-    include/tree include/common include/host include/treeout/treeout
+    include/tree include/common include/host include/loader include/treeout/treeout
     include/treeout/xmlu include/treeout/xml include/treeout/shared
     include/treeout/pmml include/treeout/statxml
     include/treeout/pmml_output_adapter_imp.h
-    include/treeout/host/cart_importance.h)
+    include/treeout/host/cart_importance.h include/treeout/loader/json_reader.h)
   if(EXISTS ${prefix}/${internal})
     message(FATAL_ERROR "installed, but not public: ${internal}")
   endif()

@@ -1,5 +1,5 @@
 // Tests of the encoders: decoding, missing values and the map encoder.
-#include "metadata/encoder.h"
+#include "treeout/metadata/encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the encoding sets and of the owning list of them.
-#include "metadata/encoding_sets.h"
+#include "treeout/metadata/encoding_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "metadata/encoding_set.h"
+#include "treeout/metadata/encoding_set.h"
 
 namespace mdt_800 {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the model metadata getters.
-#include "metadata/model_metadata.h"
+#include "treeout/metadata/model_metadata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of a model field: defaults, value labels and deep copies.
-#include "metadata/variable.h"
+#include "treeout/metadata/variable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the metadata value: conversions, equality and the text form.
-#include "metadata/variant.h"
+#include "treeout/metadata/variant.h"
 
 #include <gtest/gtest.h>
 

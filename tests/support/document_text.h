@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "metadata/model_metadata.h"
-#include "tree/tree_model.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/tree/tree_model.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace treeout_test {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tree/tree_model.h"
+#include "treeout/tree/tree_model.h"
 
 namespace treeout_test {
 

@@ -15,15 +15,15 @@
 #include <string_view>
 #include <utility>
 
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
-#include "tree/core_settings.h"
-#include "tree/n_split_rule.h"
-#include "tree/o_split_rule.h"
-#include "tree/variable_settings.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/tree/cart_settings.h"
+#include "treeout/tree/chaid_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace treeout_synthetic {
 

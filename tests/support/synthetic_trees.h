@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/mem_tree.h"
-#include "metadata/model_metadata.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/model_metadata.h"
 
 namespace treeout_synthetic {
 

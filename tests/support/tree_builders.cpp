@@ -1,13 +1,13 @@
 // Helpers for hand-made trees.
 #include "tests/support/tree_builders.h"
 
-#include "host/settings_factory.h"
-#include "metadata/encoding_set.h"
-#include "metadata/value.h"
-#include "metadata/variant.h"
-#include "tree/core_settings.h"
-#include "tree/n_split_rule.h"
-#include "tree/variable_settings.h"
+#include "treeout/host/settings_factory.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/value.h"
+#include "treeout/metadata/variant.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace treeout_test {
 

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "host/mem_tree.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/enums.h"
-#include "metadata/variable.h"
-#include "tree/alg_settings.h"
-#include "tree/core_settings.h"
-#include "tree/o_split_rule.h"
-#include "tree/split_rule.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/enums.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace treeout_test {
 

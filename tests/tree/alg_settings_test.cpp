@@ -1,7 +1,7 @@
 // Tests of the common settings part: SetSettings (default-choice carry-over,
 // the bounded-count limit, held parts), the count setters, and the code and
 // deep clone of every settings class.
-#include "tree/alg_settings.h"
+#include "treeout/tree/alg_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "tests/support/tree_builders.h"
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
-#include "tree/core_settings.h"
-#include "tree/other_settings.h"
-#include "tree/quest_settings.h"
-#include "tree/stop_rule.h"
-#include "tree/validation_spec.h"
-#include "tree/variable_settings.h"
+#include "treeout/tree/cart_settings.h"
+#include "treeout/tree/chaid_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/other_settings.h"
+#include "treeout/tree/quest_settings.h"
+#include "treeout/tree/stop_rule.h"
+#include "treeout/tree/validation_spec.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace tree_800 {
 namespace {

@@ -1,13 +1,13 @@
 // Tests of the C&RT settings of code 1: owned priors and costs that travel
 // with clones and Assign.
-#include "tree/cart_settings.h"
+#include "treeout/tree/cart_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tree/cost.h"
-#include "tree/priors.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
 
 namespace tree_800 {
 namespace {

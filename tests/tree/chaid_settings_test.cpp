@@ -1,19 +1,19 @@
 // Tests of the CHAID settings: defaults, the bounded-count limit, the
 // setters, Assign between codes 2 and 3, SetParameters and deep clones.
-#include "tree/chaid_settings.h"
+#include "treeout/tree/chaid_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "tests/support/tree_builders.h"
-#include "tree/core_settings.h"
-#include "tree/cost.h"
-#include "tree/priors.h"
-#include "tree/scores.h"
-#include "tree/stop_rule.h"
-#include "tree/validation_spec.h"
-#include "tree/variable_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
+#include "treeout/tree/scores.h"
+#include "treeout/tree/stop_rule.h"
+#include "treeout/tree/validation_spec.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace tree_800 {
 namespace {

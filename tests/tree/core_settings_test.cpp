@@ -1,13 +1,13 @@
 // Tests of the core settings: per-predictor entries, range-safe lookup and
 // deep copies.
-#include "tree/core_settings.h"
+#include "treeout/tree/core_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tree/split_rule.h"
-#include "tree/variable_settings.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace tree_800 {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the misclassification costs: setter checks, growth and shrinking,
 // unit costs and the custom flag.
-#include "tree/cost.h"
+#include "treeout/tree/cost.h"
 
 #include <gtest/gtest.h>
 

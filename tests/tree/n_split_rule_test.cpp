@@ -1,5 +1,5 @@
 // Tests of the split rules of nominal predictors.
-#include "tree/n_split_rule.h"
+#include "treeout/tree/n_split_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "tree/o_split_rule.h"
-#include "tree/value_set.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/value_set.h"
 
 namespace tree_800 {
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the prefix walk and the prefix iterator over small hand-built
 // trees.
-#include "tree/node_iterator.h"
+#include "treeout/tree/node_iterator.h"
 
 #include <gtest/gtest.h>
 

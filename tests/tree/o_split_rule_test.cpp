@@ -1,5 +1,5 @@
 // Tests of the split rules of ordered predictors.
-#include "tree/o_split_rule.h"
+#include "treeout/tree/o_split_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tree/n_split_rule.h"
-#include "tree/predictor_description.h"
-#include "tree/value_set.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/predictor_description.h"
+#include "treeout/tree/value_set.h"
 
 namespace tree_800 {
 namespace {

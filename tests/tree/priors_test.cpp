@@ -1,6 +1,6 @@
 // Tests of the priors: setter checks, modes, the derived tables and the
 // cost adjustment.
-#include "tree/priors.h"
+#include "treeout/tree/priors.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "tree/cost.h"
+#include "treeout/tree/cost.h"
 
 namespace tree_800 {
 namespace {

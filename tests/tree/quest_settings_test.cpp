@@ -1,13 +1,13 @@
 // Tests of the QUEST settings (code 4): owned priors and costs that travel
 // with clones and Assign.
-#include "tree/quest_settings.h"
+#include "treeout/tree/quest_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tree/cost.h"
-#include "tree/priors.h"
+#include "treeout/tree/cost.h"
+#include "treeout/tree/priors.h"
 
 namespace tree_800 {
 namespace {

@@ -1,12 +1,12 @@
 // Tests of the category scores.
-#include "tree/scores.h"
+#include "treeout/tree/scores.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 namespace {

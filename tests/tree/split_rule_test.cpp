@@ -1,6 +1,6 @@
 // Tests of the split rule handle and of what both kinds of rule body share:
 // statistics, flags, the auxiliary pair and equality.
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <limits>
 #include <memory>
 
-#include "tree/n_split_rule.h"
-#include "tree/o_split_rule.h"
-#include "tree/predictor_description.h"
-#include "tree/value_set.h"
+#include "treeout/tree/n_split_rule.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/predictor_description.h"
+#include "treeout/tree/value_set.h"
 
 namespace tree_800 {
 namespace {

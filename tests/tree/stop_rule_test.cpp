@@ -1,5 +1,5 @@
 // Tests of the stopping-rule values: range checks and equality.
-#include "tree/stop_rule.h"
+#include "treeout/tree/stop_rule.h"
 
 #include <gtest/gtest.h>
 

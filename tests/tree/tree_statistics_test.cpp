@@ -1,10 +1,10 @@
 // Tests of the tree statistics handle: empty answers, deep copies and
 // assignment, including from its own body.
-#include "tree/tree_statistics.h"
+#include "treeout/tree/tree_statistics.h"
 
 #include <gtest/gtest.h>
 
-#include "tree/split_rule.h"
+#include "treeout/tree/split_rule.h"
 
 namespace tree_800 {
 namespace {

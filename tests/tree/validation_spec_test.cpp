@@ -1,5 +1,5 @@
 // Tests of the validation values: setters that report refusals.
-#include "tree/validation_spec.h"
+#include "treeout/tree/validation_spec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the code lists and intervals of split branches.
-#include "tree/value_set.h"
+#include "treeout/tree/value_set.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the per-predictor settings.
-#include "tree/variable_settings.h"
+#include "treeout/tree/variable_settings.h"
 
 #include <gtest/gtest.h>
 

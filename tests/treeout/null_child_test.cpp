@@ -13,16 +13,16 @@
 
 #include "gtest/gtest.h"
 #include "host/cart_importance.h"
-#include "host/mem_tree.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/document_text.h"
 #include "tests/support/forwarding_tree.h"
 #include "tests/support/tree_builders.h"
-#include "tree/node_iterator.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml_output_adapter.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "common/transcoder.h"
 #include "gtest/gtest.h"
 #include "support/locale_support.h"
 #include "tests/support/synthetic_trees.h"
+#include "treeout/common/transcoder.h"
 #include "treeout/pmml_output_adapter.h"
 #include "treeout/xml_output_adapter.h"
 

@@ -23,9 +23,9 @@
 #include "tests/support/libxml_attribute.h"
 #include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
 #include "treeout/pmml_output_adapter.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {

@@ -27,19 +27,19 @@
 #include <string>
 #include <vector>
 
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "tree/alg_settings.h"
-#include "tree/cart_settings.h"
-#include "tree/chaid_settings.h"
-#include "tree/priors.h"
-#include "tree/quest_settings.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/predictor_importance.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/cart_settings.h"
+#include "treeout/tree/chaid_settings.h"
+#include "treeout/tree/priors.h"
+#include "treeout/tree/quest_settings.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 #include "xmlu/xml_element.h"
 
 namespace TreeOut_800 {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "xmlu/xml_element.h"
 
 namespace TreeOut_800 {

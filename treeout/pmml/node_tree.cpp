@@ -20,16 +20,16 @@
 #include <utility>
 #include <vector>
 
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "tree/node_iterator.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/node_tree_writer.h"
 #include "treeout/shared/scoped_pointer.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_storage.h"
 

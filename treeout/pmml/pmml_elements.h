@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/number_text.h"
-#include "metadata/variant.h"
+#include "treeout/common/number_text.h"
+#include "treeout/metadata/variant.h"
 #include "treeout/shared/decode_cache.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_name.h"

@@ -20,15 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/value_set.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/decode_cache.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/value_set.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_storage.h"

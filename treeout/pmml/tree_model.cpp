@@ -27,30 +27,30 @@
 //   <Extension><X-TreeModel>...</X-TreeModel></Extension>
 //   </TreeModel>
 // The node tree is streamed; everything before it is built as elements.
-#include "tree/tree_model.h"
+#include "treeout/tree/tree_model.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/kn_status.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
-#include "tree/alg_settings.h"
-#include "tree/split_rule.h"
-#include "tree/tree_statistics.h"
-#include "tree/validation_spec.h"
+#include "treeout/common/kn_status.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
 #include "treeout/pmml/pmml_elements.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
 #include "treeout/pmml/scoring_forms.h"
 #include "treeout/pmml_output_adapter.h"
-#include "treeout/pmml_output_adapter_imp.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/element_stream.h"
 #include "treeout/shared/node_tree_writer.h"
 #include "treeout/shared/scoped_pointer.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_statistics.h"
+#include "treeout/tree/validation_spec.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "common/number_chars.h"
-#include "common/number_text.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/variable.h"
+#include "treeout/common/number_text.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/variable.h"
 #include "xmlu/xml_text.h"
 
 namespace TreeOut_800 {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "common/transcoder.h"
+#include "treeout/common/transcoder.h"
 #include "treeout/shared/document_sink.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tree/node_iterator.h"
-#include "tree/tree_model.h"
 #include "treeout/shared/document_sink.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/tree_model.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_name.h"

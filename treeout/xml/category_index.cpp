@@ -9,14 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "metadata/model_metadata.h"
-#include "tree/alg_settings.h"
-#include "tree/core_settings.h"
-#include "tree/node_iterator.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/value_set.h"
-#include "tree/variable_settings.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/node_iterator.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/value_set.h"
+#include "treeout/tree/variable_settings.h"
 
 namespace TreeOut_800 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/kn_status.h"
+#include "treeout/common/kn_status.h"
 
 namespace mdt_800 {
 class ModelMetadata;

@@ -24,13 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/number_text.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
+#include "treeout/common/number_text.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/element_stream.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "common/round_trip_number_text.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/xml_output_adapter.h"
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <utility>
 
-#include "common/kn_version.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "tree/alg_settings.h"
-#include "tree/tree_model.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/document_frame.h"
+#include "treeout/tree/alg_settings.h"
+#include "treeout/tree/tree_model.h"
 #include "treeout/xml/category_index.h"
 #include "xmlu/xml_doc_type.h"
 #include "xmlu/xml_element.h"

@@ -5,7 +5,8 @@
 #if !__has_include(<treeout/tree/split_rule.h>) || \
     !__has_include(<treeout/xml_output_adapter.h>) ||  \
     !__has_include(<treeout/pmml_output_adapter.h>) || \
-    !__has_include(<treeout/host/mem_tree.h>)
+    !__has_include(<treeout/host/mem_tree.h>) ||       \
+    !__has_include(<treeout/loader/model_loader.h>)
 #error "a public header is not reachable under treeout/"
 #endif
 #if __has_include(<tree/split_rule.h>) || __has_include("tree/cost.h") || \
@@ -16,7 +17,9 @@
 #if __has_include(<treeout/xml/category_index.h>) || \
     __has_include(<treeout/xmlu/xml_element.h>) ||     \
     __has_include(<xmlu/xml_element.h>) ||             \
-    __has_include(<treeout/host/json_event_reader.h>)
+    __has_include(<treeout/loader/json_reader.h>) ||   \
+    __has_include(<loader/json_reader.h>) ||           \
+    __has_include(<treeout/pmml/pmml_output_adapter_imp.h>)
 #error "an internal header is reachable"
 #endif
 

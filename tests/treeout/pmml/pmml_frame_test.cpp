@@ -15,23 +15,23 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "common/kn_status.h"
-#include "common/transcoder.h"
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/model_metadata.h"
-#include "metadata/value.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
 #include "tests/support/locale_support.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
-#include "tree/o_split_rule.h"
+#include "treeout/common/kn_status.h"
+#include "treeout/common/transcoder.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/value.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
+#include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml_output_adapter.h"
-#include "treeout/pmml_output_adapter_imp.h"
+#include "treeout/tree/o_split_rule.h"
 
 namespace {
 

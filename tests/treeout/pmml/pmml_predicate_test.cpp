@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
-#include "tree/o_split_rule.h"
-#include "tree/split_rule.h"
-#include "tree/value_set.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/value_set.h"
 
 namespace {
 

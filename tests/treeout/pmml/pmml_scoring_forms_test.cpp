@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/document_text.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
-#include "tree/o_split_rule.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml_output_adapter.h"
+#include "treeout/tree/o_split_rule.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/document_text.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/value_set.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml_output_adapter.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/value_set.h"
 
 namespace treeout_pmml_test {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "host/mem_tree.h"
 #include "tests/support/locale_support.h"
 #include "tests/support/synthetic_trees.h"
-#include "tree/cart_settings.h"
+#include "treeout/host/mem_tree.h"
 #include "treeout/shared/document_sink.h"
+#include "treeout/tree/cart_settings.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_format.h"
 #include "xmlu/xml_output.h"

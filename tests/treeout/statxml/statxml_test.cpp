@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/tree_builders.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
 #include "treeout/pmml_output_adapter.h"
 
 namespace {

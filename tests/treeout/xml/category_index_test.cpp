@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
 #include "tests/support/forwarding_tree.h"
 #include "tests/support/tree_builders.h"
-#include "tree/o_split_rule.h"
-#include "tree/split_rule.h"
-#include "tree/tree_model.h"
-#include "tree/tree_statistics.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/tree_model.h"
+#include "treeout/tree/tree_statistics.h"
 
 namespace {
 

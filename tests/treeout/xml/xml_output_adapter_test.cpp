@@ -13,21 +13,21 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "host/mem_tree.h"
-#include "metadata/encoder.h"
-#include "metadata/encoding_set.h"
-#include "metadata/encoding_sets.h"
-#include "metadata/model_metadata.h"
-#include "metadata/variable.h"
-#include "metadata/variant.h"
 #include "tests/support/document_text.h"
 #include "tests/support/locale_support.h"
 #include "tests/support/synthetic_trees.h"
 #include "tests/support/tree_builders.h"
-#include "tree/core_settings.h"
-#include "tree/o_split_rule.h"
-#include "tree/split_rule.h"
-#include "tree/value_set.h"
+#include "treeout/host/mem_tree.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
+#include "treeout/tree/core_settings.h"
+#include "treeout/tree/o_split_rule.h"
+#include "treeout/tree/split_rule.h"
+#include "treeout/tree/value_set.h"
 
 namespace {
 

@@ -1,0 +1,731 @@
+// The pull reader of JSON text. Input sits in one buffer that always ends
+// in a NUL byte, so the scanning loops test for the end of the buffer only
+// where they meet a NUL: there the input either goes on (the buffer is
+// refilled and the token scanned again from its start) or has a NUL byte,
+// which is a fault. Positions in messages count bytes from 1, and a fault
+// is placed after the byte that shows it, the end of the input counting as
+// one byte, so that they read as the JSON library places them.
+#include "loader/json_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "loader/message_text.h"
+
+namespace host {
+
+namespace {
+
+// What a byte is inside a string.
+enum : unsigned char {
+  kPlain,      // stands for itself
+  kQuote,      // ends the string
+  kBackslash,  // starts an escape
+  kControl,    // may not stand in a string (a NUL: perhaps the buffer end)
+  kMultibyte,  // starts or continues a UTF-8 sequence
+};
+
+struct StringClasses {
+  unsigned char of[256];
+  constexpr StringClasses() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = c < 0x20 ? kControl : c >= 0x80 ? kMultibyte : kPlain;
+    }
+    of[static_cast<unsigned char>('"')] = kQuote;
+    of[static_cast<unsigned char>('\\')] = kBackslash;
+  }
+};
+constexpr StringClasses kStringClasses;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The names the library gives the control characters in its messages.
+constexpr const char* kControlNames[32] = {
+    "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+    "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+    "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+
+// The message for control character `c` in a string, e.g. "invalid
+// string: control character U+000A (LF) must be escaped to \u000A or \n".
+// The texts live as long as the process (a message points at one).
+const char* ControlMessage(unsigned char c) {
+  static const std::vector<std::string> kMessages = [] {
+    const char kShort[32] = {0, 0,   0,   0,   0, 0,   0,
+                             0, 'b', 't', 'n', 0, 'f', 'r'};
+    std::vector<std::string> messages;
+    for (int i = 0; i < 32; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%.4X", static_cast<unsigned>(i));
+      std::string text = std::string("invalid string: control character U+") +
+                         code + " (" + kControlNames[i] +
+                         ") must be escaped to \\u" + code;
+      if (kShort[i] != 0) text += std::string(" or \\") + kShort[i];
+      messages.push_back(text);
+    }
+    return messages;
+  }();
+  return kMessages[c].c_str();
+}
+
+// The value of hex digit `c`, or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The bytes that may follow lead byte `lead` in a well-formed UTF-8
+// sequence: how many, and the range of the first of them (the others are
+// 0x80 .. 0xBF). Zero for a byte that starts no sequence.
+struct Utf8Lead {
+  int continuations;
+  unsigned char low;
+  unsigned char high;
+};
+Utf8Lead LeadOf(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return {1, 0x80, 0xBF};
+  if (lead == 0xE0) return {2, 0xA0, 0xBF};
+  if (lead == 0xED) return {2, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {2, 0x80, 0xBF};
+  if (lead == 0xF0) return {3, 0x90, 0xBF};
+  if (lead >= 0xF1 && lead <= 0xF3) return {3, 0x80, 0xBF};
+  if (lead == 0xF4) return {3, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+// Whether a number whose conversion was out of range is too large (else
+// too small) for a double: its decimal magnitude from the digits before
+// the point and the exponent.
+bool Overflows(std::string_view text) {
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  long magnitude = 0;
+  while (i < text.size() && text[i] == '0') ++i;
+  while (i < text.size() && IsDigit(text[i])) {
+    ++magnitude;
+    ++i;
+  }
+  if (magnitude == 0 && i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] == '0') {
+      --magnitude;
+      ++i;
+    }
+  }
+  const std::size_t e = text.find_first_of("eE");
+  if (e != std::string_view::npos) {
+    long exponent = 0;
+    const auto [ptr, ec] =
+        std::from_chars(text.data() + e + 1 + (text[e + 1] == '+'),
+                        text.data() + text.size(), exponent);
+    // An exponent beyond a long decides alone.
+    if (ec != std::errc()) return text[e + 1] != '-';
+    magnitude += exponent;
+  }
+  return magnitude > 0;
+}
+
+}  // namespace
+
+JsonReader::JsonReader(std::size_t chunk)
+    : chunkSize_(std::max<std::size_t>(chunk, 1)), buffer_(1, '\0') {}
+
+JsonReader::JsonReader(std::string_view text, std::size_t chunk)
+    : JsonReader(chunk) {
+  memory_ = text;
+}
+
+JsonReader::JsonReader(int fd, std::size_t chunk) : JsonReader(chunk) {
+  fd_ = fd;
+}
+
+bool JsonReader::Refill() {
+  // The next chunk is read before the buffer changes, so that at the end of
+  // the input the buffer, and every position in it, stays as it was.
+  if (atEnd_) return false;
+  std::string_view chunk;
+  if (fd_ < 0) {
+    chunk = memory_.substr(0, std::min(chunkSize_, memory_.size()));
+    memory_.remove_prefix(chunk.size());
+  } else {
+    chunk_.resize(chunkSize_);
+    ssize_t n = 0;
+    do {
+      n = read(fd_, chunk_.data(), chunk_.size());
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      throw JsonError(std::string("cannot read: ") + std::strerror(errno));
+    }
+    chunk = std::string_view(chunk_.data(), static_cast<std::size_t>(n));
+  }
+  if (chunk.empty()) {
+    atEnd_ = true;
+    return false;
+  }
+  // Everything before the last token goes, but what "last read:" quotes.
+  const std::size_t keep = std::min(start_, quoteFrom_ - base_);
+  const char* const data = buffer_.data();
+  for (const char* p = data; p < data + keep; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', keep - (p - data)));
+    if (p == nullptr) break;
+    ++linesBefore_;
+    lineStartBefore_ = base_ + static_cast<std::size_t>(p - data) + 1;
+  }
+  buffer_.erase(0, keep);
+  base_ += keep;
+  size_ -= keep;
+  pos_ -= keep;
+  start_ -= keep;
+  end_ -= keep;
+  buffer_.resize(size_);
+  buffer_.append(chunk);
+  buffer_.push_back('\0');
+  size_ += chunk.size();
+  return true;
+}
+
+bool JsonReader::AtEndRefilled(std::size_t at) {
+  if (at == size_ && Refill()) return true;
+  if (at < size_) {
+    throw JsonError(Position(base_ + at + 1) +
+                    "a NUL byte, which a model file may not hold");
+  }
+  return false;
+}
+
+bool JsonReader::SkipSpace() {
+  const char* data = buffer_.data();
+  std::size_t at = pos_;
+  while (true) {
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c > ' ') break;
+    if (IsSpace(static_cast<char>(c))) {
+      ++at;
+      continue;
+    }
+    if (c != '\0') break;  // another control byte: a token's fault
+    pos_ = at;
+    if (!AtEndRefilled(at)) return false;
+    data = buffer_.data();
+    at = pos_;
+  }
+  pos_ = at;
+  return true;
+}
+
+JsonReader::Token JsonReader::Fault(const char* message, std::size_t at) {
+  error_ = message;
+  errorAt_ = at;
+  return Token::kError;
+}
+
+JsonReader::Token JsonReader::Lex() {
+  if (base_ == 0 && pos_ == 0) {
+    // A byte-order mark is skipped; a broken one is a fault.
+    static constexpr char kBom[] = "\xEF\xBB\xBF";
+    while (size_ < 3 && Refill()) {
+    }
+    if (buffer_[0] == kBom[0]) {
+      for (std::size_t i = 1; i < 3; ++i) {
+        if (i >= size_ || buffer_[i] != kBom[i]) {
+          start_ = end_ = 0;
+          return Fault("invalid BOM; must be 0xEF 0xBB 0xBF if given", i);
+        }
+      }
+      pos_ = 3;
+    }
+  }
+  if (!SkipSpace()) {
+    start_ = end_ = pos_;
+    return Token::kEnd;
+  }
+  return LexHere();
+}
+
+JsonReader::Token JsonReader::LexHere() {
+  start_ = pos_;
+  const char c = buffer_[pos_];
+  Token token = Token::kError;
+  switch (c) {
+    case '{':
+      token = Token::kBeginObject;
+      break;
+    case '}':
+      token = Token::kEndObject;
+      break;
+    case '[':
+      token = Token::kBeginArray;
+      break;
+    case ']':
+      token = Token::kEndArray;
+      break;
+    case ':':
+      token = Token::kColon;
+      break;
+    case ',':
+      token = Token::kComma;
+      break;
+    case '"':
+      return LexString();
+    case 't':
+      return LexWord("true", Token::kTrue);
+    case 'f':
+      return LexWord("false", Token::kFalse);
+    case 'n':
+      return LexWord("null", Token::kNull);
+    default:
+      if (c == '-' || IsDigit(c)) return LexNumber();
+      end_ = pos_ + 1;
+      return Fault("invalid literal", pos_);
+  }
+  pos_ = end_ = start_ + 1;
+  return token;
+}
+
+JsonReader::Token JsonReader::LexWord(std::string_view word, Token token) {
+  while (true) {
+    std::size_t i = 1;
+    while (i < word.size() && buffer_[start_ + i] == word[i]) ++i;
+    if (i == word.size()) {
+      pos_ = end_ = start_ + i;
+      return token;
+    }
+    if (buffer_[start_ + i] == '\0' && AtEndRefilled(start_ + i)) continue;
+    end_ = start_ + i;
+    return Fault("invalid literal", start_ + i);
+  }
+}
+
+JsonReader::Token JsonReader::LexString() {
+  quoteFrom_ = base_ + start_;
+  while (true) {
+    decoded_.clear();
+    bool escaped = false;
+    const char* const data = buffer_.data();
+    std::size_t at = start_ + 1;  // past the opening quote
+    std::size_t run = at;         // the start of bytes not yet decoded
+    bool refilled = false;
+    while (true) {
+      const unsigned char byte = static_cast<unsigned char>(data[at]);
+      const unsigned char kind = kStringClasses.of[byte];
+      if (kind == kPlain) {
+        ++at;
+        continue;
+      }
+      if (kind == kQuote) break;
+      if (kind == kControl) {
+        if (byte == 0 && AtEndRefilled(at)) {
+          refilled = true;
+          break;
+        }
+        if (byte == 0)
+          return Fault("invalid string: missing closing quote", at);
+        return Fault(ControlMessage(byte), at);
+      }
+      if (kind == kMultibyte) {
+        const Utf8Lead lead = LeadOf(byte);
+        if (lead.continuations == 0) {
+          return Fault("invalid string: ill-formed UTF-8 byte", at);
+        }
+        for (int i = 1; i <= lead.continuations; ++i) {
+          const auto next = static_cast<unsigned char>(data[at + i]);
+          const unsigned char low = i == 1 ? lead.low : 0x80;
+          const unsigned char high = i == 1 ? lead.high : 0xBF;
+          if (next >= low && next <= high) continue;
+          if (next == 0 && AtEndRefilled(at + i)) {
+            refilled = true;
+            break;
+          }
+          return Fault("invalid string: ill-formed UTF-8 byte", at + i);
+        }
+        if (refilled) break;
+        at += 1 + lead.continuations;
+        continue;
+      }
+      // An escape: the bytes before it are copied, then its character.
+      escaped = true;
+      decoded_.append(data + run, at - run);
+      const char e = data[at + 1];
+      std::size_t length = 2;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          decoded_ += e;
+          break;
+        case 'b':
+          decoded_ += '\b';
+          break;
+        case 'f':
+          decoded_ += '\f';
+          break;
+        case 'n':
+          decoded_ += '\n';
+          break;
+        case 'r':
+          decoded_ += '\r';
+          break;
+        case 't':
+          decoded_ += '\t';
+          break;
+        case 'u': {
+          // Four hex digits, and for a high surrogate "\u" and four more.
+          std::uint32_t code = 0;
+          for (std::size_t i = 2; i < 6; ++i) {
+            const int digit = HexValue(data[at + i]);
+            if (digit < 0) {
+              if (data[at + i] == '\0' && AtEndRefilled(at + i)) {
+                refilled = true;
+                break;
+              }
+              return Fault(
+                  "invalid string: '\\u' must be followed by 4 hex digits",
+                  at + i);
+            }
+            code = code * 16 + static_cast<std::uint32_t>(digit);
+          }
+          if (refilled) break;
+          length = 6;
+          if (code >= 0xDC00 && code <= 0xDFFF) {
+            return Fault(
+                "invalid string: surrogate U+DC00..U+DFFF must follow "
+                "U+D800..U+DBFF",
+                at + 5);
+          }
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            const char* const kLowMessage =
+                "invalid string: surrogate U+D800..U+DBFF must be followed "
+                "by U+DC00..U+DFFF";
+            std::uint32_t low = 0;
+            for (std::size_t i = 6; i < 12 && !refilled; ++i) {
+              const char d = data[at + i];
+              const bool ok = i == 6   ? d == '\\'
+                              : i == 7 ? d == 'u'
+                                       : HexValue(d) >= 0;
+              if (ok) {
+                if (i >= 8) {
+                  low = low * 16 + static_cast<std::uint32_t>(HexValue(d));
+                }
+                continue;
+              }
+              if (d == '\0' && AtEndRefilled(at + i)) {
+                refilled = true;
+                break;
+              }
+              return Fault(i < 8 ? kLowMessage
+                                 : "invalid string: '\\u' must be followed "
+                                   "by 4 hex digits",
+                           at + i);
+            }
+            if (refilled) break;
+            if (low < 0xDC00 || low > 0xDFFF)
+              return Fault(kLowMessage, at + 11);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            length = 12;
+          }
+          AppendUtf8(code, decoded_);
+          break;
+        }
+        default:
+          if (e == '\0' && AtEndRefilled(at + 1)) {
+            refilled = true;
+            break;
+          }
+          return Fault("invalid string: forbidden character after backslash",
+                       at + 1);
+      }
+      if (refilled) break;
+      at += length;
+      run = at;
+    }
+    if (refilled) continue;  // the buffer moved: scan the string again
+    if (escaped) {
+      decoded_.append(data + run, at - run);
+      string_ = decoded_;
+    } else {
+      string_ = std::string_view(data + start_ + 1, at - start_ - 1);
+    }
+    pos_ = end_ = at + 1;
+    return Token::kString;
+  }
+}
+
+JsonReader::Token JsonReader::LexNumber() {
+  quoteFrom_ = base_ + start_;
+  while (true) {
+    const char* const data = buffer_.data();
+    std::size_t at = start_;
+    // Where the scan stopped on a NUL: the buffer may end there.
+    const auto stoppedAtEnd = [&] {
+      return data[at] == '\0' && AtEndRefilled(at);
+    };
+    const bool negative = data[at] == '-';
+    if (negative) ++at;
+    if (!IsDigit(data[at])) {
+      if (stoppedAtEnd()) continue;
+      return Fault("invalid number; expected digit after '-'", at);
+    }
+    // Up to 19 digits fit an unsigned 64-bit value as they are read.
+    std::uint64_t digits = 0;
+    const std::size_t firstDigit = at;
+    if (data[at] == '0') {
+      ++at;
+    } else {
+      while (IsDigit(data[at])) {
+        digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
+        ++at;
+      }
+    }
+    const bool small = at - firstDigit <= 18;
+    bool isFloat = false;
+    if (data[at] == '.') {
+      ++at;
+      if (!IsDigit(data[at])) {
+        if (stoppedAtEnd()) continue;
+        return Fault("invalid number; expected digit after '.'", at);
+      }
+      while (IsDigit(data[at])) ++at;
+      isFloat = true;
+    }
+    if (data[at] == 'e' || data[at] == 'E') {
+      ++at;
+      const bool signed_ = data[at] == '+' || data[at] == '-';
+      if (signed_) ++at;
+      if (!IsDigit(data[at])) {
+        if (stoppedAtEnd()) continue;
+        return Fault(signed_ ? "invalid number; expected digit after exponent "
+                               "sign"
+                             : "invalid number; expected '+', '-', or digit "
+                               "after exponent",
+                     at);
+      }
+      while (IsDigit(data[at])) ++at;
+      isFloat = true;
+    }
+    if (stoppedAtEnd()) continue;  // the number may go on
+    pos_ = end_ = at;
+    numberText_ = std::string_view(data + start_, at - start_);
+    const char* const first = numberText_.data();
+    const char* const last = first + numberText_.size();
+    if (!isFloat && small) {
+      if (!negative) {
+        whole_ = digits;
+        return Token::kUnsigned;
+      }
+      integer_ = -static_cast<std::int64_t>(digits);
+      return Token::kInteger;
+    }
+    if (!isFloat) {
+      if (negative) {
+        const auto [ptr, ec] = std::from_chars(first, last, integer_);
+        if (ec == std::errc()) return Token::kInteger;
+      } else {
+        const auto [ptr, ec] = std::from_chars(first, last, whole_);
+        if (ec == std::errc()) return Token::kUnsigned;
+      }
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, real_);
+    if (ec == std::errc::result_out_of_range) {
+      // As strtod answers: infinity beyond the largest double, zero below
+      // the smallest.
+      const double magnitude = Overflows(numberText_)
+                                   ? std::numeric_limits<double>::infinity()
+                                   : 0.0;
+      real_ = negative ? -magnitude : magnitude;
+    }
+    return Token::kDouble;
+  }
+}
+
+std::string JsonReader::Position(std::size_t consumed, bool columnZero) const {
+  std::size_t line = 1 + linesBefore_;
+  std::size_t lineStart = lineStartBefore_;
+  const std::size_t inBuffer = std::min(consumed - base_, size_);
+  for (std::size_t i = 0; i < inBuffer; ++i) {
+    if (buffer_[i] == '\n') {
+      ++line;
+      lineStart = base_ + i + 1;
+    }
+  }
+  return "parse error at line " + std::to_string(line) + ", column " +
+         std::to_string(columnZero ? 0 : consumed - lineStart) + ": ";
+}
+
+void JsonReader::Unexpected(Token token, const char* context,
+                            const char* expected) {
+  static const char* const kNames[] = {"'{'",
+                                       "'}'",
+                                       "'['",
+                                       "']'",
+                                       "':'",
+                                       "','",
+                                       "string literal",
+                                       "number literal",
+                                       "number literal",
+                                       "number literal",
+                                       "true literal",
+                                       "false literal",
+                                       "null literal",
+                                       "end of input",
+                                       "<parse error>"};
+  std::string message;
+  std::size_t consumed = 0;
+  if (token == Token::kError) {
+    consumed = base_ + errorAt_ + 1;
+    // The text since the last string or number, control characters
+    // spelled out, then shortened and escaped as any quoted input.
+    std::string read;
+    const std::size_t from = quoteFrom_ - base_;
+    const std::size_t to = std::min(errorAt_ + 1, size_);
+    for (std::size_t i = from; i < to; ++i) {
+      const auto c = static_cast<unsigned char>(buffer_[i]);
+      if (c <= 0x1F) {
+        char code[9];
+        std::snprintf(code, sizeof code, "<U+%.4X>", static_cast<unsigned>(c));
+        read += code;
+      } else {
+        read += static_cast<char>(c);
+      }
+    }
+    message = std::string(error_) + "; last read: '" +
+              EscapeInput(read, Cut::kMiddle) + "'";
+  } else {
+    consumed = base_ + end_ + (token == Token::kEnd ? 1 : 0);
+    message = std::string("unexpected ") + kNames[static_cast<int>(token)];
+  }
+  if (expected != nullptr) message += std::string("; expected ") + expected;
+  // The library reads the byte after a number to see it end; when that is
+  // a line break, it puts the number's end at column 0 of its own line.
+  const bool isNumber = token == Token::kInteger || token == Token::kUnsigned ||
+                        token == Token::kDouble;
+  const bool columnZero = isNumber && buffer_[end_] == '\n';
+  throw JsonError(Position(consumed, columnZero) +
+                  "syntax error while parsing " + context + " - " + message);
+}
+
+JsonReader::Kind JsonReader::Peek() {
+  if (!peeked_) {
+    token_ = Lex();
+    peeked_ = true;
+  }
+  switch (token_) {
+    case Token::kBeginObject:
+      return Kind::kObject;
+    case Token::kBeginArray:
+      return Kind::kArray;
+    case Token::kString:
+      return Kind::kString;
+    case Token::kInteger:
+      return Kind::kInteger;
+    case Token::kUnsigned:
+      return Kind::kUnsigned;
+    case Token::kDouble:
+      if (real_ - real_ != 0) {
+        throw JsonError(Position(base_ + end_) + "number overflow parsing '" +
+                        EscapeInput(numberText_, Cut::kMiddle) + "'");
+      }
+      return Kind::kDouble;
+    case Token::kTrue:
+      return Kind::kTrue;
+    case Token::kFalse:
+      return Kind::kFalse;
+    case Token::kNull:
+      return Kind::kNull;
+    default:
+      Unexpected(token_, "value",
+                 token_ == Token::kError ? nullptr : "'[', '{', or a literal");
+  }
+}
+
+void JsonReader::Take() {
+  const Kind kind = Peek();
+  peeked_ = false;
+  if (kind == Kind::kObject) open_.push_back(Open::kFirstKey);
+  if (kind == Kind::kArray) open_.push_back(Open::kFirstEntry);
+}
+
+bool JsonReader::NextKey(std::string_view* key) {
+  // The usual text is read here; anything else is read as a token, for
+  // its message.
+  const bool first = open_.back() == Open::kFirstKey;
+  const bool more = SkipSpace();
+  const char c = more ? buffer_[pos_] : '\0';
+  if (c == '}') {
+    ++pos_;
+    open_.pop_back();
+    return false;
+  }
+  if (!first) {
+    if (c != ',') Unexpected(Lex(), "object", "'}'");
+    ++pos_;
+    if (!SkipSpace() || buffer_[pos_] != '"') {
+      Unexpected(Lex(), "object key", "string literal");
+    }
+  } else if (c != '"') {
+    Unexpected(Lex(), "object key", "string literal");
+  }
+  const Token token = LexHere();
+  if (token != Token::kString)
+    Unexpected(token, "object key", "string literal");
+  // Reading up to the colon may refill the buffer, which moves a key that
+  // stands in it as it is.
+  const bool inBuffer = string_.data() != decoded_.data();
+  const std::size_t keyAt = base_ + start_ + 1;
+  if (!SkipSpace() || buffer_[pos_] != ':') {
+    Unexpected(Lex(), "object separator", "':'");
+  }
+  ++pos_;
+  if (inBuffer) string_ = {buffer_.data() + (keyAt - base_), string_.size()};
+  open_.back() = Open::kNextKey;
+  *key = string_;
+  return true;
+}
+
+bool JsonReader::NextEntry() {
+  const Open state = open_.back();
+  open_.back() = Open::kNextEntry;
+  const bool more = SkipSpace();
+  const char c = more ? buffer_[pos_] : '\0';
+  if (c == ']') {
+    ++pos_;
+    open_.pop_back();
+    return false;
+  }
+  if (state == Open::kFirstEntry) return true;  // the entry starts here
+  if (c != ',') Unexpected(Lex(), "array", "']'");
+  ++pos_;
+  return true;
+}
+
+void JsonReader::Finish() {
+  const Token token = Lex();
+  if (token != Token::kEnd) Unexpected(token, "value", "end of input");
+}
+
+}  // namespace host

@@ -1,0 +1,183 @@
+// A pull reader of JSON text for the model loader. The text is read once,
+// from memory or from a file descriptor in chunks, and handed to the caller
+// one value at a time: the caller asks what the next value is, takes it or
+// enters it, and walks objects and arrays member by member, so the reader
+// itself never recurses and never holds more than the token it is on.
+//
+// Every value form of RFC 8259 is read: all escapes (surrogate pairs
+// joined), UTF-8 checked byte by byte, integers as 64-bit integers where
+// they fit and doubles otherwise. A fault of the text is thrown as a
+// JsonError whose message names the line and column and reads as the JSON
+// library's messages do ("parse error at line 3, column 3: syntax error
+// while parsing object key - ..."), quoting at most about 80 characters. A
+// NUL byte anywhere is a fault.
+#ifndef TREEOUT_LOADER_JSON_READER_H_
+#define TREEOUT_LOADER_JSON_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A fault of the text, or of reading it. what() is one line without the
+// source's name, e.g. "parse error at line 2, column 7: ..." or
+// "cannot read: Is a directory".
+class JsonError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class JsonReader {
+ public:
+  // What the next value is.
+  enum class Kind : unsigned char {
+    kNull,
+    kFalse,
+    kTrue,
+    kInteger,   // a negative integer that fits an int64_t: integer()
+    kUnsigned,  // a non-negative integer that fits a uint64_t: whole()
+    kDouble,    // any other number: real(), always finite
+    kString,    // string()
+    kArray,
+    kObject,
+  };
+
+  // The bytes read into the buffer at a time: enough that system calls
+  // cost nothing measurable, small beside a loaded model.
+  static constexpr std::size_t kChunk = std::size_t{64} << 10;
+
+  // Reads `text`, which is borrowed and must outlive the reader, `chunk`
+  // bytes at a time. A leading byte-order mark is skipped.
+  explicit JsonReader(std::string_view text, std::size_t chunk = kChunk);
+  // Reads the open descriptor `fd` to its end; the caller closes it.
+  explicit JsonReader(int fd, std::size_t chunk = kChunk);
+  JsonReader(const JsonReader&) = delete;
+  JsonReader& operator=(const JsonReader&) = delete;
+
+  // The kind of the next value: the value of the document, of the key just
+  // read, or of the entry NextEntry() announced. Reads its first token (a
+  // whole string or number) but does not move past it, so asking again
+  // gives the same answer. Throws JsonError where no value can start.
+  Kind Peek();
+  // Moves past the value Peek() saw: a scalar is done with; an object or
+  // array is entered, to be walked with NextKey() or NextEntry().
+  void Take();
+
+  // The value Peek() saw, valid until the reader moves on: the decoded text
+  // of a string, the text of a number as the file spells it, a number's
+  // value.
+  std::string_view string() const { return string_; }
+  std::string_view numberText() const { return numberText_; }
+  std::int64_t integer() const { return integer_; }
+  std::uint64_t whole() const { return whole_; }
+  double real() const { return real_; }
+
+  // In an entered object: reads the next key and its colon into `key` (the
+  // decoded text, valid until the reader moves on) and returns true, or
+  // returns false at the object's end, which it leaves.
+  bool NextKey(std::string_view* key);
+  // In an entered array: returns true when another entry follows, or false
+  // at the array's end, which it leaves.
+  bool NextEntry();
+  // After the document's value: throws JsonError unless only white space
+  // follows.
+  void Finish();
+
+ private:
+  enum class Token : unsigned char {
+    kBeginObject,
+    kEndObject,
+    kBeginArray,
+    kEndArray,
+    kColon,
+    kComma,
+    kString,
+    kInteger,
+    kUnsigned,
+    kDouble,
+    kTrue,
+    kFalse,
+    kNull,
+    kEnd,
+    kError,  // a fault inside a token: error_ says which
+  };
+  // What an open container expects next.
+  enum class Open : unsigned char {
+    kFirstKey,
+    kNextKey,
+    kFirstEntry,
+    kNextEntry,
+  };
+  explicit JsonReader(std::size_t chunk);
+  // Reads the next token; `end_` is where it ends.
+  Token Lex();
+  // Reads the token that starts at pos_, which is not white space.
+  Token LexHere();
+  Token LexString();
+  Token LexNumber();
+  Token LexWord(std::string_view word, Token token);
+  // Sets the fault of a token: `message`, found on reading the byte at
+  // `at` (the end of the buffer for the end of the input).
+  Token Fault(const char* message, std::size_t at);
+
+  // Skips white space; false at the end of the input.
+  bool SkipSpace();
+  // Brings more input into the buffer, keeping what a message may still
+  // quote. False at the end of the input.
+  bool Refill();
+  // True when `at`, where a scan stopped at a NUL, is the end of the
+  // buffer and more input came in; throws JsonError for a NUL byte of the
+  // text.
+  bool AtEndRefilled(std::size_t at);
+
+  // Throws the fault of the last token, or its being unexpected, read in
+  // `context` ("value", "object key", ...), where `expected` (null for
+  // none) was due.
+  [[noreturn]] void Unexpected(Token token, const char* context,
+                               const char* expected);
+  // "parse error at line L, column C: " for the position after `consumed`
+  // bytes of the input (one beyond its end for the end itself); with
+  // `columnZero`, C is 0.
+  std::string Position(std::size_t consumed, bool columnZero = false) const;
+
+  const std::size_t chunkSize_;
+  std::string buffer_;     // input bytes from base_ on, then a NUL
+  std::size_t size_ = 0;   // bytes of input in the buffer
+  std::size_t pos_ = 0;    // the next byte to read
+  std::size_t start_ = 0;  // where the last token starts
+  std::size_t end_ = 0;    // where the last token ends
+  std::size_t base_ = 0;   // input offset of the buffer's first byte
+  // Where the text that "last read:" quotes starts (the last string or
+  // number), as an input offset.
+  std::size_t quoteFrom_ = 0;
+  // Lines of the input before the buffer, and the input offset where the
+  // line that runs into the buffer starts.
+  std::size_t linesBefore_ = 0;
+  std::size_t lineStartBefore_ = 0;
+
+  std::string_view memory_;  // input not yet copied, when reading memory
+  int fd_ = -1;              // the descriptor, when reading one
+  std::string chunk_;        // what one read from the descriptor gives
+  bool atEnd_ = false;       // no more input
+
+  std::vector<Open> open_;  // open containers, innermost last
+  bool peeked_ = false;     // `token_` is the value Peek() saw
+  Token token_ = Token::kEnd;
+  const char* error_ = "";  // the fault of a kError token
+  std::size_t errorAt_ = 0;
+
+  std::string_view string_;
+  std::string decoded_;  // a string's text when it holds escapes
+  std::string_view numberText_;
+  std::int64_t integer_ = 0;
+  std::uint64_t whole_ = 0;
+  double real_ = 0;
+};
+
+}  // namespace host
+
+#endif  // TREEOUT_LOADER_JSON_READER_H_

@@ -1,0 +1,613 @@
+// The checks of the fields against what the PMML document writes of them.
+// The values a field declares are gathered as the writers show them: the
+// values its decode table decodes each code to, the first of which stands
+// for the code in scores and splits; the values it lists; its user-missing
+// values. Categories are checked over all the field declares, not only over
+// what one tree uses, since the documents of other trees and the declared
+// categories scoring form list them all.
+#include "loader/model_field_checks.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <typeinfo>
+#include <unordered_map>
+#include <utility>
+
+#include "loader/message_text.h"
+#include "treeout/common/number_text.h"
+#include "treeout/metadata/encoder.h"
+#include "treeout/metadata/encoding_set.h"
+#include "treeout/metadata/encoding_sets.h"
+#include "treeout/metadata/enums.h"
+#include "treeout/metadata/model_metadata.h"
+#include "treeout/metadata/value.h"
+#include "treeout/metadata/variable.h"
+#include "treeout/metadata/variant.h"
+#include "treeout/pmml_output_adapter.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves past a run of digits at the start of `text`; their count.
+std::size_t TakeDigits(std::string_view& text) {
+  std::size_t n = 0;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  text.remove_prefix(n);
+  return n;
+}
+
+bool TakeSign(std::string_view& text) {
+  if (text.empty() || (text[0] != '+' && text[0] != '-')) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+bool TakeChar(std::string_view& text, char c) {
+  if (text.empty() || text[0] != c) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+bool IsIntegerText(std::string_view text) {
+  TakeSign(text);
+  return TakeDigits(text) > 0 && text.empty();
+}
+
+bool IsDoubleText(std::string_view text) {
+  if (text == "NaN" || text == "INF" || text == "-INF") return true;
+  TakeSign(text);
+  std::size_t digits = TakeDigits(text);
+  if (TakeChar(text, '.')) digits += TakeDigits(text);
+  if (digits == 0) return false;
+  if (TakeChar(text, 'e') || TakeChar(text, 'E')) {
+    TakeSign(text);
+    if (TakeDigits(text) == 0) return false;
+  }
+  return text.empty();
+}
+
+// Two digits from `low` to `high`.
+bool TakeTwoDigits(std::string_view& text, int low, int high) {
+  if (text.size() < 2 || !IsDigit(text[0]) || !IsDigit(text[1])) return false;
+  const int value = (text[0] - '0') * 10 + (text[1] - '0');
+  text.remove_prefix(2);
+  return value >= low && value <= high;
+}
+
+bool IsDateText(std::string_view text) {
+  TakeChar(text, '-');
+  if (TakeDigits(text) < 4 || !TakeChar(text, '-') ||
+      !TakeTwoDigits(text, 1, 12) || !TakeChar(text, '-') ||
+      !TakeTwoDigits(text, 1, 31)) {
+    return false;
+  }
+  if (text.empty() || text == "Z") return true;
+  return TakeSign(text) && TakeTwoDigits(text, 0, 14) && TakeChar(text, ':') &&
+         TakeTwoDigits(text, 0, 59) && text.empty();
+}
+
+bool IsNumericType(std::string_view dataType) { return dataType != "string"; }
+
+// Why a field has its dataType, for the texts.
+std::string DataTypeReason(const mdt_800::Variable& field) {
+  const int storage = field.GetStorageType();
+  if (storage != global_800::kNumeric && storage != global_800::kString) {
+    return "from its storage " + std::to_string(storage);
+  }
+  if (field.IsDate()) return "from isDate";
+  if (field.IsStandardDate()) return "from isStandardDate";
+  if (field.IsStandardTime()) return "from isStandardTime";
+  if (field.IsStandardTimeStamp()) return "from isStandardTimeStamp";
+  if (std::string_view(PmmlDataType(field)) == "integer") {
+    return "from isInteger";
+  }
+  return "from its numeric storage";
+}
+
+}  // namespace
+
+std::string ExactNumberText(double value) {
+  if (!std::isfinite(value)) return KnTree_800::NumberToText(value);
+  char text[400];
+  // Whole numbers in full, others in as few digits as tell them apart.
+  const bool whole = std::trunc(value) == value && std::fabs(value) < 1e17;
+  const auto result = whole ? std::to_chars(text, text + sizeof text, value,
+                                            std::chars_format::fixed)
+                            : std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+namespace {
+
+// A value as the texts quote it: a text between quotes, a number as the
+// file would give it.
+std::string QuoteValue(const mdt_800::Variant& value) {
+  if (value.GetType() == mdt_800::Variant::kText) {
+    return QuoteJsonString(value.ToString());
+  }
+  if (value.GetType() != mdt_800::Variant::kDouble ||
+      !std::isfinite(value.ToDouble())) {
+    return value.ToString();
+  }
+  return ExactNumberText(value.ToDouble());
+}
+
+// The text that stands for a code in scores and splits: that of the first
+// item of the first set it decodes to (an interval by its right end).
+std::string FirstText(const mdt_800::EncodingSets& sets) {
+  const std::vector<mdt_800::EncodingSet*>& list = sets.GetEncodingSetList();
+  if (list.empty()) return std::string();
+  // Number texts are ASCII, which WrittenText leaves as they are.
+  return WrittenText(mdt_800::FirstValueText(*list.front(), [](double value) {
+    return KnTree_800::NumberToText(value);
+  }));
+}
+
+// The name of a part of a field, as the texts refer to it.
+std::string PartName(FieldPart part, std::size_t index) {
+  switch (part) {
+    case FieldPart::kDecode:
+      return "decode[" + std::to_string(index) + "]";
+    case FieldPart::kValues:
+      return "values[" + std::to_string(index) + "]";
+    case FieldPart::kMissing:
+      return "missing[" + std::to_string(index) + "]";
+    case FieldPart::kLevel:
+      return "level";
+    default:
+      return "the field";
+  }
+}
+
+// One value a field declares, with where it is and how it is written.
+struct Declared {
+  FieldPart part;
+  std::size_t index;
+  mdt_800::Variant value;
+  std::string text;
+};
+
+// The first finding of one kind and how many there were.
+class Tally {
+ public:
+  // Notes a finding; `make` gives its text, asked for the first only.
+  template <typename Make>
+  void Note(FieldPart part, std::size_t index, Make make) {
+    if (count_++ == 0) first_ = FieldFinding{part, index, make()};
+  }
+  // Appends the first finding, telling how many there were when there were
+  // several: "(3 `plural`)".
+  void AppendTo(std::vector<FieldFinding>& findings, const char* plural) {
+    if (count_ == 0) return;
+    if (count_ > 1) {
+      first_.text += " (" + std::to_string(count_) + " " + plural + ")";
+    }
+    findings.push_back(std::move(first_));
+  }
+
+ private:
+  std::size_t count_ = 0;
+  FieldFinding first_{};
+};
+
+bool IsCategorical(const mdt_800::Variable& field) {
+  const int level = field.GetMeasurementLevel();
+  return level == global_800::kNominal || level == global_800::kOrdinal;
+}
+
+bool HasCodeValues(const mdt_800::Encoder* encoder) {
+  return encoder == nullptr ||
+         dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr;
+}
+
+// Everything CheckField reads of one field.
+struct FieldValues {
+  // The category values: decoded values, entry by entry, then "values".
+  std::vector<Declared> valid;
+  // The first text of each decode entry that is read (the first of its
+  // code), when it has one.
+  std::vector<std::pair<std::size_t, std::string>> firstTexts;
+  // The codes of a target whose codes are its values, as number text.
+  std::vector<std::string> codeTexts;
+  std::vector<Declared> missing;
+};
+
+FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
+                         const FieldLayout& layout, int targetCategories) {
+  FieldValues values;
+  const mdt_800::Encoder* encoder = field.GetEncoding();
+  if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
+    // Only the first entry of a code is ever decoded; NaN matches none.
+    std::set<double> seen;
+    for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
+      const double code = layout.decodeCodes[j];
+      if (std::isnan(code) || !seen.insert(code).second) continue;
+      // The sets belong to the decoded value, which must outlive the walk.
+      const mdt_800::EncodingSets decoded = encoder->Decode(code);
+      for (mdt_800::Variant& value : decoded.GetAllValues()) {
+        if (value.IsEmpty()) continue;
+        std::string text = WrittenValue(value);
+        values.valid.push_back(
+            Declared{FieldPart::kDecode, j, std::move(value), std::move(text)});
+      }
+      std::string first = FirstText(decoded);
+      if (!first.empty()) values.firstTexts.emplace_back(j, std::move(first));
+    }
+  }
+  if (role != FieldRole::kWeight) {
+    const std::vector<mdt_800::Value>& listed = field.ListValues();
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      const mdt_800::Variant& value = listed[k].GetValue();
+      if (value.IsEmpty()) continue;
+      values.valid.push_back(
+          Declared{FieldPart::kValues, k, value, WrittenValue(value)});
+    }
+  }
+  if (role == FieldRole::kTarget && HasCodeValues(encoder)) {
+    for (int code = 0; code < targetCategories; ++code) {
+      values.codeTexts.push_back(
+          KnTree_800::NumberToText(static_cast<double>(code)));
+    }
+  }
+  const mdt_800::MissingValues* missing =
+      encoder != nullptr ? encoder->GetMissingValues() : nullptr;
+  if (missing != nullptr) {
+    const std::vector<mdt_800::EncodingSet*>& sets =
+        missing->GetEncodingSets().GetEncodingSetList();
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      if (typeid(*sets[k]) == typeid(mdt_800::Interval)) continue;
+      for (const mdt_800::EncodingItem& item : sets[k]->GetItems()) {
+        const mdt_800::Variant& value = item.GetValue();
+        if (value.IsEmpty()) continue;
+        values.missing.push_back(
+            Declared{FieldPart::kMissing, k, value, WrittenValue(value)});
+      }
+    }
+  }
+  return values;
+}
+
+void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
+               std::vector<FieldFinding>& findings) {
+  const std::string dataType = PmmlDataType(field);
+  if (!IsNumericType(dataType)) return;
+  const std::string type = "the field's PMML dataType \"" + dataType + "\" (" +
+                           DataTypeReason(field) + ")";
+  const std::string where = ", so the PMML document shows it where " +
+                            std::string(dataType == "double" ? "a number"
+                                        : dataType == "date" ? "a date"
+                                                             : "an integer") +
+                            " belongs";
+  Tally tally;
+  const auto value = [&](const Declared& d) {
+    if (FitsDataType(dataType, d.text)) return;
+    tally.Note(d.part, d.index, [&] {
+      const bool same = d.value.GetType() == mdt_800::Variant::kText ||
+                        QuoteValue(d.value) == d.text;
+      return "the value " + QuoteValue(d.value) +
+             (same ? std::string()
+                   : " is written " + QuoteJsonString(d.text) + ", which") +
+             " is not of " + type + where;
+    });
+  };
+  // In the order of the file: each decode entry's values and first text,
+  // then the listed values, then the user-missing values.
+  std::size_t next = 0;
+  for (const auto& [entry, text] : values.firstTexts) {
+    // The first text is mostly one of the entry's values, checked with it.
+    bool shown = false;
+    for (; next < values.valid.size() &&
+           values.valid[next].part == FieldPart::kDecode &&
+           values.valid[next].index <= entry;
+         ++next) {
+      value(values.valid[next]);
+      shown = shown || (values.valid[next].index == entry &&
+                        values.valid[next].text == text);
+    }
+    if (shown || FitsDataType(dataType, text)) continue;
+    tally.Note(FieldPart::kDecode, entry, [&, entry = entry, &text = text] {
+      return "the code of this entry is written " + QuoteJsonString(text) +
+             " in the PMML scores and splits, which is not of " + type;
+    });
+  }
+  for (; next < values.valid.size(); ++next) value(values.valid[next]);
+  for (const std::string& text : values.codeTexts) {
+    if (FitsDataType(dataType, text)) continue;
+    tally.Note(FieldPart::kField, 0, [&] {
+      return "category code " + text + " is written " + QuoteJsonString(text) +
+             ", which is not of " + type + where;
+    });
+  }
+  for (const Declared& d : values.missing) value(d);
+  tally.AppendTo(findings, "values of the field do not fit");
+}
+
+// The category values written alike: the DataField would list one Value
+// twice, and the target's OutputFields would repeat.
+void CheckCategoryRepeats(const FieldValues& values,
+                          std::vector<FieldFinding>& findings) {
+  Tally repeats;
+  std::set<std::size_t> repeatedEntries;
+  std::unordered_map<std::string, std::size_t> byText;
+  for (std::size_t i = 0; i < values.valid.size(); ++i) {
+    const Declared& d = values.valid[i];
+    const auto [it, fresh] = byText.emplace(d.text, i);
+    if (fresh) continue;
+    const Declared& earlier = values.valid[it->second];
+    // The declared categories form lists a listed value only when no equal
+    // value came before it.
+    const bool equal = earlier.value == d.value;
+    if (d.part == FieldPart::kValues && equal) continue;
+    if (d.part == FieldPart::kDecode) repeatedEntries.insert(d.index);
+    repeats.Note(d.part, d.index, [&] {
+      return "the value " + QuoteValue(d.value) +
+             (equal && d.value.GetType() == mdt_800::Variant::kText
+                  ? std::string(" is also")
+                  : " is written " + QuoteJsonString(d.text) + ", as") +
+             " the value of " + PartName(earlier.part, earlier.index) +
+             (equal && d.value.GetType() == mdt_800::Variant::kText
+                  ? std::string()
+                  : std::string(" is")) +
+             ", so the PMML DataField lists the Value " +
+             QuoteJsonString(d.text) + " twice";
+    });
+  }
+  repeats.AppendTo(findings, "values of the field repeat one before");
+
+  Tally codes;
+  std::unordered_map<std::string, std::size_t> byFirst;
+  for (const auto& [entry, text] : values.firstTexts) {
+    const auto [it, fresh] = byFirst.emplace(text, entry);
+    if (fresh || repeatedEntries.count(entry) != 0) continue;
+    codes.Note(
+        FieldPart::kDecode, entry, [&, earlier = it->second, &text = text] {
+          return "the code of this entry is written " + QuoteJsonString(text) +
+                 " in the PMML scores and splits, as that of decode[" +
+                 std::to_string(earlier) +
+                 "] is, so the document cannot tell the two apart";
+        });
+  }
+  codes.AppendTo(findings, "codes repeat the text of one before");
+}
+
+void CheckMissing(const FieldValues& values, bool categorical,
+                  std::vector<FieldFinding>& findings) {
+  Tally repeats;
+  std::unordered_map<std::string, std::size_t> byText;
+  for (std::size_t i = 0; i < values.missing.size(); ++i) {
+    const Declared& d = values.missing[i];
+    const auto [it, fresh] = byText.emplace(d.text, i);
+    if (fresh) continue;
+    const Declared& earlier = values.missing[it->second];
+    repeats.Note(d.part, d.index, [&] {
+      return "the user-missing value " + QuoteValue(d.value) + " is written " +
+             QuoteJsonString(d.text) + ", as one of " +
+             PartName(earlier.part, earlier.index) +
+             " is, so the PMML DataField lists that missing Value twice";
+    });
+  }
+  repeats.AppendTo(findings, "user-missing values repeat one before");
+  if (!categorical) return;
+
+  // A field's "values" may list its user-missing values too, as a list of
+  // every value it takes; only the decode table says what is a category.
+  std::unordered_map<std::string, std::string> validTexts;
+  for (const Declared& d : values.valid) {
+    if (d.part == FieldPart::kDecode) {
+      validTexts.emplace(d.text, PartName(d.part, d.index));
+    }
+  }
+  for (const std::string& text : values.codeTexts) {
+    validTexts.emplace(text, "category code " + text);
+  }
+  Tally both;
+  for (const Declared& d : values.missing) {
+    const auto it = validTexts.find(d.text);
+    if (it == validTexts.end()) continue;
+    both.Note(d.part, d.index, [&] {
+      return "the user-missing value " + QuoteValue(d.value) +
+             " is also a category value of the field (" + it->second +
+             "), so the PMML DataField lists the Value " +
+             QuoteJsonString(d.text) + " both as valid and as missing";
+    });
+  }
+  both.AppendTo(findings, "user-missing values are category values too");
+}
+
+}  // namespace
+
+std::string WrittenText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8CharLength(text, i);
+    if (length == 0) {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    const std::string_view c = text.substr(i, length);
+    i += length;
+    const auto lead = static_cast<unsigned char>(c[0]);
+    const bool control = length == 1 && lead < 0x20 && lead != '\t' &&
+                         lead != '\n' && lead != '\r';
+    if (control || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF") {
+      out += kReplacement;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string WrittenValue(const mdt_800::Variant& value) {
+  if (value.IsEmpty()) return std::string();
+  return WrittenText(value.ToString());
+}
+
+const char* PmmlDataType(const mdt_800::Variable& field) {
+  return TreeOut_800::PMMLDataType(field).c_str();
+}
+
+bool FitsDataType(std::string_view dataType, std::string_view text) {
+  if (dataType == "string") return true;
+  if (dataType == "double") return IsDoubleText(text);
+  if (dataType == "date") return IsDateText(text);
+  // "integer" and the counts of days or seconds.
+  return IsIntegerText(text);
+}
+
+bool NumberFitsDataType(std::string_view dataType, double value) {
+  if (dataType == "string") return true;
+  // Number text spells every finite double as a decimal number.
+  if (dataType == "double") return std::isfinite(value);
+  if (dataType == "date") return false;
+  // "%.15g" writes a whole number below 10^15 in digits, a larger one with
+  // an exponent.
+  return std::isfinite(value) && std::trunc(value) == value &&
+         std::fabs(value) < 1e15;
+}
+
+void CheckField(const mdt_800::Variable& field, FieldRole role,
+                const FieldLayout& layout, int targetCategories,
+                std::vector<FieldFinding>& findings) {
+  const int level = field.GetMeasurementLevel();
+  if (level < global_800::kNominal || level > global_800::kContinuous) {
+    findings.push_back(FieldFinding{
+        FieldPart::kLevel, 0,
+        "level " + std::to_string(level) +
+            " is no measurement level, so the PMML DataField has optype "
+            "\"UNKNOWN\"; the PMML document will not be valid"});
+  }
+  const FieldValues values =
+      GatherValues(field, role, layout, targetCategories);
+  CheckFits(field, values, findings);
+  const bool categorical = role != FieldRole::kWeight && IsCategorical(field);
+  if (categorical) CheckCategoryRepeats(values, findings);
+  CheckMissing(values, categorical, findings);
+}
+
+namespace {
+
+// The texts of the target's categories as its probability OutputFields
+// name them: those of the target's codes (0 up to `categories`), an ordinal
+// target's those of all codes its map encoder lists.
+std::vector<std::string> OutputCategoryTexts(const mdt_800::Variable& target,
+                                             int categories) {
+  std::vector<std::string> texts;
+  if (target.GetMeasurementLevel() == global_800::kContinuous ||
+      categories <= 0) {
+    return texts;
+  }
+  const mdt_800::Encoder* encoder = target.GetEncoding();
+  const auto addDecoded = [&](double code) {
+    const mdt_800::EncodingSets decoded = encoder->Decode(code);
+    for (const mdt_800::Variant& value : decoded.GetAllValues()) {
+      if (!value.IsEmpty()) texts.push_back(WrittenValue(value));
+    }
+  };
+  if (target.GetMeasurementLevel() == global_800::kOrdinal &&
+      encoder != nullptr) {
+    if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
+      for (const int code : map->EncodedValues()) addDecoded(code);
+    }
+    return texts;
+  }
+  for (int code = 0; code < categories; ++code) {
+    if (encoder == nullptr) {
+      texts.push_back(KnTree_800::NumberToText(static_cast<double>(code)));
+    } else {
+      addDecoded(code);
+    }
+  }
+  return texts;
+}
+
+}  // namespace
+
+void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
+                     const std::vector<std::string>& fieldPlaces,
+                     int targetCategories,
+                     std::vector<std::vector<std::string>>& nameTexts) {
+  std::vector<const mdt_800::Variable*> fields;
+  for (const mdt_800::Variable& predictor : metadata.GetPredictors()) {
+    fields.push_back(&predictor);
+  }
+  const mdt_800::Variable& target = *metadata.GetTargetVariable();
+  const std::size_t targetIndex = fields.size();
+  fields.push_back(&target);
+  for (const mdt_800::Variable* weight : {metadata.GetFrequencyWeightVariable(),
+                                          metadata.GetCaseWeightVariable()}) {
+    if (weight != nullptr) fields.push_back(weight);
+  }
+  nameTexts.assign(fields.size(), {});
+
+  std::unordered_map<std::string, std::size_t> byName;
+  std::vector<std::string> written;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string& name = fields[i]->GetName();
+    written.push_back(WrittenText(name));
+    if (name.empty()) {
+      nameTexts[i].push_back(
+          "the name is empty, so the PMML document has a DataField named \"\" "
+          "that no field of a record can match");
+      continue;
+    }
+    const auto [it, fresh] = byName.emplace(written[i], i);
+    if (fresh) continue;
+    const std::size_t earlier = it->second;
+    const bool same = fields[earlier]->GetName() == name;
+    nameTexts[i].push_back(
+        "the name " + QuoteJsonString(name) +
+        (same ? std::string(" is also")
+              : " is written " + QuoteJsonString(written[i]) + ", as") +
+        " the name of " + fieldPlaces[earlier] + (same ? "" : " is") +
+        ", so the PMML document holds two DataFields named " +
+        QuoteJsonString(written[i]));
+  }
+
+  // The target's OutputFields, in the order the Output lists them.
+  const std::string& targetName = written[targetIndex];
+  std::vector<std::pair<std::string, std::string>> outputs = {
+      {"$R-" + targetName, "the target's predicted value"}};
+  const std::vector<std::string> categories =
+      OutputCategoryTexts(target, targetCategories);
+  if (!categories.empty()) {
+    outputs.emplace_back("$RP-" + targetName,
+                         "the probability of the prediction");
+    bool named = false;
+    for (const std::string& category : categories) {
+      outputs.emplace_back("$RP-" + category, "the probability of category " +
+                                                  QuoteJsonString(category));
+      if (category == targetName && !named) {
+        named = true;
+        nameTexts[targetIndex].push_back(
+            "the target's category " + QuoteJsonString(category) +
+            " gives the OutputField " + QuoteJsonString("$RP-" + category) +
+            ", the name of the probability of the prediction too, so the "
+            "PMML Output holds two OutputFields of that name");
+      }
+    }
+  }
+  outputs.emplace_back("$RI-" + targetName, "the entity identifier");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (const auto& [name, what] : outputs) {
+      if (written[i] != name) continue;
+      nameTexts[i].push_back("the name " + QuoteJsonString(name) +
+                             " is also that of the PMML OutputField of " +
+                             what +
+                             ", so the document holds a DataField and an "
+                             "OutputField of that name");
+      break;
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,198 @@
+// The model-file loader's entry points. A model file is one JSON object
+//
+//   {"treeoutModel": 1, "metadata": {...}, "tree": {...}}
+//
+// whose keys, defaults and checks are those of docs/model-file.md. The text
+// is read once, from the first byte to the last, by a pull reader
+// (json_reader.h), and the model is built as it is read: the metadata
+// (model_loader_metadata), the tree (model_loader_tree, with the splits in
+// model_loader_splits), each checked where its fault shows. What needs the
+// whole file is done at its end: the settings, whose choices default to the
+// predictors' levels, and the warnings, which compare the tree with the
+// metadata. Places in the document are kept as a chain of small records
+// and spelled as a path ("tree.root.children[1].id") only when a message
+// needs one (model_loader_values).
+#include "treeout/loader/model_loader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "loader/json_reader.h"
+#include "loader/message_text.h"
+#include "loader/model_loader_metadata.h"
+#include "loader/model_loader_splits.h"
+#include "loader/model_loader_tree.h"
+#include "loader/model_loader_values.h"
+
+namespace host {
+
+namespace {
+
+using loader::Fail;
+using loader::Keys;
+using loader::Kind;
+using loader::LoadError;
+using loader::Members;
+using loader::Place;
+
+const Keys kKeys = {"treeoutModel", "metadata", "tree", "scoring"};
+enum { kFormat, kMetadata, kTree, kScoring };
+
+// What "treeoutModel" says is wrong with it: "" for 1.
+std::string FormatFault(JsonReader& in, const Place& place) {
+  const Kind kind = in.Peek();
+  if (kind != Kind::kInteger && kind != Kind::kUnsigned) {
+    const std::string found = kind == Kind::kDouble
+                                  ? std::string(in.numberText())
+                                  : loader::Describe(in);
+    in.Take();
+    return "must be 1, found " + found;
+  }
+  const std::string text(in.numberText());
+  try {
+    if (loader::ReadInt(in, place) == 1) return std::string();
+  } catch (const LoadError&) {
+    // Out of the int32 range: the message says so.
+    return text + " is outside the range " + std::to_string(loader::kInt32Min) +
+           " .. " + std::to_string(loader::kInt32Max);
+  }
+  return "must be 1, found " + text;
+}
+
+ScoringOptions ReadScoring(JsonReader& in, const Place& place) {
+  static const Keys kOptions = {"exactSplitValues", "declaredCategories",
+                                "unnamedCategoryAsMissing", "lastPrediction",
+                                "omitUnknownStatistics"};
+  ScoringOptions options;
+  bool* const flags[] = {&options.exactSplitValues, &options.declaredCategories,
+                         &options.unnamedCategoryAsMissing,
+                         &options.lastPrediction,
+                         &options.omitUnknownStatistics};
+  const Members members =
+      loader::ReadObject(in, place, kOptions, [&](int key, const Place& at) {
+        *flags[key] = loader::ReadBool(in, at);
+      });
+  for (int key = 0; key < static_cast<int>(kOptions.size()); ++key) {
+    if (!members.Has(key)) *flags[key] = false;
+  }
+  return options;
+}
+
+// Reads one model file.
+class ModelReader {
+ public:
+  explicit ModelReader(JsonReader& in) : in_(in) {
+    walk_.predictors = &predictors_;
+  }
+  ModelReader(const ModelReader&) = delete;
+  ModelReader& operator=(const ModelReader&) = delete;
+
+  // Reads the model into `model`, or throws a LoadError or JsonError.
+  void Read(LoadedModel& model);
+  // The fault of "treeoutModel", which stands for any other fault: a file
+  // that says it has another format is read no further. Empty when the
+  // format key is 1 or was not met.
+  const std::string& formatFault() const { return formatFault_; }
+
+ private:
+  JsonReader& in_;
+  loader::PredictorIndexes predictors_;
+  loader::Walk walk_;
+  std::vector<FieldLayout> layouts_;  // of the metadata's fields
+  std::string formatFault_;
+};
+
+void ModelReader::Read(LoadedModel& model) {
+  const Place top;
+  const Place treePlace(top, "tree");
+  std::optional<loader::TreeRead> tree;
+  const Members members =
+      loader::ReadObject(in_, top, kKeys, [&](int key, const Place& at) {
+        switch (key) {
+          case kFormat:
+            formatFault_ = FormatFault(in_, at);
+            break;
+          case kMetadata:
+            model.metadata = loader::ReadMetadata(in_, at, layouts_);
+            predictors_.SetCount(model.metadata->GetPredictors().size());
+            break;
+          case kTree:
+            // A tree given again replaces the one before, allowances too.
+            walk_ = loader::Walk();
+            walk_.predictors = &predictors_;
+            tree = loader::ReadTree(in_, at, walk_);
+            break;
+          default:
+            model.scoring = ReadScoring(in_, at);
+        }
+      });
+  in_.Finish();
+  loader::Require(members, kFormat, top, kKeys);
+  if (!formatFault_.empty()) Fail(Place(top, "treeoutModel"), formatFault_);
+  loader::Require(members, kMetadata, top, kKeys);
+  loader::Require(members, kTree, top, kKeys);
+  if (!members.Has(kScoring)) model.scoring = ScoringOptions();
+  loader::SetSettings(*tree, *model.metadata, treePlace);
+  const MemTree& built = *tree->tree;
+  loader::CheckMetadata(*model.metadata, layouts_, built,
+                        Place(top, "metadata"), model.warnings);
+  ModelChecks checks(*model.metadata, built.settings(),
+                     built.IsClassification());
+  loader::CheckNodes(*tree, *model.metadata, checks, treePlace, model.warnings);
+  model.tree = std::move(tree->tree);
+}
+
+bool Load(JsonReader& in, std::string_view source, LoadedModel* model,
+          std::string* error) {
+  ModelReader reader(in);
+  try {
+    LoadedModel loaded;
+    reader.Read(loaded);
+    *model = std::move(loaded);
+    return true;
+  } catch (const LoadError& e) {
+    *error = SourceName(source) + ": " +
+             (reader.formatFault().empty()
+                  ? std::string(e.what())
+                  : "treeoutModel: " + reader.formatFault());
+  } catch (const JsonError& e) {
+    *error = SourceName(source) + ": " + e.what();
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SourceName(std::string_view source) {
+  return source == "-" ? std::string("<stdin>")
+                       : EscapeInput(source, Cut::kMiddle);
+}
+
+bool LoadModel(std::string_view text, std::string_view source,
+               LoadedModel* model, std::string* error) {
+  JsonReader in(text);
+  return Load(in, source, model, error);
+}
+
+bool LoadModelFile(const std::string& path, LoadedModel* model,
+                   std::string* error) {
+  const bool fromStdin = path == "-";
+  const int fd = fromStdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    *error = SourceName(path) + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
+  JsonReader in(fd);
+  const bool loaded = Load(in, path, model, error);
+  if (!fromStdin) close(fd);
+  return loaded;
+}
+
+}  // namespace host

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -76,8 +77,9 @@ bool ParseInteger(std::string_view name, const std::string& value, T* number,
   return true;
 }
 
-// Adding an option is adding its row (and its field to CommandOptions).
-const OptionSpec kOptions[] = {
+// Adding an option is adding its row (and its field to CommandOptions); a
+// document option is a row of host::kScoringOptions instead.
+const OptionSpec kSettingOptions[] = {
     {"--xml", nullptr, "FILE",
      "write the Tree XML document to FILE (\"-\": stdout)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
@@ -167,31 +169,12 @@ const OptionSpec kOptions[] = {
        o->encoding = value;
        return true;
      }},
-    {"--exact-split-values", nullptr, nullptr,
-     "split values that read back exactly",
-     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
-       return o->scoring.exactSplitValues = true;
-     }},
-    {"--declared-categories", nullptr, nullptr,
-     "PMML: list every declared category",
-     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
-       return o->scoring.declaredCategories = true;
-     }},
-    {"--unnamed-category-as-missing", nullptr, nullptr,
-     "PMML: route unnamed categories as missing",
-     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
-       return o->scoring.unnamedCategoryAsMissing = true;
-     }},
-    {"--last-prediction", nullptr, nullptr,
-     "PMML: node's prediction when no child takes it",
-     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
-       return o->scoring.lastPrediction = true;
-     }},
-    {"--omit-unknown-statistics", nullptr, nullptr,
-     "PMML: leave out statistics the model lacks",
-     [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
-       return o->scoring.omitUnknownStatistics = true;
-     }},
+};
+
+// The document options come between the two tables, from their own table
+// (treeout/loader/scoring_options.h), which the model file's "scoring"
+// object reads too.
+const OptionSpec kModeOptions[] = {
     {"--check", nullptr, nullptr,
      "check the model and print a summary; write nothing",
      [](std::string_view, const std::string&, CommandOptions* o, std::string*) {
@@ -212,10 +195,21 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) {
-      return &spec;
+  for (const std::span<const OptionSpec> table :
+       {std::span<const OptionSpec>(kSettingOptions),
+        std::span<const OptionSpec>(kModeOptions)}) {
+    for (const OptionSpec& spec : table) {
+      if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) {
+        return &spec;
+      }
     }
+  }
+  return nullptr;
+}
+
+const host::ScoringOption* FindScoringOption(std::string_view name) {
+  for (const host::ScoringOption& option : host::kScoringOptions) {
+    if (name == option.flag) return &option;
   }
   return nullptr;
 }
@@ -257,6 +251,14 @@ bool ParseCommandLine(int argc, const char* const* argv,
       value = std::string(arg.substr(eq + 1));
       name = arg.substr(0, eq);
       hasValue = true;
+    }
+    if (const host::ScoringOption* scoring = FindScoringOption(name)) {
+      if (hasValue) {
+        *error = NameOf(name) + " takes no value";
+        return false;
+      }
+      options->scoring.*scoring->field = true;
+      continue;
     }
     const OptionSpec* spec = FindOption(name);
     if (spec == nullptr) {
@@ -312,7 +314,11 @@ std::string HelpText() {
     text += help;
     text += '\n';
   };
-  for (const OptionSpec& spec : kOptions) line(Label(spec), spec.help);
+  for (const OptionSpec& spec : kSettingOptions) line(Label(spec), spec.help);
+  for (const host::ScoringOption& option : host::kScoringOptions) {
+    line(option.flag, option.help);
+  }
+  for (const OptionSpec& spec : kModeOptions) line(Label(spec), spec.help);
   line("--", "end the options: the next argument is MODEL");
   text +=
       "\n"

@@ -13,39 +13,13 @@ namespace cmd {
 
 host::ScoringOptions RunScoring(const CommandOptions& options,
                                 const host::LoadedModel& model) {
-  const host::ScoringOptions& a = options.scoring;
-  const host::ScoringOptions& b = model.scoring;
-  host::ScoringOptions scoring;
-  scoring.exactSplitValues = a.exactSplitValues || b.exactSplitValues;
-  scoring.declaredCategories = a.declaredCategories || b.declaredCategories;
-  scoring.unnamedCategoryAsMissing =
-      a.unnamedCategoryAsMissing || b.unnamedCategoryAsMissing;
-  scoring.lastPrediction = a.lastPrediction || b.lastPrediction;
-  scoring.omitUnknownStatistics =
-      a.omitUnknownStatistics || b.omitUnknownStatistics;
-  return scoring;
+  return host::CombineScoring(options.scoring, model.scoring);
 }
-
-namespace {
-
-// Only options that are on call their setters.
-void ConfigureScoring(const host::ScoringOptions& scoring,
-                      TreeOut_800::PMMLOutputAdapter& adapter) {
-  if (scoring.exactSplitValues) adapter.SetExactSplitValues(true);
-  if (scoring.declaredCategories) adapter.SetDeclaredCategories(true);
-  if (scoring.unnamedCategoryAsMissing) {
-    adapter.SetUnnamedCategoryAsMissing(true);
-  }
-  if (scoring.lastPrediction) adapter.SetLastPrediction(true);
-  if (scoring.omitUnknownStatistics) adapter.SetOmitUnknownStatistics(true);
-}
-
-}  // namespace
 
 void ConfigureAdapter(const CommandOptions& options,
                       const host::LoadedModel& model,
                       TreeOut_800::PMMLOutputAdapter& adapter) {
-  ConfigureScoring(RunScoring(options, model), adapter);
+  adapter.SetDocumentOptions(RunScoring(options, model));
   if (options.applicationName) {
     adapter.SetApplicationName(*options.applicationName);
   }
@@ -65,11 +39,11 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                                           DocumentWriters& writers) {
   std::vector<OutputDocument> documents;
   if (!options.xmlFile.empty()) {
-    const bool exact = RunScoring(options, model).exactSplitValues;
+    const host::ScoringOptions scoring = RunScoring(options, model);
     documents.push_back(
-        {options.xmlFile, [&model, exact](std::ostream& out, std::string*) {
+        {options.xmlFile, [&model, scoring](std::ostream& out, std::string*) {
            TreeOut_800::XMLOutputAdapter adapter;
-           adapter.SetExactSplitValues(exact);
+           adapter.SetDocumentOptions(scoring);
            adapter.GenerateXML(out, *model.tree, model.metadata.get());
            return true;
          }});
@@ -117,7 +91,7 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
            // forms: the graph shows the predicates of the PMML document,
            // which is the same with or without the graph.
            TreeOut_800::PMMLOutputAdapter adapter;
-           ConfigureScoring(scoring, adapter);
+           adapter.SetDocumentOptions(scoring);
            std::ostringstream pmml;
            adapter.GeneratePMML(
                pmml, *model.tree, model.metadata.get(),

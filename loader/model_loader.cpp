@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,21 +67,26 @@ std::string FormatFault(JsonReader& in, const Place& place) {
   return "must be 1, found " + text;
 }
 
+// The keys of the "scoring" object, in the order of the option table: the
+// table is their one list. The array behind the list lives as long as the
+// program.
+template <std::size_t... Row>
+Keys ScoringKeys(std::index_sequence<Row...>) {
+  static const Keys keys = {kScoringOptions[Row].key...};
+  return keys;
+}
+
 ScoringOptions ReadScoring(JsonReader& in, const Place& place) {
-  static const Keys kOptions = {"exactSplitValues", "declaredCategories",
-                                "unnamedCategoryAsMissing", "lastPrediction",
-                                "omitUnknownStatistics"};
+  const Keys keys =
+      ScoringKeys(std::make_index_sequence<std::size(kScoringOptions)>());
   ScoringOptions options;
-  bool* const flags[] = {&options.exactSplitValues, &options.declaredCategories,
-                         &options.unnamedCategoryAsMissing,
-                         &options.lastPrediction,
-                         &options.omitUnknownStatistics};
   const Members members =
-      loader::ReadObject(in, place, kOptions, [&](int key, const Place& at) {
-        *flags[key] = loader::ReadBool(in, at);
+      loader::ReadObject(in, place, keys, [&](int key, const Place& at) {
+        options.*kScoringOptions[key].field = loader::ReadBool(in, at);
       });
-  for (int key = 0; key < static_cast<int>(kOptions.size()); ++key) {
-    if (!members.Has(key)) *flags[key] = false;
+  // A key given again and then null is off.
+  for (int key = 0; key < static_cast<int>(keys.size()); ++key) {
+    if (!members.Has(key)) options.*kScoringOptions[key].field = false;
   }
   return options;
 }

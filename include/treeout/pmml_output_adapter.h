@@ -9,6 +9,7 @@
 #include <string>
 
 #include "treeout/common/export.h"
+#include "treeout/document_options.h"
 #include "treeout/tree/tree_model.h"
 
 namespace KnTree_800 {
@@ -72,32 +73,10 @@ class TREEOUT_EXPORT PMMLOutputAdapter {
   // unchanged; null writes UTF-8 again. Borrowed; must outlive its use.
   void UseTranscoder(const KnTree_800::Transcoder* transcoder);
 
-  // Scoring forms beyond the standard document, so that a PMML evaluator
-  // scores records as the library that grew the tree does. Each is off by
-  // default, and a document written without them is unchanged.
-  //
-  // Cut values and interval ends in the text that reads back as the same
-  // double (up to 17 significant digits) instead of 15 digits.
-  void SetExactSplitValues(bool on);
-  // Every category a field declares (its decode table, its values) as a
-  // valid Value of its DataField, and invalidValueTreatment "asMissing" on
-  // the predictors' MiningFields: a value the document does not list is
-  // then a missing value, not an invalid record.
-  void SetDeclaredCategories(bool on);
-  // A category that no branch of a nominal split names at a node goes the
-  // way a missing value goes: the split's missing-value branch, else the
-  // surrogates, else the default child. The predicates of such a node are
-  // written as and/or conditions whose parts are never unknown.
-  void SetUnnamedCategoryAsMissing(bool on);
-  // noTrueChildStrategy "returnLastPrediction": a record that no child
-  // takes gets its node's prediction (a node without a default child thus
-  // keeps the records its splits cannot place).
-  void SetLastPrediction(bool on);
-  // Statistics the host does not have are left out: a predictor's
-  // NumericInfo when the root's GetMinMax fills nothing (or NaN), the
-  // Counts' "missingFreq" and "invalidFreq", and the risk extension when
-  // the tree has no risk.
-  void SetOmitUnknownStatistics(bool on);
+  // The document forms beyond the standard document (all off until set);
+  // see DocumentOptions. Later documents use them.
+  void SetDocumentOptions(const DocumentOptions& options);
+  DocumentOptions GetDocumentOptions() const;
 
  private:
   PMMLOutputAdapterImp* imp_;  // owned, never null

@@ -10,6 +10,7 @@
 
 #include "treeout/common/export.h"
 #include "treeout/common/kn_version.h"
+#include "treeout/document_options.h"
 
 namespace mdt_800 {
 class EncodingItem;
@@ -62,11 +63,13 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   // process ends.
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
-  // Beyond the standard document, off by default: the scale splits' values
-  // in the text that reads back as the same double (up to 17 significant
-  // digits) instead of 15 digits, as in the PMML adapter's option of the
-  // same name. A document written without it is unchanged.
-  void SetExactSplitValues(bool on) { exactSplitValues_ = on; }
+  // The document forms beyond the standard document (all off until set);
+  // the Tree XML reads exactSplitValues alone: the scale splits' values in
+  // the text that reads back as the same double. Later documents use them.
+  void SetDocumentOptions(const DocumentOptions& options) {
+    options_ = options;
+  }
+  const DocumentOptions& GetDocumentOptions() const { return options_; }
 
  private:
   // The builders, one per element of the document. They are not exported:
@@ -166,7 +169,7 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   std::vector<std::vector<double>> categoryIndex_;
   // Texts of codes decoded in the current call; null outside a call.
   DecodeCache* decodeCache_ = nullptr;  // borrowed from the call
-  bool exactSplitValues_ = false;
+  DocumentOptions options_;
 };
 
 }  // namespace TreeOut_800

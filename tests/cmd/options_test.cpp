@@ -51,18 +51,25 @@ TEST(CommandOptionsTest, FlagsAndAliases) {
   EXPECT_TRUE(options.check);
   EXPECT_TRUE(options.version);
   EXPECT_FALSE(options.scoring.exactSplitValues);
+}
 
-  CommandOptions scoring;
-  ASSERT_TRUE(Parse({"--exact-split-values", "--declared-categories",
-                     "--unnamed-category-as-missing", "--last-prediction",
-                     "--omit-unknown-statistics", "m"},
-                    &scoring, &error));
-  EXPECT_TRUE(scoring.scoring.exactSplitValues);
-  EXPECT_TRUE(scoring.scoring.declaredCategories);
-  EXPECT_TRUE(scoring.scoring.unnamedCategoryAsMissing);
-  EXPECT_TRUE(scoring.scoring.lastPrediction);
-  EXPECT_TRUE(scoring.scoring.omitUnknownStatistics);
-  EXPECT_FALSE(Parse({"--last-prediction=yes", "m"}, &scoring, &error));
+TEST(CommandOptionsTest, EachDocumentOptionOfTheTableSetsItsFieldAlone) {
+  const std::string help = cmd::HelpText();
+  for (const host::ScoringOption& row : host::kScoringOptions) {
+    CommandOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({row.flag, "m"}, &options, &error)) << error;
+    for (const host::ScoringOption& other : host::kScoringOptions) {
+      EXPECT_EQ(options.scoring.*other.field, &other == &row)
+          << row.flag << ": " << other.flag;
+    }
+    EXPECT_FALSE(
+        Parse({std::string(row.flag) + "=yes", "m"}, &options, &error));
+    EXPECT_EQ(error, std::string(row.flag) + " takes no value");
+    EXPECT_NE(help.find("\n  " + std::string(row.flag) + " "),
+              std::string::npos)
+        << row.flag;
+  }
 }
 
 TEST(CommandOptionsTest, MistakesAreNamed) {

@@ -12,6 +12,7 @@
 #include <typeinfo>
 
 #include "support/base_model.h"
+#include "treeout/loader/scoring_options.h"
 #include "treeout/metadata/encoder.h"
 #include "treeout/metadata/encoding_set.h"
 #include "treeout/tree/cart_settings.h"
@@ -641,6 +642,21 @@ TEST(ModelLoaderTest, ImportanceGivenOrAbsent) {
   ASSERT_TRUE(results[1].has_value());
   EXPECT_EQ(results[1]->predictor, 0u);
   EXPECT_EQ(results[1]->importance, 0.25);
+}
+
+TEST(ModelLoaderTest, EachScoringKeyOfTheTableSetsItsOptionAlone) {
+  for (const ScoringOption& row : kScoringOptions) {
+    Json document = BaseModel();
+    document["scoring"] = {{row.key, true}};
+    const LoadedModel model = Load(document);
+    for (const ScoringOption& other : kScoringOptions) {
+      EXPECT_EQ(model.scoring.*other.field, &other == &row)
+          << row.key << ": " << other.key;
+    }
+    // Null is as good as absent.
+    document["scoring"] = {{row.key, nullptr}};
+    EXPECT_FALSE(Load(document).scoring.*row.field) << row.key;
+  }
 }
 
 TEST(ModelLoaderTest, TreeWithoutRoot) {

@@ -100,20 +100,11 @@ void PMMLOutputAdapter::UseTranscoder(
     const KnTree_800::Transcoder* transcoder) {
   imp_->UseTranscoder(transcoder);
 }
-void PMMLOutputAdapter::SetExactSplitValues(bool on) {
-  imp_->SetExactSplitValues(on);
+void PMMLOutputAdapter::SetDocumentOptions(const DocumentOptions& options) {
+  imp_->SetDocumentOptions(options);
 }
-void PMMLOutputAdapter::SetDeclaredCategories(bool on) {
-  imp_->SetDeclaredCategories(on);
-}
-void PMMLOutputAdapter::SetUnnamedCategoryAsMissing(bool on) {
-  imp_->SetUnnamedCategoryAsMissing(on);
-}
-void PMMLOutputAdapter::SetLastPrediction(bool on) {
-  imp_->SetLastPrediction(on);
-}
-void PMMLOutputAdapter::SetOmitUnknownStatistics(bool on) {
-  imp_->SetOmitUnknownStatistics(on);
+DocumentOptions PMMLOutputAdapter::GetDocumentOptions() const {
+  return imp_->GetDocumentOptions();
 }
 
 // ---------------------------------------------------------------------------
@@ -181,20 +172,11 @@ void PMMLOutputAdapterImp::UseTranscoder(
   options_.transcoder = transcoder;
 }
 
-void PMMLOutputAdapterImp::SetExactSplitValues(bool on) {
-  options_.scoring.exactSplitValues = on;
+void PMMLOutputAdapterImp::SetDocumentOptions(const DocumentOptions& options) {
+  options_.scoring = options;
 }
-void PMMLOutputAdapterImp::SetDeclaredCategories(bool on) {
-  options_.scoring.declaredCategories = on;
-}
-void PMMLOutputAdapterImp::SetUnnamedCategoryAsMissing(bool on) {
-  options_.scoring.unnamedCategoryAsMissing = on;
-}
-void PMMLOutputAdapterImp::SetLastPrediction(bool on) {
-  options_.scoring.lastPrediction = on;
-}
-void PMMLOutputAdapterImp::SetOmitUnknownStatistics(bool on) {
-  options_.scoring.omitUnknownStatistics = on;
+DocumentOptions PMMLOutputAdapterImp::GetDocumentOptions() const {
+  return options_.scoring;
 }
 
 void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,

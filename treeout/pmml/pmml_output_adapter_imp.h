@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "treeout/common/export.h"
+#include "treeout/document_options.h"
 #include "treeout/tree/tree_model.h"
 #include "xmlu/xml_name.h"
 
@@ -87,12 +88,9 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   void SetRandomNumber(long number);
   // Borrowed; null switches transcoding off.
   void UseTranscoder(const KnTree_800::Transcoder* transcoder);
-  // The scoring forms, as PMMLOutputAdapter's setters of the same names.
-  void SetExactSplitValues(bool on);
-  void SetDeclaredCategories(bool on);
-  void SetUnnamedCategoryAsMissing(bool on);
-  void SetLastPrediction(bool on);
-  void SetOmitUnknownStatistics(bool on);
+  // The document forms, as PMMLOutputAdapter's.
+  void SetDocumentOptions(const DocumentOptions& options);
+  DocumentOptions GetDocumentOptions() const;
 
  private:
   using XMLElement = xmlu_800::XMLElement;
@@ -315,15 +313,6 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // Whether the predictor of `rule` is a field of the metadata.
   TREEOUT_HIDDEN bool NamesPredictor(const tree_800::SplitRule& rule) const;
 
-  // Options of the scoring forms, all off by default.
-  struct ScoringForms {
-    bool exactSplitValues = false;
-    bool declaredCategories = false;
-    bool unnamedCategoryAsMissing = false;
-    bool lastPrediction = false;
-    bool omitUnknownStatistics = false;
-  };
-
   // What the setters set. Every option lives here, so that copying the
   // adapter takes each one without a list of its own.
   struct Options {
@@ -335,7 +324,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
     std::string applicationName;
     std::string copyright;
     bool copyrightSet = false;
-    ScoringForms scoring;
+    DocumentOptions scoring;
   };
 
   const tree_800::TreeAlgorithmBase* tree_ = nullptr;  // borrowed

@@ -1,8 +1,8 @@
 // Streams the node tree of a document: each node's own element is built,
 // written and given up before its children are, along the prefix walk
-// (treeout/tree/node_iterator.h), so memory and call depth stay small however large
-// or deep the tree is. The elements of a node are made in one storage that
-// is emptied after every node and so serves the whole tree from the memory
+// (treeout/tree/node_iterator.h), so memory and call depth stay small however
+// large or deep the tree is. The elements of a node are made in one storage
+// that is emptied after every node and so serves the whole tree from the memory
 // it keeps. The Tree XML and PMML writers share it; each supplies how one
 // node's element is built.
 #ifndef TREEOUT_TREEOUT_SHARED_NODE_TREE_WRITER_H_

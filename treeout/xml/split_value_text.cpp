@@ -43,7 +43,7 @@ std::string ExactFirstText(const mdt_800::EncodingSet& first) {
 std::string XMLOutputAdapter::SplitValueText(const mdt_800::Variable& variable,
                                              double value,
                                              const char* numberFormat) const {
-  if (!exactSplitValues_) {
+  if (!options_.exactSplitValues) {
     return std::string(DecodeFirstValue(variable, value, numberFormat).text);
   }
   // Not kept in the decode cache, which holds the standard texts.

@@ -75,7 +75,7 @@ XMLOutputAdapter& XMLOutputAdapter::operator=(const XMLOutputAdapter& other) {
   tree_ = other.tree_;
   metadata_ = other.metadata_;
   categoryIndex_ = other.categoryIndex_;
-  exactSplitValues_ = other.exactSplitValues_;
+  options_ = other.options_;
   return *this;
 }
 

@@ -16,8 +16,8 @@ namespace host {
 
 // A loaded model: the tree and the metadata of its fields, both owned here
 // and null until a load succeeds, and the warnings the model gave (see
-// treeout/loader/model_warnings.h; FormatWarnings reports them), and the scoring
-// options the file asks for.
+// treeout/loader/model_warnings.h; FormatWarnings reports them), and the
+// scoring options the file asks for.
 struct LoadedModel {
   std::unique_ptr<mdt_800::ModelMetadata> metadata;
   std::unique_ptr<MemTree> tree;

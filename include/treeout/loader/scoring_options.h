@@ -1,27 +1,50 @@
-// Scoring options a model file may ask for (its optional "scoring" object):
-// document forms beyond the default ones that make a PMML evaluator score
-// records as the library that grew the tree does. Every option is off by
-// default, and a document written without them is unchanged.
+// The document options a model file may ask for in its "scoring" object and
+// the command line with a flag of its own: one table whose row is the one
+// place that names an option outside the library. Each row gives the
+// model-file key, the command-line flag, its --help line and the field of
+// TreeOut_800::DocumentOptions it sets. Every option is off by default, and
+// a document written without them is unchanged.
 #ifndef TREEOUT_LOADER_SCORING_OPTIONS_H_
 #define TREEOUT_LOADER_SCORING_OPTIONS_H_
 
+#include "treeout/document_options.h"
+
 namespace host {
 
-struct ScoringOptions {
-  // Split values and interval ends as the shortest text that reads back as
-  // the same double, in every document.
-  bool exactSplitValues = false;
-  // Every category a field declares in its DataField, and predictors whose
-  // unlisted values are treated as missing.
-  bool declaredCategories = false;
-  // A category that no branch of a split names goes the way a missing
-  // value goes.
-  bool unnamedCategoryAsMissing = false;
-  // A record that no child takes gets its node's prediction.
-  bool lastPrediction = false;
-  // Statistics the host does not have are left out.
-  bool omitUnknownStatistics = false;
+using ScoringOptions = TreeOut_800::DocumentOptions;
+
+struct ScoringOption {
+  const char* key;   // the member of a model file's "scoring" object
+  const char* flag;  // the command-line option that turns it on
+  const char* help;  // its line in the command's --help
+  bool ScoringOptions::*field;
 };
+
+inline constexpr ScoringOption kScoringOptions[] = {
+    {"exactSplitValues", "--exact-split-values",
+     "split values that read back exactly", &ScoringOptions::exactSplitValues},
+    {"declaredCategories", "--declared-categories",
+     "PMML: list every declared category", &ScoringOptions::declaredCategories},
+    {"unnamedCategoryAsMissing", "--unnamed-category-as-missing",
+     "PMML: route unnamed categories as missing",
+     &ScoringOptions::unnamedCategoryAsMissing},
+    {"lastPrediction", "--last-prediction",
+     "PMML: node's prediction when no child takes it",
+     &ScoringOptions::lastPrediction},
+    {"omitUnknownStatistics", "--omit-unknown-statistics",
+     "PMML: leave out statistics the model lacks",
+     &ScoringOptions::omitUnknownStatistics},
+};
+
+// Every option that `a` or `b` turns on.
+inline ScoringOptions CombineScoring(const ScoringOptions& a,
+                                     const ScoringOptions& b) {
+  ScoringOptions both;
+  for (const ScoringOption& option : kScoringOptions) {
+    both.*option.field = a.*option.field || b.*option.field;
+  }
+  return both;
+}
 
 }  // namespace host
 

@@ -56,9 +56,9 @@ class TREEOUT_EXPORT RegInfo {
 //
 // A null child is skipped: it is no node of the tree, so no writer writes
 // it, no count counts it, no statistic reads it and no walk enters it (the
-// prefix walk of treeout/tree/node_iterator.h, which every walk uses, passes over
-// it). Its branch leads nowhere, as a branch beyond the child count does. A
-// node whose child count is 1 or more stays an inner node even when every
+// prefix walk of treeout/tree/node_iterator.h, which every walk uses, passes
+// over it). Its branch leads nowhere, as a branch beyond the child count does.
+// A node whose child count is 1 or more stays an inner node even when every
 // child is null.
 class TREEOUT_EXPORT Node {
  public:

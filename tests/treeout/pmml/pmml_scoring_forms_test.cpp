@@ -63,26 +63,31 @@ std::unique_ptr<host::MemTree> ColourTree(
   return tree;
 }
 
-std::string PmmlWith(void (TreeOut_800::PMMLOutputAdapter::*set)(bool),
-                     const host::MemTree& tree,
+using Option = bool TreeOut_800::DocumentOptions::*;
+
+std::string PmmlWith(Option option, const host::MemTree& tree,
                      const mdt_800::ModelMetadata& metadata) {
+  TreeOut_800::DocumentOptions options;
+  options.*option = true;
   TreeOut_800::PMMLOutputAdapter adapter;
-  (adapter.*set)(true);
+  adapter.SetDocumentOptions(options);
   return GeneratePmml(adapter, tree, &metadata);
 }
 
 TEST(PMMLScoringFormsTest, OptionsSetOffWriteTheStandardDocument) {
   const auto metadata = Metadata();
   const auto tree = ColourTree(0);
-  TreeOut_800::PMMLOutputAdapter adapter;
-  for (auto set : {&TreeOut_800::PMMLOutputAdapter::SetExactSplitValues,
-                   &TreeOut_800::PMMLOutputAdapter::SetDeclaredCategories,
-                   &TreeOut_800::PMMLOutputAdapter::SetUnnamedCategoryAsMissing,
-                   &TreeOut_800::PMMLOutputAdapter::SetLastPrediction,
-                   &TreeOut_800::PMMLOutputAdapter::SetOmitUnknownStatistics}) {
-    (adapter.*set)(true);
-    (adapter.*set)(false);
+  TreeOut_800::DocumentOptions every;
+  for (Option option : {&TreeOut_800::DocumentOptions::exactSplitValues,
+                        &TreeOut_800::DocumentOptions::declaredCategories,
+                        &TreeOut_800::DocumentOptions::unnamedCategoryAsMissing,
+                        &TreeOut_800::DocumentOptions::lastPrediction,
+                        &TreeOut_800::DocumentOptions::omitUnknownStatistics}) {
+    every.*option = true;
   }
+  TreeOut_800::PMMLOutputAdapter adapter;
+  adapter.SetDocumentOptions(every);
+  adapter.SetDocumentOptions(TreeOut_800::DocumentOptions());
   EXPECT_EQ(GeneratePmml(adapter, *tree, metadata.get()),
             GeneratePmml(*tree, metadata.get()));
 }
@@ -93,14 +98,16 @@ TEST(PMMLScoringFormsTest, ExactSplitValuesReadBackAsTheSameDouble) {
   const std::string standard = GeneratePmml(*tree, metadata.get());
   EXPECT_NE(standard.find("value=\"16.7950000762939\""), std::string::npos);
   const std::string exact = PmmlWith(
-      &TreeOut_800::PMMLOutputAdapter::SetExactSplitValues, *tree, *metadata);
+      &TreeOut_800::DocumentOptions::exactSplitValues, *tree, *metadata);
   EXPECT_NE(exact.find("operator=\"lessOrEqual\" value=\"16.795000076293945\""),
             std::string::npos);
   EXPECT_NE(exact.find("operator=\"greaterThan\" value=\"16.795000076293945\""),
             std::string::npos);
 
+  TreeOut_800::DocumentOptions options;
+  options.exactSplitValues = true;
   TreeOut_800::XMLOutputAdapter xml;
-  xml.SetExactSplitValues(true);
+  xml.SetDocumentOptions(options);
   const std::string document =
       treeout_test::Generate(xml, *tree, metadata.get());
   EXPECT_NE(document.find("<Value>16.795000076293945</Value>"),
@@ -118,7 +125,7 @@ TEST(PMMLScoringFormsTest, DeclaredCategoriesAreValidAndUnlistedOnesMissing) {
   };
   EXPECT_EQ(colour(GeneratePmml(*tree, metadata.get())).size(), 2u);
   const std::string declared = PmmlWith(
-      &TreeOut_800::PMMLOutputAdapter::SetDeclaredCategories, *tree, *metadata);
+      &TreeOut_800::DocumentOptions::declaredCategories, *tree, *metadata);
   const std::vector<std::string> values = colour(declared);
   EXPECT_EQ(values, (std::vector<std::string>{
                         "<Value value=\"red\" property=\"valid\"/>",
@@ -150,7 +157,7 @@ TEST(PMMLScoringFormsTest, DeclaredCategoriesLeaveUserMissingValuesMissing) {
       {Field("x", "", global_800::kContinuous), colour},
       Field("y", "", global_800::kNominal));
   const std::string declared =
-      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetDeclaredCategories,
+      PmmlWith(&TreeOut_800::DocumentOptions::declaredCategories,
                *ColourTree(0), metadata);
   EXPECT_EQ(
       Excerpts(treeout_test::Excerpt(declared, "<DataField name=\"colour\"",
@@ -167,8 +174,10 @@ TEST(PMMLScoringFormsTest, UnnamedCategoryFallsThroughToTheNextRule) {
   const auto metadata = Metadata();
   const auto tree = ColourTree(1);
   TreeOut_800::PMMLOutputAdapter adapter;
-  adapter.SetUnnamedCategoryAsMissing(true);
-  adapter.SetDeclaredCategories(true);
+  TreeOut_800::DocumentOptions options;
+  options.unnamedCategoryAsMissing = true;
+  options.declaredCategories = true;
+  adapter.SetDocumentOptions(options);
   const std::string document = GeneratePmml(adapter, *tree, metadata.get());
   // Node 2: colour takes red; else colour cannot place the record (missing,
   // or blue or grey) and x <= cut takes it. The default child 3 ends in
@@ -220,17 +229,16 @@ TEST(PMMLScoringFormsTest, RulesThatNameEveryCategoryKeepTheSurrogateForm) {
   SetClsStatistics(*tree->AddChild(root, 3), 1, 1, {0, 1});
   // Without declared categories the DataField lists the three codes the
   // split names: nothing is left unnamed.
-  EXPECT_EQ(
-      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetUnnamedCategoryAsMissing,
-               *tree, *metadata),
-      GeneratePmml(*tree, metadata.get()));
+  EXPECT_EQ(PmmlWith(&TreeOut_800::DocumentOptions::unnamedCategoryAsMissing,
+                     *tree, *metadata),
+            GeneratePmml(*tree, metadata.get()));
 }
 
 TEST(PMMLScoringFormsTest, LastPredictionAndUnknownStatistics) {
   const auto metadata = Metadata();
   auto tree = ColourTree(-1);
-  const std::string last = PmmlWith(
-      &TreeOut_800::PMMLOutputAdapter::SetLastPrediction, *tree, *metadata);
+  const std::string last =
+      PmmlWith(&TreeOut_800::DocumentOptions::lastPrediction, *tree, *metadata);
   EXPECT_NE(last.find("<TreeModel algorithmName=\"\" "
                       "functionName=\"classification\" "
                       "noTrueChildStrategy=\"returnLastPrediction\">"),
@@ -240,15 +248,14 @@ TEST(PMMLScoringFormsTest, LastPredictionAndUnknownStatistics) {
   const std::string standard = GeneratePmml(*tree, metadata.get());
   EXPECT_NE(standard.find("<NumericInfo minimum=\"1\" maximum=\"1\"/>"),
             std::string::npos);
-  const std::string omitted =
-      PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetOmitUnknownStatistics, *tree,
-               *metadata);
+  const std::string omitted = PmmlWith(
+      &TreeOut_800::DocumentOptions::omitUnknownStatistics, *tree, *metadata);
   EXPECT_EQ(treeout_test::Occurrences(omitted, "<NumericInfo"), 0);
   EXPECT_EQ(treeout_test::Occurrences(omitted, "<X-risk"), 0);
   EXPECT_NE(omitted.find("<Counts totalFreq=\"4\"/>"), std::string::npos);
   // A range the host has is written.
   tree = ColourTree(-1, {{0, -2.5, 7}});
-  EXPECT_NE(PmmlWith(&TreeOut_800::PMMLOutputAdapter::SetOmitUnknownStatistics,
+  EXPECT_NE(PmmlWith(&TreeOut_800::DocumentOptions::omitUnknownStatistics,
                      *tree, *metadata)
                 .find("<NumericInfo minimum=\"-2.5\" maximum=\"7\"/>"),
             std::string::npos);

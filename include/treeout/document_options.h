@@ -1,0 +1,41 @@
+// Document forms beyond the standard documents, set on an adapter with
+// SetDocumentOptions. Each is off by default, and a document written with
+// every option off is byte for byte the standard one.
+#ifndef TREEOUT_DOCUMENT_OPTIONS_H_
+#define TREEOUT_DOCUMENT_OPTIONS_H_
+
+namespace TreeOut_800 {
+
+// Most of the options are scoring forms: they make a PMML evaluator score
+// records as the library that grew the tree does. An adapter reads the
+// options its document has; the Tree XML adapter reads exactSplitValues
+// alone.
+struct DocumentOptions {
+  // Cut values and interval ends (Tree XML and PMML) in the text that reads
+  // back as the same double (up to 17 significant digits) instead of 15
+  // digits.
+  bool exactSplitValues = false;
+  // PMML: every category a field declares (its decode table, its values) as
+  // a valid Value of its DataField, and invalidValueTreatment "asMissing" on
+  // the predictors' MiningFields: a value the document does not list is
+  // then a missing value, not an invalid record.
+  bool declaredCategories = false;
+  // PMML: a category that no branch of a nominal split names at a node goes
+  // the way a missing value goes: the split's missing-value branch, else the
+  // surrogates, else the default child. The predicates of such a node are
+  // written as and/or conditions whose parts are never unknown.
+  bool unnamedCategoryAsMissing = false;
+  // PMML: noTrueChildStrategy "returnLastPrediction": a record that no child
+  // takes gets its node's prediction (a node without a default child thus
+  // keeps the records its splits cannot place).
+  bool lastPrediction = false;
+  // PMML: statistics the host does not have are left out: a predictor's
+  // NumericInfo when the root's GetMinMax fills nothing (or NaN), the
+  // Counts' "missingFreq" and "invalidFreq", and the risk extension when
+  // the tree has no risk.
+  bool omitUnknownStatistics = false;
+};
+
+}  // namespace TreeOut_800
+
+#endif  // TREEOUT_DOCUMENT_OPTIONS_H_

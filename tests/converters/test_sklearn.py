@@ -123,24 +123,69 @@ def missing_records(X):
     return np.concatenate(out)
 
 
+def boston_data():
+    """The house prices file Debian's scikit-learn still ships (its loader
+    is gone): 13 features of doubles, the median value as the target."""
+    path = os.path.join(os.path.dirname(datasets.__file__), "data", "boston_house_prices.csv")
+    with open(path, encoding="utf-8") as f:
+        f.readline()  # the row count and the column count
+        names = f.readline().strip().split(",")
+        data = np.loadtxt(f, delimiter=",")
+    return data[:, :-1], data[:, -1], names[:-1]
+
+
+def fresh_cases():
+    """Trees fitted on three rows of four of data sets the other cases do
+    not use: (name, estimator, training X, held-out X, names, target)."""
+    held = lambda n: np.arange(n) % 4 == 3  # noqa: E731
+    cases = []
+    digits = datasets.load_digits()
+    h = held(len(digits.target))
+    est = DecisionTreeClassifier(random_state=5, min_samples_leaf=2)
+    est.fit(digits.data[~h], digits.target[~h])
+    cases.append(("digits", est, digits.data[~h], digits.data[h],
+                  [f"pixel_{i}" for i in range(64)], "digit"))
+    linnerud = datasets.load_linnerud()
+    h = held(len(linnerud.target))
+    est = DecisionTreeRegressor(random_state=6, min_samples_leaf=2)
+    est.fit(linnerud.data[~h], linnerud.target[~h, 0])
+    cases.append(("linnerud", est, linnerud.data[~h], linnerud.data[h],
+                  list(linnerud.feature_names), "Weight"))
+    X, y, names = boston_data()
+    h = held(len(y))
+    est = DecisionTreeRegressor(random_state=7, min_samples_leaf=3).fit(X[~h], y[~h])
+    cases.append(("boston", est, X[~h], X[h], names, "MEDV"))
+    labels = np.where(y > np.median(y), "high", "low")
+    est = DecisionTreeClassifier(random_state=8, max_depth=8).fit(X[~h], labels[~h])
+    cases.append(("boston_class", est, X[~h], X[h], names, "value"))
+    return cases
+
+
 class DataSetTest(unittest.TestCase):
-    def test_training_and_changed_records_reach_the_library_node(self):
-        treeout = os.environ["TREEOUT_BIN"]
-        xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
-        args = type("Args", (), {"treeout": treeout, "xmllint": xmllint})
+    def check(self, cases):
+        """Converts each case's tree and routes its records: the training
+        rows, the held-out rows, float32 and double values at every
+        threshold and float32 boundary, and missing values where this
+        scikit-learn takes them. The readings of a comparison with a missing
+        value to check: TREEOUT_MISSING_COMPARISON (unknown, false or both;
+        default unknown)."""
+        reading = os.environ.get("TREEOUT_MISSING_COMPARISON", "unknown")
+        args = type("Args", (), {
+            "treeout": os.environ["TREEOUT_BIN"],
+            "xmllint": os.environ.get("TREEOUT_XMLLINT", "xmllint"),
+            "readings": ["unknown", "false"] if reading == "both" else [reading]})
         failures = []
         with tempfile.TemporaryDirectory() as folder:
-            est, X = float32_case()
-            for name, est, X, names, target, apart in (
-                    [c + ({},) for c in fitted_cases()]
-                    + [("float32_inputs", est, X, ["x"], "y", {})]):
+            for name, est, X, held_out, names, target, apart in cases:
                 model = os.path.join(folder, name + ".json")
                 treeout_sklearn.to_model_file(est, model, feature_names=names,
                                               target_name=target, X=X)
-                parts = [("training rows", X),
-                         ("float32 values at thresholds", threshold_records(est, X)),
-                         ("doubles at thresholds and boundaries",
-                          threshold_records(est, X, np.float64))]
+                parts = [("training rows", X)]
+                if held_out is not None:
+                    parts.append(("held-out rows", held_out))
+                parts += [("float32 values at thresholds", threshold_records(est, X)),
+                          ("doubles at thresholds and boundaries",
+                           threshold_records(est, X, np.float64))]
                 if takes_missing_values(est):
                     parts.append(("missing values", missing_records(X)))
                 rows = np.concatenate([p for _, p in parts])
@@ -164,6 +209,15 @@ class DataSetTest(unittest.TestCase):
                     json.dump(case, f)
                 failures += converter_check.check_case(path, args, folder)
         self.assertEqual(failures, [])
+
+    def test_training_and_changed_records_reach_the_library_node(self):
+        est, X = float32_case()
+        self.check([(name, est_, X_, None, names, target, {})
+                    for name, est_, X_, names, target in fitted_cases()]
+                   + [("float32_inputs", est, X, None, ["x"], "y", {})])
+
+    def test_held_out_records_of_fresh_data_sets(self):
+        self.check([case + ({},) for case in fresh_cases()])
 
 
 class ContentTest(unittest.TestCase):

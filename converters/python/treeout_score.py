@@ -2,18 +2,34 @@
 """Scores records with a PMML 4.3 TreeModel document, to hold a document
 against the predictions of the library that grew the tree.
 
-    treeout-score MODEL.pmml DATA.csv [--output OUT.csv]
+    treeout-score MODEL.pmml DATA.csv [--output OUT.csv] [--probabilities]
+                  [--missing-values LIST] [--missing-comparison unknown|false]
+                  [--strict]
 
 (the command comes with the package, converters/python; without it,
 `python3 treeout_score.py ...` does the same).
 
-DATA.csv has a header row naming the fields; an empty cell is a missing
-value, and a field of the MiningSchema without a column is missing in every
-row. The output (standard output by default) has one row per data row with
-the columns "node" (the "id" of the node that gives the prediction),
-"prediction" (its "score") and "status": "ok", "none" when the document
-gives no prediction (both cells empty), or "invalid" when a value the
-document declares invalid makes the result invalid.
+DATA.csv has a header row naming the fields, which must name every field
+the document's MiningSchema uses (a missing column is an error naming it,
+before any row is written; other columns are ignored). A cell that is empty,
+`NA` (as R's write.csv writes a missing value) or `NaN` in any case (as
+Python and pandas write one) is a missing value, and so is each text of
+--missing-values (comma-separated, compared exactly). The output (standard
+output by default) has one row per data row with the columns "node" (the
+"id" of the node that gives the prediction), "prediction" (its "score") and
+"status": "ok", "none" when the document gives no prediction (both cells
+empty), or "invalid", with both cells empty, when a value the document
+declares invalid makes the result invalid or when a cell cannot be read as
+a value of its field's type (`abc` in a numeric field). Each unreadable
+cell is reported on standard error with its line of DATA.csv, and the run
+goes on: at the end the number of invalid records is reported and the exit
+status is 0. With --strict the first unreadable cell ends the run (exit 1;
+the rows before it are written). --probabilities adds a column
+"probability(LABEL)" per class of a classification document: the
+ScoreDistribution's probability of that class at the node, as the document
+writes it. --missing-comparison says how a comparison with a missing value
+reads under missingValueStrategy "none" (see below): "unknown" (the
+default) or "false".
 
 The evaluator is written from the PMML 4.3 standard alone and shares no code
 with the writer; the treeout test suite routes records with it too. What it
@@ -27,9 +43,10 @@ follows:
 - the DataField's type: values compare as numbers for integer, float and
   double fields, as text for string fields (ordering comparisons on a string
   field only for an ordinal field, by the order of its Values);
-- missing values: a value the record lacks (absent, None, NaN or an empty
-  cell) and a value the DataField declares with property "missing"; the
-  MiningField's missingValueReplacement;
+- missing values: a value the record lacks (absent, None, NaN, or a text
+  that stands for one: empty, "NA", "NaN" in any case, and the texts the
+  caller adds) and a value the DataField declares with property "missing";
+  the MiningField's missingValueReplacement;
 - invalid values: a value of a categorical or ordinal field that lists valid
   Values but not this one, handled by the MiningField's
   invalidValueTreatment (default "returnInvalid"; "asMissing" makes it a
@@ -62,6 +79,21 @@ _ORDERING = {"lessThan", "lessOrEqual", "greaterThan", "greaterOrEqual"}
 
 class EvalError(Exception):
     """A document or record this evaluator cannot score."""
+
+
+class CellError(EvalError):
+    """A record's value that cannot be read as a value of its field's type:
+    the record, not the document, is at fault."""
+
+    def __init__(self, field, value, reason):
+        super().__init__(f"field {field}: {reason}")
+        self.field, self.value = field, value
+
+
+# Texts that stand for a missing value in any record, besides the empty
+# text: R's NA, and NaN in any case (Python, numpy and pandas).
+def _is_missing_text(text, extra=()):
+    return text == "" or text == "NA" or text.lower() == "nan" or text in extra
 
 
 class Result(NamedTuple):
@@ -171,18 +203,23 @@ def _number_text(value):
     return str(value)
 
 
-def _is_absent(value):
-    return value is None or value == "" or (isinstance(value, float) and math.isnan(value))
+def _is_absent(value, extra=()):
+    if isinstance(value, str):
+        return _is_missing_text(value, extra)
+    return value is None or (isinstance(value, float) and math.isnan(value))
 
 
 class TreeModel:
     """A parsed TreeModel with its DataDictionary and MiningSchema."""
 
-    def __init__(self, source, missing_comparison=None):
+    def __init__(self, source, missing_comparison=None, missing_values=()):
         """source: a file name or an ElementTree root element.
         missing_comparison: what a comparison with a missing value gives
-        under missingValueStrategy "none": None (UNKNOWN) or False."""
+        under missingValueStrategy "none": None (UNKNOWN) or False.
+        missing_values: texts that stand for a missing value, besides the
+        empty text, "NA" and "NaN" in any case."""
         self.missing_comparison = missing_comparison
+        self.missing_values = frozenset(missing_values)
         root = source if isinstance(source, ET.Element) else ET.parse(source).getroot()
         if _local(root.tag) != "PMML":
             raise EvalError("not a PMML document")
@@ -219,7 +256,7 @@ class TreeModel:
             if field is None:
                 raise EvalError(f"MiningField {name} has no DataField")
             raw = record.get(name)
-            value = None if _is_absent(raw) else field.parse(raw)
+            value = None if _is_absent(raw, self.missing_values) else self._read(field, raw)
             if value is not None and value in field.missing:
                 value = None
             if (value is not None and field.valid
@@ -234,6 +271,14 @@ class TreeModel:
                 value = field.parse(mf.get("missingValueReplacement"))
             values[name] = value
         return values
+
+    @staticmethod
+    def _read(field, raw):
+        try:
+            return field.parse(raw)
+        except EvalError as e:
+            reason = str(e).split(": ", 1)[-1]
+            raise CellError(field.name, raw, reason) from None
 
     # Predicates ----------------------------------------------------------
 
@@ -348,8 +393,37 @@ class TreeModel:
             score = best[1] if best else None
         return Result(node.get("id"), score)
 
+    def target_labels(self):
+        """The classes of a classification document, in the order of the
+        ScoreDistributions of its root; empty for a regression."""
+        if self.function_name != "classification":
+            return []
+        return [sd.get("value") for sd in _children(self.root, "ScoreDistribution")]
+
+    def probabilities(self, node_id):
+        """The probability texts of the node's ScoreDistributions, label ->
+        text ("" where the document gives none); {} for no node."""
+        if node_id is None:
+            return {}
+        if not hasattr(self, "_nodes"):
+            self._nodes, stack = {}, [self.root]
+            while stack:
+                node = stack.pop()
+                self._nodes[node.get("id")] = node
+                stack += _children(node, "Node")
+        node = self._nodes.get(node_id)
+        return {sd.get("value"): sd.get("probability", "")
+                for sd in _children(node, "ScoreDistribution")} if node is not None else {}
+
+    def used_fields(self):
+        """The active fields of the MiningSchema, which a record may give."""
+        return [name for name, mf in self.mining.items()
+                if mf.get("usageType", "active") == "active"]
+
     def score(self, record):
-        """Scores one record (a dict of field name -> value) into a Result."""
+        """Scores one record (a dict of field name -> value) into a Result.
+        Raises CellError for a value that cannot be read for its field's
+        type, EvalError for what the evaluator does not follow."""
         values = self._prepare(record)
         if values is None:
             return Result(None, None, True)
@@ -386,22 +460,52 @@ class TreeModel:
             node = chosen
 
 
-def score_csv(document, data, out, missing_comparison=None):
+class Summary(NamedTuple):
+    """What score_csv scored: the rows and the invalid ones among them."""
+    records: int
+    invalid: int
+
+
+def score_csv(document, data, out, missing_comparison=None, missing_values=(),
+              strict=False, probabilities=False, data_name="data", errors=None):
     """Scores every row of the CSV file object `data` with the document (a
-    file name) and writes the result rows to the file object `out`. Returns
-    the names of the MiningSchema's fields that have no column."""
-    model = TreeModel(document, missing_comparison)
+    file name or a TreeModel) and writes the result rows to the file object
+    `out`, as the command does. A row with a cell that cannot be read is
+    written "invalid" and reported to `errors` (a file object, or None) with
+    its line of `data_name`; with strict, it raises CellError instead.
+    Raises EvalError, before any row is written, when the header lacks a
+    field the document uses. Returns a Summary."""
+    model = (document if isinstance(document, TreeModel)
+             else TreeModel(document, missing_comparison, missing_values))
     reader = csv.DictReader(data)
     columns = set(reader.fieldnames or [])
-    absent = [name for name, mf in model.mining.items()
-              if mf.get("usageType", "active") == "active" and name not in columns]
+    absent = [name for name in model.used_fields() if name not in columns]
+    if absent:
+        raise EvalError(f"{data_name}: the header has no column{'s' if len(absent) > 1 else ''} "
+                        f"{', '.join(absent)}, which the document uses")
+    labels = model.target_labels() if probabilities else []
     writer = csv.writer(out, lineterminator="\n")
-    writer.writerow(["node", "prediction", "status"])
+    writer.writerow(["node", "prediction", "status"] + [f"probability({l})" for l in labels])
+    records = invalid = 0
     for record in reader:
-        result = model.score(record)
+        records += 1
+        try:
+            result = model.score(record)
+        except CellError as e:
+            if strict:
+                raise EvalError(f"{data_name} line {reader.line_num}: {e}") from None
+            if errors is not None:
+                print(f"{data_name} line {reader.line_num}: {e}; the record is invalid",
+                      file=errors)
+            result = Result(None, None, True)
+        invalid += result.invalid
         status = "invalid" if result.invalid else "none" if result.node_id is None else "ok"
-        writer.writerow([result.node_id or "", result.score or "", status])
-    return absent
+        row = [result.node_id or "", result.score or "", status]
+        if labels:
+            shares = model.probabilities(result.node_id)
+            row += [shares.get(l, "") for l in labels]
+        writer.writerow(row)
+    return Summary(records, invalid)
 
 
 def main(argv=None):
@@ -409,22 +513,40 @@ def main(argv=None):
         description="Score the rows of a CSV file with a PMML TreeModel document: one "
                     "output row per data row with the node id and the prediction.")
     parser.add_argument("document", help="the PMML document")
-    parser.add_argument("data", help="CSV with a header row of field names; empty cell: missing")
+    parser.add_argument("data", help="CSV with a header row of field names; an empty cell, "
+                                     "NA and NaN (any case) are missing values")
     parser.add_argument("--output", "-o", help="write the result here instead of standard output")
+    parser.add_argument("--missing-values", default="", metavar="LIST",
+                        help="comma-separated texts that are missing values too "
+                             "(--missing-values=-,? for texts that start with -)")
+    parser.add_argument("--missing-comparison", choices=["unknown", "false"], default="unknown",
+                        help='what a comparison with a missing value is under '
+                             'missingValueStrategy "none" (default unknown)')
+    parser.add_argument("--probabilities", action="store_true",
+                        help="add a column of each class's probability at the node")
+    parser.add_argument("--strict", action="store_true",
+                        help="stop at the first cell that cannot be read (exit 1)")
     args = parser.parse_args(argv)
+    extra = [t for t in args.missing_values.split(",") if t] if args.missing_values else []
+    reading = None if args.missing_comparison == "unknown" else False
     try:
-        with open(args.data, newline="", encoding="utf-8") as data:
+        model = TreeModel(args.document, reading, extra)
+        # utf-8-sig: a byte-order mark (spreadsheets write one) is no part
+        # of the first column's name.
+        with open(args.data, newline="", encoding="utf-8-sig") as data:
+            options = dict(strict=args.strict, probabilities=args.probabilities,
+                           data_name=args.data, errors=sys.stderr)
             if args.output:
                 with open(args.output, "w", newline="", encoding="utf-8") as out:
-                    absent = score_csv(args.document, data, out)
+                    summary = score_csv(model, data, out, **options)
             else:
-                absent = score_csv(args.document, data, sys.stdout)
+                summary = score_csv(model, data, sys.stdout, **options)
     except (EvalError, OSError, ET.ParseError, csv.Error, UnicodeDecodeError) as e:
         print(f"{parser.prog}: {e}", file=sys.stderr)
         return 1
-    for name in absent:
-        print(f"{parser.prog}: {args.data}: no column {name}: missing in every row",
-              file=sys.stderr)
+    if summary.invalid:
+        print(f"{parser.prog}: {args.data}: {summary.invalid} of {summary.records} records "
+              "invalid", file=sys.stderr)
     return 0
 
 

@@ -12,8 +12,9 @@ What the model file holds (algorithm C&RT, code 1):
   as a nominal field whose categories are the estimator's classes (codes 0,
   1, ... in the order of `classes_`; numeric or text), or as a continuous
   numeric field for a regressor;
-- each split as an ordinal cut point: `x <= threshold` goes to the first
-  child, larger values to the second; the impurity improvement of the split
+- each split as an ordinal cut point: the doubles x whose float32 copy
+  scikit-learn sends to the first child (`float32(x) <= threshold`, see
+  below) go to the first child, larger values to the second; the impurity improvement of the split
   (weighted by the node's share of the training weight) as its
   "improvement" statistic; where the estimator records where missing values
   go (scikit-learn 1.3 and later), that child as the split's missing-value
@@ -26,19 +27,26 @@ What the model file holds (algorithm C&RT, code 1):
 - node ids that are scikit-learn's node indexes, as `apply()` reports them.
 
 - the scoring form scikit-learn's routing needs (the "scoring" object):
-  exact split values, since a threshold can be a float32 value that 15
-  digits would move (16.795000076293945 is not 16.7950000762939), and
+  exact split values, since a boundary between float32 values needs up to
+  17 digits (16.795000553131104 is not 16.7950005531311), and
   statistics the model does not have left out (no NumericInfo without X).
 
-Known difference between the estimator and the document: scikit-learn
-compares float32 copies of the inputs with the thresholds; a double input
-between a threshold and its float32 copy goes the other way. Inputs that
-are float32 values score alike.
+scikit-learn rounds every input to float32 before it compares it with a
+threshold t, so the split the file holds is the double comparison that
+`float32(x) <= t` is (float32_boundary): x against the midpoint m of L, the
+largest float32 not above t, and the next float32 up; a double exactly at m
+rounds to L when L's last mantissa bit is 0 (ties to even), so the cut is
+"x <= m" then and "x < m" otherwise. A double input, as pandas and numpy
+hold data, reaches the node predict() gives, and so does a float32 input
+(every float32 value lies on the side of m that its own comparison gives).
+At the ends of the float32 range, doubles that round to infinity are above
+every finite threshold, and below -3.4028235e38 to -infinity.
 
 Anything that cannot be written faithfully raises ConversionError naming it:
 multi-output trees, the absolute-error criterion (its node values are
 medians), estimators that are not fitted decision trees, unusable names,
-class labels that would be written alike.
+names and class labels that the documents would write alike (see
+written_text).
 
 The file is written as the treeout command writes its documents: into a
 temporary file beside the target, renamed into place when every byte is
@@ -58,7 +66,8 @@ import os
 import sys
 import tempfile
 
-__all__ = ["ConversionError", "to_model_file", "model_dict_text", "write_file"]
+__all__ = ["ConversionError", "to_model_file", "model_dict_text", "write_file",
+           "float32_boundary", "written_text"]
 
 _MEAN_CRITERIA = {"squared_error", "mse", "friedman_mse"}
 _POISSON = {"poisson"}
@@ -100,6 +109,24 @@ def _fitted_tree(estimator):
     return tree, classification
 
 
+def written_text(text):
+    """text as the documents write it: each character XML cannot hold (a C0
+    control other than TAB, LF and CR, U+FFFE, U+FFFF) becomes U+FFFD. Two
+    names or labels whose written texts are equal are one in the documents."""
+    return "".join("\ufffd" if (c < " " and c not in "\t\n\r") or c in "\ufffe\uffff"
+                   else c for c in text)
+
+
+def _check_text(what, text):
+    """A name or label the model file can hold: UTF-8 has no form for half
+    a surrogate pair."""
+    for c in text:
+        if "\ud800" <= c <= "\udfff":
+            raise ConversionError(
+                f"{what} {text!r} holds the lone surrogate U+{ord(c):04X}, which a "
+                "UTF-8 model file cannot hold")
+
+
 def _names(estimator, feature_names, target_name, n_features):
     if feature_names is None:
         feature_names = getattr(estimator, "feature_names_in_", None)
@@ -112,14 +139,41 @@ def _names(estimator, feature_names, target_name, n_features):
     target_name = "y" if target_name is None else target_name
     if not isinstance(target_name, str):
         raise ConversionError(f"the target name must be text, not {target_name!r}")
-    seen = set()
+    seen = {}
     for name in feature_names + [target_name]:
         if not name:
             raise ConversionError("a field name is empty")
-        if name in seen:
-            raise ConversionError(f"the field name {name!r} is given twice")
-        seen.add(name)
+        _check_text("the field name", name)
+        written = written_text(name)
+        if written in seen:
+            other = seen[written]
+            if other == name:
+                raise ConversionError(f"the field name {name!r} is given twice")
+            raise ConversionError(
+                f"the field names {other!r} and {name!r} would both be written "
+                f"{written!r} in the documents (control characters, U+FFFE and U+FFFF "
+                "become U+FFFD); rename one")
+        seen[written] = name
     return feature_names, target_name
+
+
+def _check_output_names(feature_names, target_name, label_texts):
+    """The PMML Output's field names, derived from the target's name and its
+    classes, must differ from each other and from every field's name."""
+    target = written_text(target_name)
+    if target in label_texts:
+        raise ConversionError(
+            f"the class label {label_texts[target]!r} is written like the target's name "
+            f"{target_name!r}: both would give the PMML OutputField '$RP-{target}'; "
+            "give the target another name (target_name)")
+    outputs = [f"$R-{target}", f"$RI-{target}"]
+    if label_texts:
+        outputs += [f"$RP-{target}"] + [f"$RP-{t}" for t in label_texts]
+    for name in feature_names:
+        if written_text(name) in outputs:
+            raise ConversionError(
+                f"the feature name {name!r} is also the name of a PMML OutputField of the "
+                f"target {target_name!r}; rename the feature or the target (target_name)")
 
 
 def _class_variant(label):
@@ -136,38 +190,78 @@ def _class_variant(label):
             raise ConversionError(f"the class label {label} is not a finite number")
         return float(label), "numeric"
     if isinstance(label, str):
+        _check_text("the class label", label)
         return label, "string"
     raise ConversionError(f"class labels of type {type(label).__name__} are not supported")
 
 
 def _label_text(value):
     """A label's text in the documents: numbers with 15 significant digits."""
-    return value if isinstance(value, str) else "%.15g" % value
+    return written_text(value) if isinstance(value, str) else "%.15g" % value
 
 
-def _target_field(estimator, classification, target_name):
+def _class_labels(estimator, classification):
+    """The classes as model-file VARIANTs, their storage, and their written
+    texts (text -> label); none for a regressor."""
     if not classification:
-        return {"name": target_name, "level": "continuous", "storage": "numeric"}
+        return [], None, {}
     variants, storages, texts = [], set(), {}
     for label in estimator.classes_:
         value, storage = _class_variant(label)
         text = _label_text(value)
         if text in texts:
             raise ConversionError(
-                f"the class labels {texts[text]!r} and {label!r} would both be written {text}")
+                f"the class labels {texts[text]!r} and {label!r} would both be written "
+                f"{text!r} in the documents")
         texts[text] = label
         variants.append(value)
         storages.add(storage)
     if len(storages) != 1:
         raise ConversionError("class labels mix numbers and text")
+    return variants, storages.pop(), texts
+
+
+def _target_field(target_name, variants, storage):
+    if storage is None:
+        return {"name": target_name, "level": "continuous", "storage": "numeric"}
     return {
         "name": target_name,
         "level": "nominal",
-        "storage": storages.pop(),
+        "storage": storage,
         "values": variants,
         "encoder": {"decode": [[i, [{"type": "discrete", "items": [v]}]]
                                for i, v in enumerate(variants)]},
     }
+
+
+# Beyond the largest float32 (2^128 - 2^104) the next step would be 2^128:
+# doubles from the midpoint of the two up round to infinity.
+_FLOAT32_BEYOND = 2.0 ** 128
+
+
+def float32_boundary(threshold):
+    """The double comparison that scikit-learn's `float32(x) <= threshold`
+    is: (m, closed), where the comparison holds exactly for the doubles
+    x <= m when closed, x < m otherwise. m is the midpoint of L, the largest
+    float32 not above the threshold, and the next float32 up (exact in
+    double); x = m rounds to L when L's last mantissa bit is 0, which makes
+    the end closed. -infinity counts as the float32 below -(2^128 - 2^104)
+    and 2^128 as the one above it, so doubles that round to infinity fall on
+    their side. An infinite or NaN threshold is kept as it is."""
+    import numpy as np
+    t = float(threshold)
+    if math.isnan(t) or t == math.inf:
+        return t, True
+    with np.errstate(over="ignore"):
+        low = np.float32(t)
+        if float(low) > t:
+            low = np.nextafter(low, np.float32(-np.inf))
+        if np.isneginf(low):
+            return -(_FLOAT32_BEYOND + float(np.finfo(np.float32).max)) / 2, True
+        high = np.nextafter(low, np.float32(np.inf))
+    upper = _FLOAT32_BEYOND if np.isposinf(high) else float(high)
+    even = int(np.array(low, dtype=np.float32).view(np.uint32)) & 1 == 0
+    return (float(low) + upper) / 2, even
 
 
 class _NodeWriter:
@@ -223,7 +317,7 @@ class _NodeWriter:
             split = {
                 "predictor": int(t.feature[i]),
                 "type": "ordinal",
-                "cuts": [{"value": _num(t.threshold[i]), "branch": 0}],
+                "cuts": [_float32_cut(t.threshold[i])],
                 "topBranch": 1,
                 "statistics": [["improvement", _num(improvement)]],
             }
@@ -236,6 +330,16 @@ class _NodeWriter:
                 split["missingBranch"] = missing
                 out["biggestChild"] = missing
         return out
+
+
+def _float32_cut(threshold):
+    """The cut of a split `float32(x) <= threshold`: branch 0 up to the
+    boundary float32_boundary gives."""
+    value, closed = float32_boundary(threshold)
+    cut = {"value": _num(value), "branch": 0}
+    if not closed:
+        cut["upperOpen"] = True
+    return cut
 
 
 def _tree_text(writer):
@@ -290,10 +394,12 @@ def model_dict_text(estimator, feature_names=None, target_name=None, X=None):
     tree, classification = _fitted_tree(estimator)
     n_features = int(tree.n_features)
     names, target_name = _names(estimator, feature_names, target_name, n_features)
+    variants, storage, label_texts = _class_labels(estimator, classification)
+    _check_output_names(names, target_name, label_texts)
     metadata = {
         "predictors": [{"name": n, "level": "continuous", "storage": "numeric"}
                        for n in names],
-        "target": _target_field(estimator, classification, target_name),
+        "target": _target_field(target_name, variants, storage),
     }
     min_max = _min_max(X, n_features)
     used = {int(f) for f in tree.feature if f >= 0}

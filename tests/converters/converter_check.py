@@ -35,7 +35,15 @@ the case's "expectApart" announces (none by default), so that a change in the
 writer cannot hide behind a property. The summary line per case and group
 gives the figures.
 
-    converter_check.py --treeout BIN [--xmllint P] CASE...
+    converter_check.py --treeout BIN [--xmllint P] [--missing-comparison R]
+                       [--flag FLAG]... CASE...
+
+--missing-comparison says how the evaluator reads a comparison with a
+missing value under missingValueStrategy "none": "unknown" (the default,
+three-valued logic), "false" (the standard's other reading), or "both",
+each reading checked in turn, its summary lines marked. --flag hands the
+command another option for the documents (repeatable), beside the flags of
+the model file's scoring object.
 """
 
 import argparse
@@ -110,14 +118,29 @@ def run(treeout, *args):
     return done.stdout
 
 
+# The readings of a comparison with a missing value, by the name the command
+# line gives: the evaluator's missing_comparison, and the mark in the summary.
+READINGS = {"unknown": (None, ""), "false": (False, " (FALSE reading)")}
+
+
 def check_case(case_path, args, folder):
+    """Checks one case file; args has treeout and xmllint, and optionally
+    readings (names of READINGS, default ["unknown"]) and flags (more
+    options for the command). Returns the failures."""
+    failures = []
+    for reading in getattr(args, "readings", None) or ["unknown"]:
+        failures += _check_case(case_path, args, folder, *READINGS[reading])
+    return failures
+
+
+def _check_case(case_path, args, folder, missing_comparison, mark):
     with open(case_path, encoding="utf-8") as f:
         case = json.load(f)
     model_path = os.path.join(os.path.dirname(case_path), case["model"])
     with open(model_path, encoding="utf-8") as f:
         model = json.load(f)
     name = case["name"]
-    flags = check_scoring(args.treeout, model_path, model)
+    flags = check_scoring(args.treeout, model_path, model) + list(getattr(args, "flags", []))
     if "<Tree" not in run(args.treeout, *flags, "--xml", "-", model_path):
         raise RuntimeError(f"{name}: no Tree XML document")
 
@@ -131,7 +154,7 @@ def check_case(case_path, args, folder):
         capture_output=True, text=True)
     if check.returncode != 0:
         raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
-    pmml_model = treeout_score.TreeModel(document)
+    pmml_model = treeout_score.TreeModel(document, missing_comparison)
 
     groups = case.get("groups") or ["records"] * len(case["records"])
     tally, apart, failures = {}, {}, []
@@ -148,17 +171,17 @@ def check_case(case_path, args, folder):
             apart[reason] = apart.get(reason, 0) + 1
             counts["apart"][reason] = counts["apart"].get(reason, 0) + 1
         else:
-            failures.append(f"{name} row {i} ({group}): {record} reaches node {got.node_id} "
+            failures.append(f"{name}{mark} row {i} ({group}): {record} reaches node {got.node_id} "
                             f"(score {got.score}), the library says node {want_node} "
                             f"(prediction {want['prediction']})")
     for group, counts in tally.items():
-        parts = [f"{name}, {group}: {counts['records']} records, {counts['agree']} agree"]
+        parts = [f"{name}{mark}, {group}: {counts['records']} records, {counts['agree']} agree"]
         parts += [f"{n} set apart ({PROPERTIES[reason]})"
                   for reason, n in sorted(counts["apart"].items())]
         print(", ".join(parts))
     expected_apart = case.get("expectApart", {})
     if apart != expected_apart:
-        failures.append(f"{name}: rows set apart {apart}, the case expects {expected_apart}")
+        failures.append(f"{name}{mark}: rows set apart {apart}, the case expects {expected_apart}")
     return failures
 
 
@@ -190,7 +213,12 @@ def main():
     parser.add_argument("cases", nargs="+")
     parser.add_argument("--treeout", required=True)
     parser.add_argument("--xmllint", default=os.environ.get("TREEOUT_XMLLINT", "xmllint"))
+    parser.add_argument("--missing-comparison", choices=["unknown", "false", "both"],
+                        default="unknown")
+    parser.add_argument("--flag", dest="flags", action="append", default=[])
     args = parser.parse_args()
+    args.readings = (["unknown", "false"] if args.missing_comparison == "both"
+                     else [args.missing_comparison])
     failures = []
     with tempfile.TemporaryDirectory() as folder:
         for case in args.cases:

@@ -21,9 +21,9 @@ str <- function(x) ifelse(is.na(x), "null", vapply(as.character(x), function(v)
 
 # The records a deployed model meets, made from each row the fit used: each
 # predictor missing in turn, all predictors missing, and every declared
-# level of each factor predictor in turn.
+# level of each factor predictor (FALSE and TRUE of a logical one) in turn.
 changed_records <- function(fit, rows) {
-  vars <- attr(fit$terms, "term.labels")
+  vars <- all.vars(delete.response(fit$terms))
   xlevels <- attr(fit, "xlevels")
   pieces <- list()
   groups <- character(0)
@@ -38,6 +38,14 @@ changed_records <- function(fit, rows) {
   pieces[[length(pieces) + 1]] <- d
   groups <- c(groups, rep("all predictors missing", nrow(d)))
   for (v in vars) {
+    if (is.logical(rows[[v]])) {
+      for (level in c(FALSE, TRUE)) {
+        d <- rows
+        d[[v]] <- rep(level, nrow(d))
+        pieces[[length(pieces) + 1]] <- d
+        groups <- c(groups, rep("every level", nrow(d)))
+      }
+    }
     if (is.null(xlevels[[v]])) next
     for (level in xlevels[[v]]) {
       d <- rows
@@ -63,7 +71,7 @@ routed <- function(fit, data) {
 }
 
 record_text <- function(fit, rows) {
-  vars <- attr(fit$terms, "term.labels")
+  vars <- all.vars(delete.response(fit$terms))
   cols <- lapply(vars, function(v) {
     x <- rows[[v]]
     if (is.numeric(x)) num(x) else str(x)
@@ -73,8 +81,12 @@ record_text <- function(fit, rows) {
     sep = ","))
 }
 
-write_case <- function(name, fit, data, expect_apart = "{}") {
-  rpart_to_treeout(fit, file.path(out, paste0(name, ".json")), data = data)
+# held_out: rows the fit did not see, routed as rpart's prediction routine
+# routes them; target_name: as for rpart_to_treeout.
+write_case <- function(name, fit, data, expect_apart = "{}", held_out = NULL,
+                       target_name = NULL) {
+  rpart_to_treeout(fit, file.path(out, paste0(name, ".json")), data = data,
+                   target_name = target_name)
   used <- if (is.null(fit$na.action)) seq_len(nrow(data)) else -fit$na.action
   rows <- data[used, , drop = FALSE]
   ids <- as.numeric(rownames(fit$frame))
@@ -89,6 +101,13 @@ write_case <- function(name, fit, data, expect_apart = "{}") {
                                  ",\"prediction\":", moved$pred, "}"))
   records <- c(record_text(fit, rows), record_text(fit, changed$data))
   groups <- c(rep("training rows", nrow(rows)), changed$groups)
+  if (!is.null(held_out)) {
+    held <- routed(fit, held_out)
+    expected <- c(expected, paste0("{\"node\":", sprintf("%.0f", held$node),
+                                   ",\"prediction\":", held$pred, "}"))
+    records <- c(records, record_text(fit, held_out))
+    groups <- c(groups, rep("held-out rows", nrow(held_out)))
+  }
   text <- paste0("{\"name\":\"", name, "\",\"model\":\"", name, ".json\",\"float32\":false,\n",
                  "\"expectApart\":", expect_apart, ",\n",
                  "\"groups\":", as.character(jsonlite::toJSON(groups)), ",\n",
@@ -135,3 +154,35 @@ y <- factor(c(ifelse(1:50 <= 25, "lo", "hi"), sample(c("lo", "hi"), 10, TRUE)))
 unseen <- data.frame(x = x, f = factor(f), y = y)
 write_case("unseen_level", rpart(y ~ x + f, data = unseen, control = rpart.control(minsplit = 10)),
            unseen, "{\"majority\":5}")
+
+# Data sets of R's datasets package, each fitted on three rows of four and
+# checked on the fourth too: backquoted names and a logical predictor
+# (airquality), ordered factors (esoph), a logical and factor predictors
+# with a factor target (mtcars), a target named like one of its levels,
+# renamed with target_name (warpbreaks), and iris.
+held <- function(d) seq_len(nrow(d)) %% 4 == 0
+fine <- rpart.control(cp = 0.001, minsplit = 6)
+air <- airquality
+names(air)[2] <- "solar r"
+air$hot <- air$Temp > 80
+air$Month <- factor(air$Month, levels = 5:9, labels = month.abb[5:9])
+write_case("airquality", rpart(Ozone ~ `solar r` + Wind + hot + Month + Day,
+                               data = air[!held(air), ], control = fine),
+           air[!held(air), ], held_out = air[held(air), ])
+write_case("esoph", rpart(ncases ~ agegp + alcgp + tobgp + ncontrols, data = esoph[!held(esoph), ],
+                          control = fine),
+           esoph[!held(esoph), ], held_out = esoph[held(esoph), ])
+cars <- mtcars
+cars$gear <- factor(cars$gear)
+cars$am <- cars$am == 1
+cars$vs <- factor(cars$vs, levels = 0:1, labels = c("V", "S"))
+write_case("mtcars", rpart(gear ~ mpg + cyl + disp + hp + am + vs + wt, data = cars[!held(cars), ],
+                           control = rpart.control(cp = 0.001, minsplit = 4)),
+           cars[!held(cars), ], held_out = cars[held(cars), ])
+breaks <- warpbreaks
+breaks$high <- factor(ifelse(breaks$breaks > 30, "high", "low"))
+write_case("warpbreaks", rpart(high ~ wool + tension, data = breaks[!held(breaks), ],
+                               control = rpart.control(cp = 0.001, minsplit = 4)),
+           breaks[!held(breaks), ], held_out = breaks[held(breaks), ], target_name = "high_class")
+write_case("iris", rpart(Species ~ ., data = iris[!held(iris), ], control = fine),
+           iris[!held(iris), ], held_out = iris[held(iris), ])

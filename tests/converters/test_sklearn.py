@@ -19,6 +19,7 @@ import sys
 import sysconfig
 import tempfile
 import unittest
+import unittest.mock
 
 import numpy as np
 from sklearn import datasets
@@ -69,34 +70,41 @@ def fitted_cases():
 
 
 def float32_case():
-    """A made-up tree and, besides its training rows, a row just below the
-    threshold whose float32 copy lies above it."""
+    """A made-up tree and, besides its training rows, doubles between the
+    threshold and the float32 boundary below it: scikit-learn rounds them to
+    the float32 above the threshold."""
     X = np.array([[0.1], [0.2]])
     est = DecisionTreeClassifier().fit(X, ["a", "b"])
     below = float(np.nextafter(est.tree_.threshold[0], 0.0)) - 1e-10
-    return est, np.array([[0.1], [0.2], [below]])
+    return est, np.array([[0.1], [0.2], [0.15], [below]])
 
 
-def threshold_records(est, X):
-    """Changed records for float32 data: for each inner node, a training row
-    that passes through it with the node's feature set to the float32 value
-    nearest the threshold, and to the float32 values just below and just
-    above that one. Every value is a float32 value, so scikit-learn's own
-    float32 copy changes nothing."""
+def threshold_records(est, X, kind=np.float32):
+    """Changed records at the thresholds: for each inner node, a training
+    row that passes through it with the node's feature set to values around
+    the threshold. kind float32: the float32 value nearest the threshold and
+    the float32 values just below and just above it, all float32 values, so
+    scikit-learn's own float32 copy changes nothing. kind float64: the
+    threshold itself, the float32 boundary the converter writes
+    (float32_boundary), and the doubles just below and just above each."""
     t = est.tree_
     paths = est.decision_path(X.astype(np.float32)).tocsc()
     records = []
     for node in range(t.node_count):
         if t.children_left[node] < 0:
             continue
-        row = X[paths[:, node].indices[0]].astype(np.float32)
-        at = np.float32(t.threshold[node])
-        for value in (np.nextafter(at, np.float32(-np.inf)), at,
-                      np.nextafter(at, np.float32(np.inf))):
-            changed = row.copy()
-            changed[t.feature[node]] = value
-            records.append(changed)
-    return np.array(records, dtype=np.float32)
+        row = X[paths[:, node].indices[0]].astype(kind)
+        if kind == np.float32:
+            at = [np.float32(t.threshold[node])]
+        else:
+            at = [float(t.threshold[node]), treeout_sklearn.float32_boundary(t.threshold[node])[0]]
+        for centre in at:
+            for value in (np.nextafter(centre, kind(-np.inf)), centre,
+                          np.nextafter(centre, kind(np.inf))):
+                changed = row.copy()
+                changed[t.feature[node]] = value
+                records.append(changed)
+    return np.array(records, dtype=kind)
 
 
 def takes_missing_values(est):
@@ -115,21 +123,69 @@ def missing_records(X):
     return np.concatenate(out)
 
 
+def boston_data():
+    """The house prices file Debian's scikit-learn still ships (its loader
+    is gone): 13 features of doubles, the median value as the target."""
+    path = os.path.join(os.path.dirname(datasets.__file__), "data", "boston_house_prices.csv")
+    with open(path, encoding="utf-8") as f:
+        f.readline()  # the row count and the column count
+        names = f.readline().strip().split(",")
+        data = np.loadtxt(f, delimiter=",")
+    return data[:, :-1], data[:, -1], names[:-1]
+
+
+def fresh_cases():
+    """Trees fitted on three rows of four of data sets the other cases do
+    not use: (name, estimator, training X, held-out X, names, target)."""
+    held = lambda n: np.arange(n) % 4 == 3  # noqa: E731
+    cases = []
+    digits = datasets.load_digits()
+    h = held(len(digits.target))
+    est = DecisionTreeClassifier(random_state=5, min_samples_leaf=2)
+    est.fit(digits.data[~h], digits.target[~h])
+    cases.append(("digits", est, digits.data[~h], digits.data[h],
+                  [f"pixel_{i}" for i in range(64)], "digit"))
+    linnerud = datasets.load_linnerud()
+    h = held(len(linnerud.target))
+    est = DecisionTreeRegressor(random_state=6, min_samples_leaf=2)
+    est.fit(linnerud.data[~h], linnerud.target[~h, 0])
+    cases.append(("linnerud", est, linnerud.data[~h], linnerud.data[h],
+                  list(linnerud.feature_names), "Weight"))
+    X, y, names = boston_data()
+    h = held(len(y))
+    est = DecisionTreeRegressor(random_state=7, min_samples_leaf=3).fit(X[~h], y[~h])
+    cases.append(("boston", est, X[~h], X[h], names, "MEDV"))
+    labels = np.where(y > np.median(y), "high", "low")
+    est = DecisionTreeClassifier(random_state=8, max_depth=8).fit(X[~h], labels[~h])
+    cases.append(("boston_class", est, X[~h], X[h], names, "value"))
+    return cases
+
+
 class DataSetTest(unittest.TestCase):
-    def test_training_and_changed_records_reach_the_library_node(self):
-        treeout = os.environ["TREEOUT_BIN"]
-        xmllint = os.environ.get("TREEOUT_XMLLINT", "xmllint")
-        args = type("Args", (), {"treeout": treeout, "xmllint": xmllint})
+    def check(self, cases):
+        """Converts each case's tree and routes its records: the training
+        rows, the held-out rows, float32 and double values at every
+        threshold and float32 boundary, and missing values where this
+        scikit-learn takes them. The readings of a comparison with a missing
+        value to check: TREEOUT_MISSING_COMPARISON (unknown, false or both;
+        default unknown)."""
+        reading = os.environ.get("TREEOUT_MISSING_COMPARISON", "unknown")
+        args = type("Args", (), {
+            "treeout": os.environ["TREEOUT_BIN"],
+            "xmllint": os.environ.get("TREEOUT_XMLLINT", "xmllint"),
+            "readings": ["unknown", "false"] if reading == "both" else [reading]})
         failures = []
         with tempfile.TemporaryDirectory() as folder:
-            est, X = float32_case()
-            for name, est, X, names, target, apart in (
-                    [c + ({},) for c in fitted_cases()]
-                    + [("float32_inputs", est, X, ["x"], "y", {"float32": 1})]):
+            for name, est, X, held_out, names, target, apart in cases:
                 model = os.path.join(folder, name + ".json")
                 treeout_sklearn.to_model_file(est, model, feature_names=names,
                                               target_name=target, X=X)
-                parts = [("training rows", X), ("values at thresholds", threshold_records(est, X))]
+                parts = [("training rows", X)]
+                if held_out is not None:
+                    parts.append(("held-out rows", held_out))
+                parts += [("float32 values at thresholds", threshold_records(est, X)),
+                          ("doubles at thresholds and boundaries",
+                           threshold_records(est, X, np.float64))]
                 if takes_missing_values(est):
                     parts.append(("missing values", missing_records(X)))
                 rows = np.concatenate([p for _, p in parts])
@@ -154,6 +210,15 @@ class DataSetTest(unittest.TestCase):
                 failures += converter_check.check_case(path, args, folder)
         self.assertEqual(failures, [])
 
+    def test_training_and_changed_records_reach_the_library_node(self):
+        est, X = float32_case()
+        self.check([(name, est_, X_, None, names, target, {})
+                    for name, est_, X_, names, target in fitted_cases()]
+                   + [("float32_inputs", est, X, None, ["x"], "y", {})])
+
+    def test_held_out_records_of_fresh_data_sets(self):
+        self.check([case + ({},) for case in fresh_cases()])
+
 
 class ContentTest(unittest.TestCase):
     def setUp(self):
@@ -168,7 +233,10 @@ class ContentTest(unittest.TestCase):
         self.assertEqual([c["id"] for c in root["children"]],
                          [int(t.children_left[0]), int(t.children_right[0])])
         split = root["splits"][0]
-        self.assertEqual(split["cuts"], [{"value": float(t.threshold[0]), "branch": 0}])
+        # The cut is the float32 boundary of the threshold.
+        boundary, closed = treeout_sklearn.float32_boundary(t.threshold[0])
+        self.assertEqual(split["cuts"], [dict({"value": boundary, "branch": 0},
+                                              **({} if closed else {"upperOpen": True}))])
         self.assertEqual(split["topBranch"], 1)
         self.assertEqual(self.model["tree"]["settings"]["algorithm"], 1)
         self.assertEqual([p["name"] for p in self.model["metadata"]["predictors"]],
@@ -223,6 +291,46 @@ class ContentTest(unittest.TestCase):
             run = subprocess.run([os.environ["TREEOUT_BIN"], "--check", "--strict", path],
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 0, run.stderr)
+
+
+class Float32BoundaryTest(unittest.TestCase):
+    """The cut holds the doubles whose float32 copy is at most the threshold."""
+
+    FLOAT32_MAX = float(np.finfo(np.float32).max)
+
+    def test_boundary_is_the_float32_comparison(self):
+        rng = np.random.default_rng(29)
+        thresholds = [0.15, 0.0, -0.0, 1e-46, -1e-46, 2.0 ** -149, 16.795000076293945,
+                      float(np.float32(0.1)), float(np.float32(-7.3)), 1.0, 2.0 ** 24 + 1,
+                      self.FLOAT32_MAX, -self.FLOAT32_MAX, 3.5e38, -3.5e38, 1e300, -1e300,
+                      -np.inf]
+        thresholds += list(rng.normal(size=300) * 10.0 ** rng.integers(-44, 38, 300))
+        thresholds += [float(np.float32(v)) for v in rng.normal(size=100)]
+        for t in thresholds:
+            boundary, closed = treeout_sklearn.float32_boundary(t)
+            near = [t, boundary]
+            near += [float(np.nextafter(v, d)) for v in (t, boundary) for d in (-np.inf, np.inf)]
+            for x in near:
+                with np.errstate(over="ignore"):
+                    want = bool(np.float32(x) <= t)
+                got = x <= boundary if closed else x < boundary
+                self.assertEqual(got, want, f"threshold {t!r}, x {x!r}")
+
+    def test_ends_of_the_float32_range(self):
+        # Doubles from the midpoint of the largest float32 and 2^128 up round
+        # to infinity (a tie too: the largest float32 is odd).
+        top = (self.FLOAT32_MAX + 2.0 ** 128) / 2
+        self.assertEqual(treeout_sklearn.float32_boundary(1e300), (top, False))
+        self.assertEqual(treeout_sklearn.float32_boundary(-np.inf), (-top, True))
+        self.assertEqual(treeout_sklearn.float32_boundary(np.inf), (np.inf, True))
+
+    def test_double_inputs_score_as_predict(self):
+        # The issue's tree: 0.15 rounds to a float32 above the threshold.
+        est = DecisionTreeClassifier().fit([[0.1], [0.2]], ["low", "high"])
+        self.assertEqual(est.predict([[0.15]])[0], "high")
+        model = json.loads(treeout_sklearn.model_dict_text(est))
+        cut = model["tree"]["root"]["splits"][0]["cuts"][0]
+        self.assertEqual(cut, {"value": 0.14999999850988388, "branch": 0, "upperOpen": True})
 
 
 class WeightedFitTest(unittest.TestCase):
@@ -298,7 +406,7 @@ class ErrorTest(unittest.TestCase):
             (DecisionTreeRegressor(criterion="absolute_error").fit(X, y), "absolute_error"),
             ("a string", "str is not supported"),
             (DecisionTreeClassifier().fit(X, y == 1), "boolean class labels"),
-            (DecisionTreeClassifier().fit(X, y + 10 ** 15), "would both be written 1e\\+15"),
+            (DecisionTreeClassifier().fit(X, y + 10 ** 15), "would both be written '1e\\+15'"),
         ]
         for estimator, message in cases:
             with self.subTest(message=message):
@@ -314,6 +422,57 @@ class ErrorTest(unittest.TestCase):
             with self.subTest(names=names):
                 with self.assertRaisesRegex(treeout_sklearn.ConversionError, message):
                     treeout_sklearn.model_dict_text(est, names, target)
+
+    def test_names_and_labels_the_documents_write_alike(self):
+        # Each refused, and each one that the model file would carry
+        # without the converter's check fails under treeout --strict (or
+        # does not load): the converter applies the documents' own rule.
+        X = [[0.0, 1.0], [1.0, 0.0], [2.0, 1.0], [3.0, 0.0]]
+        ab = ["a", "a", "b", "b"]
+        cases = [
+            (["f\x01", "f\x02"], ab, "y", "would both be written 'f\ufffd'"),
+            (["f\ufffe", "f\uffff"], ab, "y", "would both be written 'f\ufffd'"),
+            (["f\ufffd", "f\x1f"], ab, "y", "would both be written 'f\ufffd'"),
+            (["u", "v"], ["a\x01", "a\x01", "a\x02", "a\x02"], "y",
+             r"class labels 'a\x01' and 'a\x02' would both be written"),
+            (["u", "v"], ["y", "y", "b", "b"], "y", "the PMML OutputField '$RP-y'"),
+            (["u", "v"], ["y\x01", "y\x01", "b", "b"], "y\x02", "the PMML OutputField"),
+            (["$R-y", "v"], ab, "y", "feature name '$R-y' is also the name of a PMML OutputField"),
+            (["$RP-b", "v"], ab, "y", "OutputField"),
+            (["$RI-t", "v"], ab, "t", "OutputField"),
+            (["f\ud800", "v"], ab, "y", "lone surrogate U+D800"),
+            (["u", "v"], ["a\udfff", "a\udfff", "b", "b"], "y", "lone surrogate U+DFFF"),
+        ]
+        treeout = os.environ["TREEOUT_BIN"]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "m.json")
+            for names, y, target, message in cases:
+                with self.subTest(names=names, y=y[0], target=target):
+                    est = DecisionTreeClassifier().fit(X, y)
+                    with self.assertRaises(treeout_sklearn.ConversionError) as caught:
+                        treeout_sklearn.model_dict_text(est, names, target)
+                    self.assertIn(message, str(caught.exception))
+                    with unittest.mock.patch.multiple(
+                            treeout_sklearn, written_text=lambda text: text,
+                            _check_text=lambda what, text: None,
+                            _check_output_names=lambda *args: None):
+                        text = treeout_sklearn.model_dict_text(est, names, target)
+                    with open(path, "w", encoding="utf-8", errors="surrogatepass") as f:
+                        f.write(text)
+                    run = subprocess.run([treeout, "--check", "--strict", path],
+                                         capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 2, run.stdout)
+            # Near misses the documents tell apart load under --strict.
+            for names, y, target in [(["u\x00", "u"], ab, "y"),
+                                     (["u", "v"], ["a\t", "a\t", "a\r", "a\r"], "y\n"),
+                                     (["u", "v"], ["", "", "\x85", "\x85"], "y"),
+                                     (["$R-t", "v"], ab, "y"), (["u", "v"], ["Y", "Y", "b", "b"], "y")]:
+                with self.subTest(names=names, y=y[0], target=target):
+                    est = DecisionTreeClassifier().fit(X, y)
+                    treeout_sklearn.to_model_file(est, path, names, target)
+                    run = subprocess.run([treeout, "--check", "--strict", path],
+                                         capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 0, run.stderr)
 
     def test_failed_conversion_leaves_the_file(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -21,6 +21,7 @@ sys.path.insert(0, HERE)
 import treeout_score  # noqa: E402
 
 NS = "http://www.dmg.org/PMML-4_3"
+SCORE = os.path.join(sysconfig.get_path("scripts"), "treeout-score")
 ET.register_namespace("", NS)
 
 
@@ -221,31 +222,91 @@ class TreeTest(unittest.TestCase):
         with self.assertRaises(treeout_score.EvalError):
             self._variant(missingValueStrategy="aggregateNodes")
 
-    def test_command_line_scores_a_csv_file(self):
+    def score_command(self, data_text, *options, root=None):
+        """Runs treeout-score on the surrogate tree (or the document root)
+        and a CSV file of data_text; returns the run and the output rows."""
         with tempfile.TemporaryDirectory() as folder:
+            document = os.path.join(CASES, "surrogate_tree.pmml")
+            if root is not None:
+                document = os.path.join(folder, "tree.pmml")
+                ET.ElementTree(root).write(document, encoding="UTF-8", xml_declaration=True)
             data = os.path.join(folder, "data.csv")
             with open(data, "w", encoding="utf-8") as f:
-                f.write("Age,Color,Other\n30,,x\n70,purple,y\n,,z\n")
-            script = os.path.join(sysconfig.get_path("scripts"), "treeout-score")
-            run = subprocess.run([script, os.path.join(CASES, "surrogate_tree.pmml"), data],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertEqual(run.stdout.splitlines(), [
-                "node,prediction,status", "2,yes,ok", ",,invalid", "7,no,ok"])
-            # A field without a column is missing in every row, and said so.
-            with open(data, "w", encoding="utf-8") as f:
-                f.write("Age\n30\n")
+                f.write(data_text)
             out = os.path.join(folder, "out.csv")
-            run = subprocess.run([script, "-o", out,
-                                  os.path.join(CASES, "surrogate_tree.pmml"), data],
+            run = subprocess.run([SCORE, document, data, "-o", out, *options],
                                  capture_output=True, text=True)
-            self.assertEqual(run.returncode, 0, run.stderr)
-            self.assertIn("no column Color", run.stderr)
-            with open(out, encoding="utf-8") as f:
-                self.assertEqual(f.read(), "node,prediction,status\n2,yes,ok\n")
-            run = subprocess.run([script, data, data], capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1)
-            self.assertTrue(run.stderr.startswith("treeout-score: "), run.stderr)
+            rows = []
+            if os.path.exists(out):
+                with open(out, encoding="utf-8") as f:
+                    rows = f.read().splitlines()
+            return run, rows
+
+    def test_command_line_scores_a_csv_file(self):
+        run, rows = self.score_command("Age,Start,Color,Other\n30,,,x\n70,,purple,y\n,,,z\n")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(rows, ["node,prediction,status", "2,yes,ok", ",,invalid", "7,no,ok"])
+        self.assertIn("1 of 3 records invalid", run.stderr)
+        run = subprocess.run([SCORE, "nosuch.pmml", "nosuch.csv"], capture_output=True, text=True)
+        self.assertEqual(run.returncode, 1)
+        self.assertTrue(run.stderr.startswith("treeout-score: "), run.stderr)
+
+    def test_missing_texts(self):
+        # Age missing: the surrogate on Start decides (9: node 2, 8: node 6).
+        text = "Age,Start,Color\n{},9,blue\n"
+        for cell, options in [("", []), ("NA", []), ("NaN", []), ("nan", []), ("NAN", []),
+                              ("-", ["--missing-values=-,?"]), ("?", ["--missing-values=-,?"])]:
+            with self.subTest(cell=cell):
+                run, rows = self.score_command(text.format(cell), *options)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(rows[1:], ["2,yes,ok"])
+        run, rows = self.score_command(text.format("-"))
+        self.assertEqual(rows[1:], [",,invalid"])
+
+    def test_unreadable_cells_make_their_records_invalid(self):
+        data = 'Age,Start,Color\n30,1,red\nabc,1,red\n"1\n2",1,red\n70,x,red\n70,1,red\n'
+        run, rows = self.score_command(data)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(rows, ["node,prediction,status", "2,yes,ok", ",,invalid", ",,invalid",
+                                ",,invalid", "6,yes,ok"])
+        lines = run.stderr.splitlines()
+        self.assertIn("line 3: field Age: 'abc' is not a number; the record is invalid", lines[0])
+        self.assertIn("line 5: field Age:", lines[1])  # a quoted cell over two lines ends on 5
+        self.assertIn("line 6: field Start: 'x' is not a number", lines[2])
+        self.assertIn("3 of 5 records invalid", lines[3])
+        run, rows = self.score_command(data, "--strict")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("line 3: field Age: 'abc' is not a number", run.stderr)
+        self.assertEqual(rows, ["node,prediction,status", "2,yes,ok"])
+
+    def test_a_column_the_document_uses_must_be_there(self):
+        run, rows = self.score_command("Age,Other\n30,x\n")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("the header has no columns Start, Color, which the document uses",
+                      run.stderr)
+        self.assertEqual(rows, [])
+
+    def test_probabilities_and_missing_comparison_options(self):
+        # The document's probability texts, digit for digit.
+        root = load("surrogate_tree.pmml")
+        for node in root.iter(f"{{{NS}}}Node"):
+            shares = node.findall(f"{{{NS}}}ScoreDistribution")
+            total = sum(float(sd.get("recordCount")) for sd in shares)
+            for sd in shares:
+                sd.set("probability", repr(float(sd.get("recordCount")) / total))
+        run, rows = self.score_command("Age,Start,Color\n30,,red\n70,,purple\n",
+                                       "--probabilities", root=root)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(rows, ["node,prediction,status,probability(no),probability(yes)",
+                                "2,yes,ok,0.16666666666666666,0.8333333333333334",
+                                ",,invalid,,"])
+        # Age missing, Start present: the surrogate decides under UNKNOWN;
+        # under FALSE the first comparison stops it.
+        data = "Age,Start,Color\n,9,blue\n"
+        self.assertEqual(self.score_command(data)[1][1:], ["2,yes,ok"])
+        run, rows = self.score_command(data, "--missing-comparison", "false")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(rows[1:], [",,none"])
 
 
 class SchemaCheckTest(unittest.TestCase):

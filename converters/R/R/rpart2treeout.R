@@ -18,7 +18,11 @@
 #   factor's levels (codes 0, 1, ... in level order), split by the level sets
 #   of each branch; a level that was not present at a node belongs to neither
 #   branch. Ordered factors are written the same way: their cut on the level
-#   order becomes the two level sets;
+#   order becomes the two level sets. A logical predictor, which rpart splits
+#   as the number 0 or 1, is a nominal field of the two categories "FALSE"
+#   and "TRUE" (as R writes them), each split sending one to each side;
+# - predictors named in the formula by any name, backquoted ones
+#   (`solar r`) too;
 # - the surrogate splits in rpart's order; rpart's predict() sends a record
 #   that none of them can place to the child with more rows (frame$n), the
 #   node's default child, and keeps it at the node when both have as many:
@@ -39,21 +43,24 @@
 #   have left out.
 #
 # Anything that cannot be written faithfully stops with an error naming it:
-# methods other than "class" and "anova", usesurrogate below 2, logical or
-# matrix predictors, a split that sends no category to one side, levels that
-# would be written alike.
+# methods other than "class" and "anova", usesurrogate below 2, matrix
+# predictors and transformed terms, a split that sends no category to one
+# side, names and levels that the documents would write alike (see
+# .tt_written: also a level of the target written like the target's name,
+# which would give two OutputFields "$RP-name"; `target_name` renames the
+# target field, and with it the OutputFields), text that is not UTF-8.
 #
 # The file is written as the treeout command writes its documents: into a
 # temporary file beside the target, renamed into place when every byte is
 # written (a full disk is an error and the old file stays); a symlink is
 # followed, an existing file keeps its mode, a new one gets the umask's.
 
-rpart_to_treeout <- function(fit, path, data = NULL) {
+rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
   if (!inherits(fit, "rpart")) {
     stop("rpart_to_treeout: ", class(fit)[1], " is not an rpart fit")
   }
   if (is.null(data) && is.data.frame(fit$model)) data <- fit$model
-  text <- rpart_treeout_text(fit, data)
+  text <- rpart_treeout_text(fit, data, target_name)
   .tt_write_file(enc2utf8(text), path)
   invisible(path)
 }
@@ -139,10 +146,82 @@ rpart_to_treeout <- function(fit, path, data = NULL) {
   out
 }
 
-.tt_nominal_field <- function(name, levels) {
-  if (anyDuplicated(enc2utf8(as.character(levels)))) {
-    stop("rpart_to_treeout: ", name, " has levels that would be written alike")
+# Text as the documents write it: each character XML cannot hold (a C0
+# control other than TAB, LF and CR; U+FFFE; U+FFFF) becomes U+FFFD. Two
+# names or levels whose written texts are equal are one in the documents.
+.tt_written <- function(s) {
+  vapply(enc2utf8(as.character(s)), function(v) {
+    cp <- utf8ToInt(v)
+    cp[(cp < 32L & !cp %in% c(9L, 10L, 13L)) | cp %in% c(65534L, 65535L)] <- 65533L
+    intToUtf8(cp)
+  }, "", USE.NAMES = FALSE)
+}
+
+# A name or level in a message, in double quotes: controls, U+FFFE, U+FFFF
+# and the characters that reorder a line as \uXXXX escapes.
+.tt_quote <- function(s) {
+  vapply(enc2utf8(as.character(s)), function(v) {
+    cp <- utf8ToInt(v)
+    if (anyNA(cp)) return(encodeString(v, quote = "\""))
+    hidden <- cp < 32L | (cp >= 127L & cp < 160L) | cp %in% c(65534L, 65535L) |
+              (cp >= 0x2028L & cp <= 0x202EL) | (cp >= 0x2066L & cp <= 0x2069L)
+    chars <- vapply(cp, intToUtf8, "")
+    chars[hidden] <- sprintf("\\u%04X", cp[hidden])
+    chars[cp == 34L] <- "\\\""
+    chars[cp == 92L] <- "\\\\"
+    paste0("\"", paste(chars, collapse = ""), "\"")
+  }, "", USE.NAMES = FALSE)
+}
+
+# Stops unless every text of `s` is UTF-8, which the model file must be.
+.tt_check_utf8 <- function(s, what) {
+  bad <- !validUTF8(enc2utf8(as.character(s)))
+  if (any(bad)) {
+    stop("rpart_to_treeout: ", what, " ", .tt_quote(s[bad][1]),
+         " is not valid text in its encoding, so it has no UTF-8 form")
   }
+}
+
+# Stops at the first two of `s` that the documents write alike; `what`
+# leads the message.
+.tt_check_distinct <- function(s, what, advice) {
+  written <- .tt_written(s)
+  twice <- anyDuplicated(written)
+  if (twice == 0) return(invisible())
+  first <- match(written[twice], written)
+  stop("rpart_to_treeout: ", what, .tt_quote(s[first]), " and ", .tt_quote(s[twice]),
+       " would both be written ", .tt_quote(written[twice]), " in the documents ",
+       "(control characters, U+FFFE and U+FFFF become U+FFFD); ", advice)
+}
+
+# The PMML Output's names, derived from the target's name and its levels,
+# must differ from each other and from every field's name.
+.tt_check_outputs <- function(predictors, target, levels) {
+  t <- .tt_written(target)
+  if (!is.null(levels)) {
+    same <- which(.tt_written(levels) == t)
+    if (length(same) > 0) {
+      stop("rpart_to_treeout: the target ", .tt_quote(target), " has a level ",
+           .tt_quote(levels[same[1]]), ": both would give the PMML OutputField ",
+           .tt_quote(paste0("$RP-", t)), ", which the document cannot hold twice; ",
+           "give the target field another name with target_name (for example ",
+           "target_name = ", .tt_quote(paste0(target, "_class")),
+           "; records need no change), or rename the level")
+    }
+  }
+  outputs <- c(paste0("$R-", t), paste0("$RI-", t))
+  if (!is.null(levels)) outputs <- c(outputs, paste0("$RP-", c(t, .tt_written(levels))))
+  clash <- which(.tt_written(predictors) %in% outputs)
+  if (length(clash) > 0) {
+    stop("rpart_to_treeout: the predictor ", .tt_quote(predictors[clash[1]]),
+         " has the name of a PMML OutputField of the target ", .tt_quote(target),
+         "; rename the predictor, or the target field with target_name")
+  }
+}
+
+.tt_nominal_field <- function(name, levels) {
+  .tt_check_utf8(levels, paste0("a level of ", name, ":"))
+  .tt_check_distinct(levels, paste0(name, ": the levels "), "rename one")
   codes <- seq_along(levels) - 1L
   decode <- paste0("[", codes, ",[{\"type\":\"discrete\",\"items\":[", .tt_str(levels), "]}]]")
   paste0("{\"name\":", .tt_str(name), ",\"level\":\"nominal\",\"storage\":\"string\",",
@@ -150,12 +229,22 @@ rpart_to_treeout <- function(fit, path, data = NULL) {
          "\"encoder\":{\"decode\":", .tt_array(decode), "}}")
 }
 
+# The two categories of a logical predictor, codes 0 and 1 as rpart's 0 and 1.
+.tt_logical_levels <- c("FALSE", "TRUE")
+
 # The scoring forms rpart's predict() needs (see the head of this file).
 .tt_scoring <- paste0("{\"exactSplitValues\":true,\"declaredCategories\":true,",
                       "\"unnamedCategoryAsMissing\":true,\"lastPrediction\":true,",
                       "\"omitUnknownStatistics\":true}")
 
-rpart_treeout_text <- function(fit, data = NULL) {
+# The variable a term label names (backquoted or not), or NA for a term
+# that is not a plain variable.
+.tt_term_variable <- function(label) {
+  term <- tryCatch(str2lang(label), error = function(e) NULL)
+  if (is.name(term)) as.character(term) else NA_character_
+}
+
+rpart_treeout_text <- function(fit, data = NULL, target_name = NULL) {
   if (!inherits(fit, "rpart")) {
     stop("rpart_to_treeout: ", class(fit)[1], " is not an rpart fit")
   }
@@ -170,12 +259,21 @@ rpart_treeout_text <- function(fit, data = NULL) {
   classes <- attr(fit$terms, "dataClasses")
   response <- attr(fit$terms, "response")
   if (is.null(classes) || response != 1) stop("rpart_to_treeout: the fit has no response term")
-  target_name <- names(classes)[1]
-  predictors <- attr(fit$terms, "term.labels")
-  missing_class <- setdiff(predictors, intersect(names(classes), all.vars(fit$terms)))
-  if (length(missing_class) > 0) {
-    stop("rpart_to_treeout: term ", missing_class[1], " is not a plain variable")
+  if (is.null(target_name)) {
+    target_name <- names(classes)[1]
+  } else if (!is.character(target_name) || length(target_name) != 1 ||
+             is.na(target_name) || !nzchar(target_name)) {
+    stop("rpart_to_treeout: target_name must be one non-empty character string")
   }
+  labels <- attr(fit$terms, "term.labels")
+  predictors <- vapply(labels, .tt_term_variable, "", USE.NAMES = FALSE)
+  plain <- !is.na(predictors) & predictors %in% names(classes)
+  if (!all(plain)) {
+    stop("rpart_to_treeout: term ", labels[!plain][1], " is not a plain variable")
+  }
+  .tt_check_utf8(c(predictors, target_name), "the name")
+  .tt_check_distinct(c(predictors, target_name), "the field names ",
+                     "rename one (the target field with target_name)")
   classes <- classes[predictors]
   xlevels <- attr(fit, "xlevels")
   fields <- character(length(predictors))
@@ -190,14 +288,18 @@ rpart_treeout_text <- function(fit, data = NULL) {
     } else if (kind %in% c("factor", "ordered", "character") && !is.null(xlevels[[p]])) {
       fields[i] <- .tt_nominal_field(p, xlevels[[p]])
       choices[i] <- 0L
+    } else if (kind == "logical") {
+      fields[i] <- .tt_nominal_field(p, .tt_logical_levels)
+      choices[i] <- 0L
     } else {
       stop("rpart_to_treeout: predictor ", p, " of class ", kind, " is not supported ",
-           "(numeric and factor predictors are)")
+           "(numeric, logical and factor predictors are)")
     }
   }
   classification <- method == "class"
+  ylevels <- if (classification) attr(fit, "ylevels") else NULL
+  .tt_check_outputs(predictors, target_name, ylevels)
   if (classification) {
-    ylevels <- attr(fit, "ylevels")
     target <- .tt_nominal_field(target_name, ylevels)
   } else {
     target <- paste0("{\"name\":", .tt_str(target_name), ",\"level\":\"continuous\",",
@@ -229,6 +331,7 @@ rpart_treeout_text <- function(fit, data = NULL) {
 .tt_split <- function(fit, row, predictors, classes, xlevels, node, statistic) {
   s <- fit$splits
   var <- rownames(s)[row]
+  # rpart names a split by its variable, backquotes removed.
   p <- match(var, predictors)
   if (is.na(p)) stop("rpart_to_treeout: node ", node, " splits on unknown variable ", var)
   ncat <- s[row, "ncat"]
@@ -236,6 +339,17 @@ rpart_treeout_text <- function(fit, data = NULL) {
   stats <- paste0(",\"statistics\":[[\"", statistic, "\",", .tt_num(stat), "]]}")
   head <- paste0("{\"predictor\":", p - 1L)
   cut <- s[row, "index"]
+  if (classes[[var]] == "logical") {
+    # rpart splits FALSE and TRUE as 0 and 1; ncat -1 sends x < cut to
+    # branch 0, +1 to branch 1.
+    branch <- ifelse((c(0, 1) < cut) == (ncat < 0), 0L, 1L)
+    if (branch[1] == branch[2]) {
+      stop("rpart_to_treeout: a split of node ", node, " on ", var,
+           " sends no category to one side")
+    }
+    return(paste0(head, ",\"type\":\"nominal\",\"branches\":[", .tt_array(which(branch == 0L) - 1L),
+                  ",", .tt_array(which(branch == 1L) - 1L), "]", stats))
+  }
   if (classes[[var]] == "numeric") {
     # ncat -1: x < cut goes left (branch 0); +1: x < cut goes right.
     low <- if (ncat < 0) 0L else 1L

@@ -9,17 +9,24 @@
   \code{fit$frame}).
 }
 \usage{
-rpart_to_treeout(fit, path, data = NULL)
+rpart_to_treeout(fit, path, data = NULL, target_name = NULL)
 }
 \arguments{
-  \item{fit}{a fitted \code{rpart} object. Its predictors are numeric
-    variables or factors (ordered or not), named plainly in the formula;
+  \item{fit}{a fitted \code{rpart} object. Its predictors are numeric,
+    logical or factor (ordered or not) variables, each named in the
+    formula as it stands, backquoted (\code{`solar r`}) or not;
     \code{usesurrogate} is 2, the default.}
   \item{path}{the model file to write.}
   \item{data}{the data frame the tree was fitted on, or \code{NULL}. It
     gives each numeric predictor's minimum and maximum over the rows the fit
     used; without it the model frame of a fit made with \code{model = TRUE}
     serves, else the ranges are left out.}
+  \item{target_name}{the name of the target field in the model file, or
+    \code{NULL} for the response's name. The PMML document derives its
+    output fields' names from it (\code{$R-name}, \code{$RP-name},
+    \code{$RI-name}, and \code{$RP-} and each level), so it is the way out
+    when a level of the target is named like the target itself; records
+    never hold the target, so they need no change.}
 }
 \details{
   The model file holds a C&RT tree (algorithm code 1):
@@ -32,6 +39,10 @@ rpart_to_treeout(fit, path, data = NULL)
       sets of each branch; a level that was not present at a node belongs to
       neither branch. An ordered factor's cut on the level order becomes the
       two level sets;
+    \item logical predictors, which rpart splits as the numbers 0 and 1,
+      as nominal fields of the two categories \code{"FALSE"} and
+      \code{"TRUE"} (a record gives them as text, as \code{write.csv}
+      writes them);
     \item the surrogate splits in rpart's order; the node's default child
       is the child with more rows (\code{frame$n}), which is where rpart's
       \code{predict()} sends a record that no split can place; a node whose
@@ -61,10 +72,19 @@ rpart_to_treeout(fit, path, data = NULL)
 \section{Errors}{
   What cannot be written faithfully stops with an error naming it: an
   object that is not an \code{rpart} fit, methods other than \code{"class"}
-  and \code{"anova"}, \code{usesurrogate} below 2, logical or matrix
-  predictors and transformed terms, a split that sends no category to one
-  side, levels that would be written alike. A refused conversion leaves the
-  file as it was.
+  and \code{"anova"}, \code{usesurrogate} below 2, matrix predictors and
+  transformed terms, a split that sends no category to one side, text that
+  is not valid in its encoding, and names and levels that the documents
+  would write alike. The documents write each character XML cannot hold
+  (a control character other than TAB, LF and CR, U+FFFE, U+FFFF) as
+  U+FFFD, so the levels \code{"a\\001"} and \code{"a\\002"} are one; and
+  the PMML output fields are named after the target and its levels, so a
+  target \code{high} with a level \code{"high"} would give two fields
+  \code{$RP-high}, and a predictor named \code{$R-high} would share its
+  name with one. The message names the two and says what to rename
+  (\code{target_name} renames the target field). So every file the
+  converter writes loads under \code{treeout --strict}. A refused
+  conversion leaves the file as it was.
 }
 \seealso{
   \code{\link{rpart_treeout_text}} for the file's text alone.

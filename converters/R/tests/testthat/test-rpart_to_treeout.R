@@ -11,17 +11,17 @@ test_that("what cannot be written faithfully is refused and the file stays", {
   path <- withr::local_tempfile(fileext = ".json")
   writeLines("old", path)
   k <- kyphosis
-  k$Flag <- k$Age > 50
+  k$M <- matrix(k$Age, ncol = 1)
   cases <- list(
     list(function() rpart(Number ~ Age + Start, data = k, method = "poisson"),
          "method \"poisson\" is not supported"),
     list(function() rpart(Kyphosis ~ Age + Start, data = k,
                           control = rpart.control(usesurrogate = 0)),
          "usesurrogate = 0 is not supported"),
-    list(function() rpart(Kyphosis ~ Flag + Start, data = k),
-         "predictor Flag of class logical is not supported"),
     list(function() rpart(Kyphosis ~ log(Age) + Start, data = k),
          "term log(Age) is not a plain variable"),
+    list(function() rpart(Kyphosis ~ M + Start, data = k),
+         "predictor M of class nmatrix.1 is not supported"),
     list(function() lm(Number ~ Age, data = k), "lm is not an rpart fit"))
   for (case in cases) {
     fit <- case[[1]]()
@@ -118,4 +118,101 @@ test_that("files are written as the command writes them", {
                paste0("cannot write ", target, ": the file is incomplete"), fixed = TRUE)
   expect_identical(readLines(target), "old")
   expect_length(list.files(folder, "^\\.treeout-", all.files = TRUE), 0)
+})
+
+# The treeout command, when the suite names it: a model file it loads under
+# --strict gives a PMML document a strict consumer reads.
+strict_status <- function(text) {
+  treeout <- Sys.getenv("TREEOUT_BIN")
+  if (!nzchar(treeout)) skip("TREEOUT_BIN is not set")
+  path <- withr::local_tempfile(fileext = ".json")
+  writeBin(charToRaw(enc2utf8(text)), path)
+  system2(treeout, c("--check", "--strict", shQuote(path)), stdout = FALSE, stderr = FALSE)
+}
+
+test_that("backquoted names and logical predictors convert", {
+  d <- airquality
+  names(d)[2] <- "solar r"
+  d$hot <- d$Temp > 80
+  fit <- rpart(Ozone ~ `solar r` + Wind + hot, data = d,
+               control = rpart.control(cp = 0.001, minsplit = 10))
+  text <- rpart_treeout_text(fit, d)
+  model <- jsonlite::fromJSON(text, simplifyVector = FALSE)
+  fields <- model$metadata$predictors
+  expect_identical(vapply(fields, function(f) f$name, ""), c("solar r", "Wind", "hot"))
+  expect_identical(unlist(fields[[3]]$values), c("FALSE", "TRUE"))
+  expect_identical(unlist(model$tree$settings$choices), c(2L, 2L, 0L))
+  # Every split on hot, surrogates too, sends FALSE one way and TRUE the other.
+  splits <- list()
+  walk <- function(node) {
+    splits <<- c(splits, node$splits, node$surrogates)
+    for (child in node$children) walk(child)
+  }
+  walk(model$tree$root)
+  on_hot <- Filter(function(s) s$predictor == 2L, splits)
+  expect_gt(length(on_hot), 1)
+  for (s in on_hot) {
+    expect_identical(s$type, "nominal")
+    expect_setequal(unlist(s$branches), 0:1)
+  }
+  expect_identical(length(model$tree$root$minMax), 2L)
+  expect_identical(strict_status(text), 0L)
+})
+
+test_that("names and levels the documents write alike are refused, and target_name renames", {
+  w <- warpbreaks
+  w$high <- factor(ifelse(w$breaks > 30, "high", "low"))
+  fit <- rpart(high ~ wool + tension, data = w, control = rpart.control(cp = 0.001, minsplit = 5))
+  expect_error(rpart_treeout_text(fit),
+               paste0("the target \"high\" has a level \"high\": both would give the PMML ",
+                      "OutputField \"$RP-high\""), fixed = TRUE)
+  expect_error(rpart_to_treeout(fit, tempfile()), "target_name = \"high_class\"", fixed = TRUE)
+  renamed <- rpart_treeout_text(fit, target_name = "high_class")
+  expect_identical(jsonlite::fromJSON(renamed)$metadata$target$name, "high_class")
+  expect_identical(strict_status(renamed), 0L)
+  expect_error(rpart_treeout_text(fit, target_name = c("a", "b")), "one non-empty", fixed = TRUE)
+  expect_error(rpart_treeout_text(fit, target_name = "wool"), "the field names \"wool\" and \"wool\"",
+               fixed = TRUE)
+
+  k <- kyphosis
+  k$f <- factor(ifelse(k$Age > 50, "a\001", "a\002"))
+  k$g <- factor(ifelse(k$Start > 8, "b\ufffe", "b\uffff"))
+  k$`$R-Kyphosis` <- k$Age
+  k$y <- factor(ifelse(k$Kyphosis == "absent", "a\001", "a\002"))
+  k[["c\ufffd"]] <- k$Age
+  k$t <- factor(ifelse(k$Kyphosis == "absent", "u", "t\003"))
+  control <- rpart.control(cp = 0.001, minsplit = 5)
+  cases <- list(
+    list(rpart(Kyphosis ~ f + Start, data = k, control = control),
+         "f: the levels \"a\\u0001\" and \"a\\u0002\" would both be written"),
+    list(rpart(Kyphosis ~ g + Age, data = k, control = control),
+         "g: the levels \"b\\uFFFE\" and \"b\\uFFFF\" would both be written"),
+    list(rpart(y ~ Age + Start, data = k, control = control),
+         "y: the levels \"a\\u0001\" and \"a\\u0002\" would both be written"),
+    # rpart takes no such characters in a formula; target_name may.
+    list(rpart(as.formula("Kyphosis ~ `c\ufffd` + Start"), data = k, control = control),
+         "the field names \"c\ufffd\" and \"c\\uFFFF\" would both be written", "c\uffff"),
+    list(rpart(Kyphosis ~ `$R-Kyphosis` + Start, data = k, control = control),
+         "the predictor \"$R-Kyphosis\" has the name of a PMML OutputField"),
+    list(rpart(t ~ Age + Start, data = k, control = control),
+         "the target \"t\\u0001\" has a level \"t\\u0003\"", "t\001"))
+  for (case in cases) {
+    target <- if (length(case) > 2) case[[3]] else NULL
+    expect_error(rpart_treeout_text(case[[1]], target_name = target), case[[2]], fixed = TRUE)
+    # The same file with the checks switched off: --strict refuses it.
+    unchecked <- local({
+      env <- environment(rpart_treeout_text)
+      old <- list(env$.tt_check_distinct, env$.tt_check_outputs)
+      unlockBinding(".tt_check_distinct", env)
+      unlockBinding(".tt_check_outputs", env)
+      env$.tt_check_distinct <- function(...) invisible()
+      env$.tt_check_outputs <- function(...) invisible()
+      on.exit({
+        env$.tt_check_distinct <- old[[1]]
+        env$.tt_check_outputs <- old[[2]]
+      })
+      rpart_treeout_text(case[[1]], target_name = target)
+    })
+    expect_identical(strict_status(unchecked), 2L)
+  }
 })

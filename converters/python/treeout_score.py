@@ -49,10 +49,13 @@ Result; score_csv(document, data, out) does what the command does.
 
 import argparse
 import csv
+import io
 import math
 import sys
 import xml.etree.ElementTree as ET
 from typing import NamedTuple, Optional
+
+from treeout_output import write_output
 
 UNKNOWN = None  # the third truth value; True and False are Python's own
 
@@ -410,13 +413,16 @@ def main(argv=None):
                     "output row per data row with the node id and the prediction.")
     parser.add_argument("document", help="the PMML document")
     parser.add_argument("data", help="CSV with a header row of field names; empty cell: missing")
-    parser.add_argument("--output", "-o", help="write the result here instead of standard output")
+    parser.add_argument("--output", "-o", help="write the result here instead of standard output, as treeout writes a document")
     args = parser.parse_args(argv)
     try:
         with open(args.data, newline="", encoding="utf-8") as data:
             if args.output:
-                with open(args.output, "w", newline="", encoding="utf-8") as out:
-                    absent = score_csv(args.document, data, out)
+                # Written as the treeout command writes a document: whole
+                # or not at all, "-" and devices in place.
+                out = io.StringIO(newline="")
+                absent = score_csv(args.document, data, out)
+                write_output(out.getvalue(), args.output)
             else:
                 absent = score_csv(args.document, data, sys.stdout)
     except (EvalError, OSError, ET.ParseError, csv.Error, UnicodeDecodeError) as e:

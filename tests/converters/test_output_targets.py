@@ -252,8 +252,10 @@ def main():
         os.chmod(top, 0o755)  # the user nobody passes through it
         commands = writers(args, top)
         for name, command in commands.items():
+            # In the temporary folder: a writer that makes a file named "-"
+            # leaves it there.
             reference = subprocess.run(command("-"), capture_output=True,
-                                       stdin=subprocess.DEVNULL)
+                                       stdin=subprocess.DEVNULL, cwd=top)
             if reference.returncode != 0 or not reference.stdout:
                 failures.append(f"{name} -: exit {reference.returncode}: "
                                 f"{reference.stderr.decode(errors='replace')}")

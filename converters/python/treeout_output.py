@@ -56,7 +56,7 @@ def target_label(target):
     for ch in os.fsdecode(target):
         code = ord(ch)
         if 0xDC80 <= code <= 0xDCFF:  # a byte that is not UTF-8
-            out.append(f"\\x{code - 0xDC00:02x}")
+            out.append(f"\\x{code - 0xDC00:02X}")
         elif code < 0x20 or 0x7F <= code < 0xA0:
             out.append(f"\\u{code:04x}")
         elif ch == "\\":

@@ -223,6 +223,9 @@ bool StickyRuleAllows(const std::string& path, const struct stat& info) {
   return user == 0 || user == folder.st_uid || user == info.st_uid;
 }
 
+constexpr char kPlantedLink[] =
+    " of another user in a sticky world-writable folder";
+
 constexpr char kStickyRefusal[] =
     ": cannot replace a file of another user in a sticky folder";
 
@@ -286,7 +289,15 @@ bool CheckTarget(const std::string& name, Target* target, std::string* error) {
   target->label = TargetLabel(name);
   int code = 0;
   if (!ResolveTarget(name, &target->resolved, &code)) {
-    SetReason(error, target->label, "write", code);
+    const std::string& link = target->resolved.refusedLink;
+    if (link.empty()) {
+      SetReason(error, target->label, "write", code);
+    } else if (link == name) {
+      SetError(error, {target->label, ": cannot follow a link", kPlantedLink});
+    } else {
+      SetError(error, {target->label, ": cannot follow ", TargetLabel(link),
+                       ", a link", kPlantedLink});
+    }
     return false;
   }
   const ResolvedTarget& resolved = target->resolved;

@@ -43,7 +43,8 @@ inline constexpr std::size_t kMessageCapacity = 1024;
 // - an existing target that is not a regular file or a folder (a device,
 //   a FIFO, a socket) is opened and written in place;
 // - a symlink is followed to its final target, which is then treated as
-//   if named itself; the link stays a link;
+//   if named itself; the link stays a link. A link of another user in a
+//   sticky world-writable folder is refused (see ResolveTarget);
 // - a regular file, new or existing, is written into a temporary file
 //   beside it. Only after every document was made and written are the
 //   temporary files renamed into place, all or none: first it is checked

@@ -85,6 +85,89 @@ bool ReadLink(const std::string& current, std::string* next, int* error) {
   return true;
 }
 
+// The kernel's rule for links in a sticky world-writable folder (/tmp):
+// such a link is followed only by its owner, or when the folder's owner
+// owns it, so that no user can plant one for another to write through. The
+// rule holds whatever fs.protected_symlinks says, since the command reads
+// links itself. A folder that cannot be examined counts as such a folder.
+bool MayFollow(const std::string& folder, const struct stat& link) {
+  struct stat info;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((info.st_mode & kShared) != kShared) return true;
+  const uid_t user = ::geteuid();
+  return link.st_uid == user || link.st_uid == info.st_uid;
+}
+
+// The folder above `prefix`, a path without links ("" is the current
+// folder).
+std::string ParentOf(const std::string& prefix) {
+  if (prefix.empty()) return "..";
+  if (prefix == "/") return prefix;
+  const std::size_t slash = prefix.rfind('/');
+  const std::string last =
+      slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  if (last == "..") return prefix + "/..";
+  if (slash == std::string::npos) return "";
+  return prefix.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string Join(const std::string& prefix, const std::string& name) {
+  if (prefix.empty()) return name;
+  return prefix.back() == '/' ? prefix + name : prefix + "/" + name;
+}
+
+// Pushes the names of `path` onto `pending` so that the first comes off
+// first.
+void PushNames(const std::string& path, std::vector<std::string>* pending) {
+  std::size_t end = path.size();
+  while (end > 0) {
+    const std::size_t slash = path.rfind('/', end - 1);
+    const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+    if (end > begin) pending->push_back(path.substr(begin, end - begin));
+    if (slash == std::string::npos) break;
+    end = slash;
+  }
+}
+
+// A link that MayFollow refuses on the way through the folders of `path`
+// (every link met, also those the links lead through), or "". A walk that
+// cannot go on ends without one: opening the path fails there as well.
+std::string RefusedLinkInFolders(const std::string& path) {
+  const std::string folder = SplitPath(path).first;
+  std::vector<std::string> pending;
+  PushNames(folder, &pending);
+  std::string prefix = folder[0] == '/' ? "/" : "";
+  int hops = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      prefix = ParentOf(prefix);
+      continue;
+    }
+    const std::string candidate = Join(prefix, name);
+    struct stat info;
+    if (::lstat(candidate.c_str(), &info) != 0) return "";
+    if (!S_ISLNK(info.st_mode)) {
+      prefix = candidate;
+      continue;
+    }
+    if (!MayFollow(prefix, info)) return candidate;
+    std::string target;
+    int error = 0;
+    if (++hops > kMaxSymlinkHops || !ReadLink(candidate, &target, &error)) {
+      return "";
+    }
+    // ReadLink made a relative target relative to the link's folder, the
+    // prefix: it is walked from there again.
+    prefix.assign(target[0] == '/' ? 1 : 0, '/');
+    PushNames(target, &pending);
+  }
+  return "";
+}
+
 // What identifies the file a target reaches, for TargetsAreDistinct.
 struct Identity {
   bool known = false;
@@ -150,6 +233,11 @@ bool ResolveTarget(const std::string& target, ResolvedTarget* resolved,
   }
   std::string current = target;
   for (int hop = 0; hop <= kMaxSymlinkHops; ++hop) {
+    resolved->refusedLink = RefusedLinkInFolders(current);
+    if (!resolved->refusedLink.empty()) {
+      *error = EACCES;
+      return false;
+    }
     if (const int fd = DescriptorNamedBy(current); fd >= 0) {
       resolved->kind = TargetKind::kDescriptor;
       resolved->descriptor = fd;
@@ -180,6 +268,11 @@ bool ResolveTarget(const std::string& target, ResolvedTarget* resolved,
       resolved->exists = true;
       resolved->info = info;
       return true;
+    }
+    if (!MayFollow(SplitPath(current).first, info)) {
+      resolved->refusedLink = current;
+      *error = EACCES;
+      return false;
     }
     std::string next;
     if (!ReadLink(current, &next, error)) return false;

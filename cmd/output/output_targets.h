@@ -25,6 +25,8 @@ struct ResolvedTarget {
   std::string path;
   bool exists = false;    // kFile: something is there
   struct stat info = {};  // kFile and exists: its lstat
+  // When ResolveTarget refuses a link (see there): that link's path.
+  std::string refusedLink;
 };
 
 // Resolves `target`, "-" (descriptor 1) or a path. A path is followed link
@@ -33,6 +35,13 @@ struct ResolvedTarget {
 // process's descriptor folder), itself or through links, is that
 // descriptor. Returns false with the errno in `*error` when a link cannot
 // be read or the links loop.
+//
+// A link in a sticky world-writable folder (such as /tmp) that neither the
+// effective user nor the folder's owner owns is not followed, wherever it
+// stands on the way (the target itself, a folder above it, or where a link
+// leads): false with EACCES and the link in `resolved->refusedLink`. This
+// is the kernel's fs.protected_symlinks rule, applied whatever the system
+// sets, since a link the command reads itself escapes the kernel's check.
 // REQUIRES: `resolved` and `error` are not null.
 bool ResolveTarget(const std::string& target, ResolvedTarget* resolved,
                    int* error);

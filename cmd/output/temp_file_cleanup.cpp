@@ -2,6 +2,7 @@
 #include "cmd/output/temp_file_cleanup.h"
 
 #include <limits.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,8 +12,8 @@
 namespace cmd {
 namespace {
 
-// The signals below SIGRTMIN whose default action ends the process (with
-// or without a core dump); SIGKILL and SIGSTOP cannot be caught, SIGXFSZ
+// The signals below the real-time ones whose default action ends the process
+// (with or without a core dump); SIGKILL and SIGSTOP cannot be caught, SIGXFSZ
 // is ignored instead.
 constexpr int kEndingSignals[] = {
     SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
@@ -23,6 +24,43 @@ constexpr int kEndingSignals[] = {
 // Signals raised by a fault of the process itself.
 constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS,
                                  SIGFPE, SIGSEGV, SIGSYS};
+
+// The real-time signals start at 32 for the kernel, but the C library keeps
+// the first ones (32 and 33 in glibc, SIGRTMIN being 34) for itself and
+// refuses to set or block them, though their default action still ends the
+// process. Nothing in the command uses them, so they get the handler too,
+// through the system calls, where the kernel's sigaction layout is known.
+constexpr int kKernelRealtimeMin = 32;
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+constexpr bool kCoversReservedSignals = true;
+#else
+constexpr bool kCoversReservedSignals = false;
+#endif
+
+// The kernel's struct sigaction on those systems.
+struct KernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  unsigned long mask;
+};
+constexpr std::size_t kKernelSigsetSize = sizeof(unsigned long);
+static_assert((_NSIG - 1) / 8 == kKernelSigsetSize);
+
+bool IsReservedSignal(int signal) {
+  return kCoversReservedSignals && signal >= kKernelRealtimeMin &&
+         signal < SIGRTMIN;
+}
+
+// Adds `signal` to `set` bit by bit, as the kernel reads it: sigaddset
+// refuses the reserved signals.
+void AddToSet(sigset_t* set, int signal) {
+  constexpr int kBits = 8 * sizeof(unsigned long);
+  unsigned long words[sizeof(sigset_t) / sizeof(unsigned long)];
+  std::memcpy(words, set, sizeof words);
+  words[(signal - 1) / kBits] |= 1UL << ((signal - 1) % kBits);
+  std::memcpy(set, words, sizeof words);
+}
 
 // A handful of documents at most; the table is sized with room to spare.
 constexpr int kMaxTempFiles = 16;
@@ -41,8 +79,9 @@ extern "C" void RemoveTempFilesAndReraise(int signal) {
   }
   // SA_RESETHAND has restored the default action; the signal is blocked
   // while the handler runs, so it takes effect on return (a fault signal
-  // also by the faulting instruction running again).
-  ::raise(signal);
+  // also by the faulting instruction running again). raise() refuses the
+  // reserved signals; the system call raise() makes does not.
+  ::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal);
   errno = savedErrno;
 }
 
@@ -56,16 +95,45 @@ bool IsFaultSignal(int signal) {
 template <typename Visit>
 void ForEachCleanupSignal(Visit visit) {
   for (const int signal : kEndingSignals) visit(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+  const int first = kCoversReservedSignals ? kKernelRealtimeMin : SIGRTMIN;
+  for (int signal = first; signal <= SIGRTMAX; ++signal) visit(signal);
 }
 
 sigset_t BlockedSignalSet() {
   sigset_t set;
   sigemptyset(&set);
   ForEachCleanupSignal([&set](int signal) {
-    if (!IsFaultSignal(signal)) sigaddset(&set, signal);
+    if (!IsFaultSignal(signal)) AddToSet(&set, signal);
   });
   return set;
+}
+
+// The signal mask, set with the system call, which leaves the reserved
+// signals in `set` as they are.
+void SetSignalMask(int how, const sigset_t* set, sigset_t* old) {
+  ::syscall(SYS_rt_sigprocmask, how, set, old, kKernelSigsetSize);
+}
+
+// Gives each reserved signal whose action is the default one the action
+// `model` has: the handler as the C library installed it, with its return
+// trampoline.
+void InstallForReservedSignals(int model) {
+  if (!kCoversReservedSignals) return;
+  KernelSigaction action;
+  if (::syscall(SYS_rt_sigaction, model, nullptr, &action, kKernelSigsetSize) !=
+      0) {
+    return;
+  }
+  for (int signal = kKernelRealtimeMin; signal < SIGRTMIN; ++signal) {
+    KernelSigaction old;
+    if (::syscall(SYS_rt_sigaction, signal, nullptr, &old, kKernelSigsetSize) !=
+        0) {
+      continue;
+    }
+    if (old.handler == SIG_DFL && (old.flags & SA_SIGINFO) == 0) {
+      ::syscall(SYS_rt_sigaction, signal, &action, nullptr, kKernelSigsetSize);
+    }
+  }
 }
 
 }  // namespace
@@ -83,16 +151,22 @@ void InstallTempFileCleanup() {
   // No other cleanup signal may cut the handler short.
   sigemptyset(&action.sa_mask);
   ForEachCleanupSignal(
-      [&action](int signal) { sigaddset(&action.sa_mask, signal); });
+      [&action](int signal) { AddToSet(&action.sa_mask, signal); });
   action.sa_flags = SA_RESETHAND;
-  ForEachCleanupSignal([&action](int signal) {
+  // A signal that has the handler now, as the model of the reserved ones;
+  // not a fault signal, whose action a sanitizer may keep for itself.
+  int installed = 0;
+  ForEachCleanupSignal([&](int signal) {
+    if (IsReservedSignal(signal)) return;
     struct sigaction old;
     if (::sigaction(signal, nullptr, &old) != 0) return;
     const bool plain = (old.sa_flags & SA_SIGINFO) == 0;
-    if (plain && old.sa_handler == SIG_DFL) {
-      ::sigaction(signal, &action, nullptr);
-    }
+    const bool ours = (plain && old.sa_handler == SIG_DFL &&
+                       ::sigaction(signal, &action, nullptr) == 0) ||
+                      old.sa_handler == RemoveTempFilesAndReraise;
+    if (ours && !IsFaultSignal(signal)) installed = signal;
   });
+  if (installed != 0) InstallForReservedSignals(installed);
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -117,11 +191,11 @@ void UnregisterTempFile(int slot) {
 
 CleanupSignalBlocker::CleanupSignalBlocker() {
   const sigset_t set = BlockedSignalSet();
-  ::sigprocmask(SIG_BLOCK, &set, &old_);
+  SetSignalMask(SIG_BLOCK, &set, &old_);
 }
 
 CleanupSignalBlocker::~CleanupSignalBlocker() {
-  ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+  SetSignalMask(SIG_SETMASK, &old_, nullptr);
 }
 
 }  // namespace cmd

@@ -13,7 +13,8 @@ namespace cmd {
 // Whether the handler is installed for `signal` by InstallTempFileCleanup
 // (when its disposition is the default one): every signal whose default
 // action ends the process and that can be caught, the real-time signals
-// included, except SIGXFSZ, which is ignored instead.
+// included (also 32 and 33, which the C library keeps below SIGRTMIN for
+// itself), except SIGXFSZ, which is ignored instead.
 bool IsCleanupSignal(int signal);
 
 // Installs the handler for each cleanup signal whose disposition is the

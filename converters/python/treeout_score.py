@@ -66,10 +66,13 @@ Result; score_csv(document, data, out) does what the command does.
 
 import argparse
 import csv
+import io
 import math
 import sys
 import xml.etree.ElementTree as ET
 from typing import NamedTuple, Optional
+
+from treeout_output import write_output
 
 UNKNOWN = None  # the third truth value; True and False are Python's own
 
@@ -515,7 +518,8 @@ def main(argv=None):
     parser.add_argument("document", help="the PMML document")
     parser.add_argument("data", help="CSV with a header row of field names; an empty cell, "
                                      "NA and NaN (any case) are missing values")
-    parser.add_argument("--output", "-o", help="write the result here instead of standard output")
+    parser.add_argument("--output", "-o", help="write the result here instead of standard output, "
+                                               "as treeout writes a document")
     parser.add_argument("--missing-values", default="", metavar="LIST",
                         help="comma-separated texts that are missing values too "
                              "(--missing-values=-,? for texts that start with -)")
@@ -537,8 +541,11 @@ def main(argv=None):
             options = dict(strict=args.strict, probabilities=args.probabilities,
                            data_name=args.data, errors=sys.stderr)
             if args.output:
-                with open(args.output, "w", newline="", encoding="utf-8") as out:
-                    summary = score_csv(model, data, out, **options)
+                # Written as the treeout command writes a document: whole
+                # or not at all, "-" and devices in place.
+                out = io.StringIO(newline="")
+                summary = score_csv(model, data, out, **options)
+                write_output(out.getvalue(), args.output)
             else:
                 summary = score_csv(model, data, sys.stdout, **options)
     except (EvalError, OSError, ET.ParseError, csv.Error, UnicodeDecodeError) as e:

@@ -48,10 +48,13 @@ medians), estimators that are not fitted decision trees, unusable names,
 names and class labels that the documents would write alike (see
 written_text).
 
-The file is written as the treeout command writes its documents: into a
-temporary file beside the target, renamed into place when every byte is
-written (a full disk is an error and the old file stays); a symlink is
-followed, an existing file keeps its mode, a new one gets the umask's.
+The file is written as the treeout command writes its documents (see
+treeout_output): "-" is standard output, descriptors (/dev/stdout), devices
+and FIFOs are written in place; a regular file goes into a temporary file
+beside it, renamed into place when every byte is written (a full disk is an
+error and the old file stays); a read-only file and a folder are refused; a
+symlink is followed, except one of another user in a sticky world-writable
+folder; an existing file keeps its mode, a new one gets the umask's.
 
 Command line: treeout-sklearn ESTIMATOR MODEL.json (see --help); the
 command comes with the package (converters/python); without it,
@@ -59,12 +62,12 @@ command comes with the package (converters/python); without it,
 """
 
 import argparse
-import errno
 import json
 import math
 import os
 import sys
-import tempfile
+
+from treeout_output import write_output
 
 __all__ = ["ConversionError", "to_model_file", "model_dict_text", "write_file",
            "float32_boundary", "written_text"]
@@ -438,43 +441,12 @@ def to_model_file(estimator, path, feature_names=None, target_name=None, X=None)
 
 
 def write_file(text, path):
-    """Writes text (UTF-8) to path as the treeout command writes a document:
-    a regular file through a temporary file beside it, renamed into place
-    once every byte is written, so that a failure leaves the old file; a
-    symlink is followed to its final target; an existing file keeps its
-    mode (less a setuid or setgid bit), a new one gets the umask's. A device
-    or FIFO is written directly."""
-    import stat
-    target = os.path.realpath(path)
-    try:
-        st = os.stat(target)
-    except FileNotFoundError:
-        st = None
-    if st is not None and stat.S_ISDIR(st.st_mode):
-        raise IsADirectoryError(errno.EISDIR, os.strerror(errno.EISDIR), path)
-    if st is not None and not stat.S_ISREG(st.st_mode):
-        with open(target, "w", encoding="utf-8") as f:
-            f.write(text)
-        return
-    if st is not None:
-        mode = stat.S_IMODE(st.st_mode) & ~(stat.S_ISUID | stat.S_ISGID)
-    else:
-        mask = os.umask(0)
-        os.umask(mask)
-        mode = 0o666 & ~mask
-    fd, temp = tempfile.mkstemp(prefix=".treeout-", suffix=".json",
-                                dir=os.path.dirname(target))
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write(text)
-            f.flush()
-            os.fsync(f.fileno())
-            os.fchmod(f.fileno(), mode)
-        os.replace(temp, target)
-    except BaseException:
-        if os.path.exists(temp):
-            os.unlink(temp)
-        raise
+    """Writes text (UTF-8) to path as the treeout command writes a document
+    (see treeout_output): "-" and descriptors such as /dev/stdout in place,
+    devices and FIFOs in place, a regular file through a temporary file
+    renamed into place once every byte is written. Raises
+    treeout_output.TargetError (an OSError) when it cannot."""
+    write_output(text, path)
 
 
 def _load_estimator(path):
@@ -494,7 +466,7 @@ def main(argv=None):
                     "model file. Loading a pickle runs code from the file: convert "
                     "only files you trust.")
     parser.add_argument("estimator", help="the saved estimator (pickle or joblib file)")
-    parser.add_argument("model", help="the model file to write")
+    parser.add_argument("model", help='the model file to write ("-": standard output)')
     parser.add_argument("--feature-names", help="comma-separated feature names")
     parser.add_argument("--target-name", help='the target field\'s name (default "y")')
     args = parser.parse_args(argv)

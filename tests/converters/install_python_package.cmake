@@ -30,9 +30,9 @@ run("installing the package"
   ${VENV}/bin/python -m pip install --no-build-isolation --no-index --no-cache-dir
     --disable-pip-version-check ${stage})
 
-set(probe "import sys, sysconfig, importlib.metadata as m, treeout_sklearn, treeout_score\n\
+set(probe "import sys, sysconfig, importlib.metadata as m, treeout_sklearn, treeout_score, treeout_output\n\
 site = sysconfig.get_path('purelib')\n\
-for module in (treeout_sklearn, treeout_score):\n\
+for module in (treeout_sklearn, treeout_score, treeout_output):\n\
     if not module.__file__.startswith(site):\n\
         sys.exit(f'{module.__name__} loads from {module.__file__}, not from {site}')\n\
 print(m.version('treeout-converters'), end='')\n")

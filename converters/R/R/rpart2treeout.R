@@ -50,10 +50,13 @@
 # which would give two OutputFields "$RP-name"; `target_name` renames the
 # target field, and with it the OutputFields), text that is not UTF-8.
 #
-# The file is written as the treeout command writes its documents: into a
-# temporary file beside the target, renamed into place when every byte is
-# written (a full disk is an error and the old file stays); a symlink is
-# followed, an existing file keeps its mode, a new one gets the umask's.
+# The file is written as the treeout command writes its documents (see
+# .tt_write_file): "-" is standard output; descriptors, devices and FIFOs
+# are written in place; a regular file goes into a temporary file beside
+# it, renamed into place when every byte is written (a full disk is an
+# error and the old file stays); a read-only file and a folder are refused;
+# a symlink is followed, except one of another user in a sticky
+# world-writable folder.
 
 rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
   if (!inherits(fit, "rpart")) {
@@ -65,30 +68,209 @@ rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
   invisible(path)
 }
 
-# The final target of `path`: symlinks followed, also a dangling one.
-.tt_target <- function(path) {
-  for (i in seq_len(40)) {
-    link <- Sys.readlink(path)
-    if (is.na(link) || !nzchar(link)) return(path)
-    path <- if (startsWith(link, "/")) link else file.path(dirname(path), link)
-  }
-  stop("rpart_to_treeout: ", path, ": too many levels of symbolic links")
+# The writing rule of the treeout command, for `path`:
+# - "-" is standard output, and a path naming one of the process's
+#   descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written to
+#   that descriptor, never replaced: standard output and error through R's
+#   streams, where they stand; another descriptor R can only reopen to
+#   append, so a file it writes grows at its end;
+# - an existing target that is not a regular file or a folder (a device, a
+#   FIFO, a socket) is written in place, never replaced;
+# - a symlink is followed, except one in a sticky world-writable folder
+#   (such as /tmp) that neither the effective user nor the folder's owner
+#   owns, wherever it stands on the way (the kernel's protected_symlinks
+#   rule, whatever the system sets);
+# - a regular file, new or existing, goes into a temporary file beside it,
+#   renamed into place once every byte is written; it keeps its owner
+#   (where the user may set it) and its mode less a setuid or setgid bit;
+# - a folder, a file the user may not write or one without any write bit
+#   (root included), and a file of another user in a sticky folder are
+#   refused.
+# R has no lstat(): the type and owner of a file that is not a folder come
+# from `ls -ldn`, which POSIX specifies, and the effective user from `id -u`.
+
+.tt_fail <- function(label, reason, what = "write") {
+  stop("rpart_to_treeout: ", label, ": cannot ", what, ": ", reason, call. = FALSE)
 }
 
-# Writes `text` whole or not at all: a temporary file beside the target,
-# checked and renamed into place.
-.tt_write_file <- function(text, path) {
-  target <- .tt_target(path)
-  info <- file.info(target, extra_cols = FALSE)
-  exists <- !is.na(info$isdir)
-  if (exists && info$isdir) stop("rpart_to_treeout: ", path, ": Is a directory")
-  bytes <- charToRaw(text)
-  mode <- if (exists) as.octmode(bitwAnd(as.integer(info$mode), strtoi("777", 8L)))
+.tt_planted <- " of another user in a sticky world-writable folder"
+
+# The type letter ("-", "l", "p", "c", ...) and owner of `path` itself, or
+# NULL when it cannot be examined.
+.tt_lstat <- function(path) {
+  out <- suppressWarnings(system2("ls", c("-ldn", "--", shQuote(path)),
+                                  stdout = TRUE, stderr = FALSE))
+  if (!is.null(attr(out, "status")) || length(out) < 1) return(NULL)
+  fields <- strsplit(out[1], "[[:space:]]+")[[1]]
+  uid <- suppressWarnings(as.integer(fields[3]))
+  if (length(fields) < 3 || is.na(uid)) return(NULL)
+  list(type = substr(fields[1], 1, 1), uid = uid)
+}
+
+.tt_euid <- function() {
+  out <- suppressWarnings(system2("id", "-u", stdout = TRUE, stderr = FALSE))
+  suppressWarnings(as.integer(out[1]))
+}
+
+.tt_folder_of <- function(path) {
+  slash <- regexpr("/[^/]*$", path)
+  if (slash < 0) return(".")
+  if (slash == 1) return("/")
+  substr(path, 1, slash - 1)
+}
+
+.tt_base_of <- function(path) sub("^.*/", "", path)
+
+# The kernel's rule for the link at `link` in `folder`.
+.tt_may_follow <- function(folder, link) {
+  info <- file.info(if (nzchar(folder)) folder else ".", extra_cols = TRUE)
+  if (is.na(info$isdir)) return(FALSE)
+  shared <- strtoi("1002", 8L)
+  if (bitwAnd(as.integer(info$mode), shared) != shared) return(TRUE)
+  owner <- .tt_lstat(link)
+  if (is.null(owner)) return(FALSE)
+  owner$uid == info$uid || identical(owner$uid, .tt_euid())
+}
+
+# The descriptor `path` names without following it, or NA.
+.tt_descriptor <- function(path) {
+  standard <- c("/dev/stdin" = 0L, "/dev/stdout" = 1L, "/dev/stderr" = 2L)
+  if (path %in% names(standard)) return(standard[[path]])
+  name <- .tt_base_of(path)
+  folders <- c("/dev/fd", "/proc/self/fd", "/proc/thread-self/fd",
+               paste0("/proc/", Sys.getpid(), "/fd"))
+  if (!grepl("^[0-9]{1,9}$", name) || !(.tt_folder_of(path) %in% folders)) return(NA)
+  as.integer(name)
+}
+
+.tt_read_link <- function(path, link) {
+  if (startsWith(link, "/") || !grepl("/", path, fixed = TRUE)) return(link)
+  paste0(sub("[^/]*$", "", path), link)
+}
+
+.tt_names <- function(path) {
+  parts <- strsplit(path, "/", fixed = TRUE)[[1]]
+  parts[nzchar(parts)]
+}
+
+# A link that .tt_may_follow refuses on the way through the folders of
+# `path`, or NULL; a walk that cannot go on ends without one.
+.tt_refused_link_in_folders <- function(path) {
+  folder <- .tt_folder_of(path)
+  pending <- .tt_names(folder)
+  prefix <- if (startsWith(folder, "/")) "/" else ""
+  hops <- 0
+  while (length(pending) > 0) {
+    name <- pending[1]
+    pending <- pending[-1]
+    if (name == ".") next
+    if (name == "..") {
+      last <- .tt_base_of(prefix)
+      prefix <- if (prefix == "") ".." else if (prefix == "/") "/"
+                else if (last == "..") paste0(prefix, "/..")
+                else if (!grepl("/", prefix, fixed = TRUE)) ""
+                else .tt_folder_of(prefix)
+      next
+    }
+    candidate <- if (prefix == "") name else if (endsWith(prefix, "/")) paste0(prefix, name)
+                 else paste0(prefix, "/", name)
+    link <- Sys.readlink(candidate)
+    if (is.na(link)) return(NULL)
+    if (!nzchar(link)) {
+      prefix <- candidate
+      next
+    }
+    if (!.tt_may_follow(prefix, candidate)) return(candidate)
+    hops <- hops + 1
+    if (hops > 40) return(NULL)
+    target <- .tt_read_link(candidate, link)
+    prefix <- if (startsWith(target, "/")) "/" else ""
+    pending <- c(.tt_names(target), pending)
+  }
+  NULL
+}
+
+.tt_refuse_link <- function(label, target, link) {
+  stop("rpart_to_treeout: ", label, ": cannot follow ",
+       if (identical(link, target)) "a link" else paste0(link, ", a link"),
+       .tt_planted, call. = FALSE)
+}
+
+# What `target` is: list(kind = "descriptor", fd), list(kind = "in place",
+# path) or list(kind = "file", path, info: file.info or NULL when missing).
+.tt_resolve <- function(target) {
+  if (identical(target, "-")) return(list(kind = "descriptor", fd = 1L))
+  current <- target
+  for (hop in 0:40) {
+    link <- .tt_refused_link_in_folders(current)
+    if (!is.null(link)) .tt_refuse_link(target, target, link)
+    fd <- .tt_descriptor(current)
+    if (!is.na(fd)) return(list(kind = "descriptor", fd = fd))
+    link <- Sys.readlink(current)
+    if (!is.na(link) && nzchar(link)) {
+      if (!.tt_may_follow(.tt_folder_of(current), current)) {
+        .tt_refuse_link(target, target, current)
+      }
+      current <- .tt_read_link(current, link)
+      next
+    }
+    info <- file.info(current, extra_cols = TRUE)
+    if (is.na(info$isdir)) return(list(kind = "file", path = current, info = NULL))
+    if (!info$isdir) {
+      type <- .tt_lstat(current)
+      if (!is.null(type) && type$type != "-") return(list(kind = "in place", path = current))
+    }
+    return(list(kind = "file", path = current, info = info))
+  }
+  .tt_fail(target, "Too many levels of symbolic links")
+}
+
+# Writes `bytes` through a connection opened on `path` to append (nothing
+# is cut), or stops.
+.tt_append <- function(bytes, path, label) {
+  con <- tryCatch(file(path, open = "ab", raw = TRUE), error = function(e) NULL,
+                  warning = function(w) NULL)
+  if (is.null(con)) .tt_fail(label, "cannot open it")
+  written <- tryCatch({
+    writeBin(bytes, con)
+    flush(con)
+    TRUE
+  }, error = function(e) conditionMessage(e), finally = close(con))
+  if (!isTRUE(written)) .tt_fail(label, written)
+}
+
+.tt_replace_file <- function(bytes, path, info, label) {
+  folder <- .tt_folder_of(path)
+  if (!is.null(info)) {
+    no_write <- bitwAnd(as.integer(info$mode), strtoi("222", 8L)) == 0
+    if (no_write || file.access(path, 2L) != 0) .tt_fail(label, "Permission denied")
+    folder_info <- file.info(folder, extra_cols = TRUE)
+    sticky <- !is.na(folder_info$isdir) &&
+              bitwAnd(as.integer(folder_info$mode), strtoi("1000", 8L)) != 0
+    if (sticky) {
+      user <- .tt_euid()
+      if (!identical(user, 0L) && !identical(user, as.integer(folder_info$uid)) &&
+          !identical(user, as.integer(info$uid))) {
+        stop("rpart_to_treeout: ", label,
+             ": cannot replace a file of another user in a sticky folder", call. = FALSE)
+      }
+    }
+  }
+  if (!dir.exists(folder)) {
+    .tt_fail(label, "No such file or directory", "create a temporary file")
+  }
+  mode <- if (!is.null(info)) as.octmode(bitwAnd(as.integer(info$mode), strtoi("1777", 8L)))
           else as.octmode(bitwAnd(strtoi("666", 8L), bitwNot(as.integer(Sys.umask(NA)))))
-  temp <- tempfile(".treeout-", tmpdir = dirname(target), fileext = ".json")
+  # The temporary name is ".", the target's name and a random part; a long
+  # name is shortened so that it fits wherever the name fits.
+  stem <- .tt_base_of(path)
+  while (nchar(stem, type = "bytes") > 230) stem <- substr(stem, 1, nchar(stem) - 1)
+  temp <- tempfile(paste0(".", stem, "."), tmpdir = folder)
   ok <- FALSE
   on.exit(if (!ok) unlink(temp), add = TRUE)
-  con <- file(temp, open = "wb")
+  con <- tryCatch(file(temp, open = "wb"), error = function(e) NULL,
+                  warning = function(w) NULL)
+  if (is.null(con)) .tt_fail(label, "Permission denied", "create a temporary file")
   written <- tryCatch({
     writeBin(bytes, con)
     flush(con)
@@ -98,14 +280,44 @@ rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
   # reached the file (a full disk, a file-size limit).
   size <- file.size(temp)
   if (!isTRUE(written) || is.na(size) || size != length(bytes)) {
-    stop("rpart_to_treeout: cannot write ", path, ": ",
-         if (isTRUE(written)) "the file is incomplete (is the disk full?)" else written)
+    .tt_fail(label, if (isTRUE(written)) "the file is incomplete (is the disk full?)" else written)
+  }
+  if (!is.null(info)) {
+    mine <- file.info(temp, extra_cols = TRUE)
+    if (!identical(mine$uid, info$uid) || !identical(mine$gid, info$gid)) {
+      # Best effort: only root may give a file away.
+      suppressWarnings(system2("chown", c(paste0(info$uid, ":", info$gid), shQuote(temp)),
+                               stdout = FALSE, stderr = FALSE))
+    }
   }
   if (!Sys.chmod(temp, mode, use_umask = FALSE)) {
-    stop("rpart_to_treeout: cannot set the mode of ", temp)
+    .tt_fail(label, "its mode cannot be set", "create a temporary file")
   }
-  if (!file.rename(temp, target)) stop("rpart_to_treeout: cannot write ", path)
+  if (!suppressWarnings(file.rename(temp, path))) {
+    .tt_fail(label, "the file cannot be moved into place")
+  }
   ok <- TRUE
+}
+
+# Writes `text` to `path` by the command's rule (above), or stops with a
+# message naming the target.
+.tt_write_file <- function(text, path) {
+  bytes <- charToRaw(text)
+  label <- if (identical(path, "-")) "standard output" else path
+  target <- .tt_resolve(path)
+  if (target$kind == "descriptor") {
+    if (target$fd %in% c(1L, 2L)) {
+      # Through R's own stream, where the descriptor stands.
+      con <- if (target$fd == 1L) stdout() else stderr()
+      writeLines(text, con, sep = "", useBytes = TRUE)
+      return(invisible(flush(con)))
+    }
+    return(.tt_append(bytes, paste0("/dev/fd/", target$fd), label))
+  }
+  if (target$kind == "in place") return(.tt_append(bytes, target$path, label))
+  if (!is.null(target$info) && target$info$isdir) .tt_fail(label, "Is a directory")
+  if (endsWith(target$path, "/")) .tt_fail(label, "Is a directory")
+  .tt_replace_file(bytes, target$path, target$info, label)
 }
 
 # A NUMBER of the model file: exact decimal text, or "nan"/"inf"/"-inf".

@@ -16,7 +16,7 @@ rpart_to_treeout(fit, path, data = NULL, target_name = NULL)
     logical or factor (ordered or not) variables, each named in the
     formula as it stands, backquoted (\code{`solar r`}) or not;
     \code{usesurrogate} is 2, the default.}
-  \item{path}{the model file to write.}
+  \item{path}{the model file to write; \code{"-"} is standard output.}
   \item{data}{the data frame the tree was fitted on, or \code{NULL}. It
     gives each numeric predictor's minimum and maximum over the rows the fit
     used; without it the model frame of a fit made with \code{model = TRUE}
@@ -64,7 +64,14 @@ rpart_to_treeout(fit, path, data = NULL, target_name = NULL)
   documents: into a temporary file beside the target, renamed into place
   when every byte is written, so that a failure (a full disk, say) leaves
   the old file; a symbolic link is followed, an existing file keeps its mode
-  and a new one gets the umask's.
+  and a new one gets the umask's. \code{"-"} and \file{/dev/stdout} are
+  written to standard output where it stands (\code{>> log} appends), a
+  FIFO or device in place, never replaced; another descriptor
+  (\file{/dev/fd/3}) is reopened to append. A read-only file (mode 0444,
+  for root too), a folder, and a link in a sticky world-writable folder
+  such as \file{/tmp} that neither the effective user nor the folder's
+  owner owns (the kernel's protected_symlinks rule, whatever the system
+  sets) are refused with an error naming the target.
 }
 \value{
   \code{path}, invisibly.

@@ -8,9 +8,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -193,10 +195,18 @@ std::vector<SignalCase> SignalCases() {
       // A write beyond the file-size limit fails instead (EFBIG).
       {SIGXFSZ, false},
   };
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+  // From 32: the C library keeps the first ones below SIGRTMIN for
+  // itself, but their default action ends the process too.
+  for (int signal = 32; signal <= SIGRTMAX; ++signal) {
     cases.push_back({signal, true});
   }
   return cases;
+}
+
+// Sends `signal` to the calling thread: raise() refuses the signals the C
+// library keeps for itself.
+void SendToSelf(int signal) {
+  ::syscall(SYS_tgkill, ::getpid(), ::syscall(SYS_gettid), signal);
 }
 
 // The table is the writer's list: nothing is left out on either side.
@@ -227,7 +237,7 @@ TEST_F(OutputFilesTest, EveryEndingSignalRemovesTemporaryFiles) {
       const OutputDocument interrupted{
           b().string(), [signal](std::ostream& out, std::string*) {
             out << std::string(100000, 'b') << std::flush;
-            ::raise(signal);
+            SendToSelf(signal);
             return true;
           }};
       std::string error;
@@ -385,6 +395,25 @@ TEST_F(OutputFilesTest, DescriptorNotOpenForWritingFailsFirst) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(error, target + ": cannot write: Bad file descriptor");
   ExpectUntouched();
+}
+
+// A signal that comes while the writer moves files into place waits until
+// the moves are done; the ones the C library keeps for itself as well.
+TEST(TempFileCleanupTest, BlockerHoldsSignalsBack) {
+  for (const int signal : {SIGTERM, 32, 33}) {
+    const auto sendWhileBlocked = [signal] {
+      cmd::InstallTempFileCleanup();
+      {
+        const cmd::CleanupSignalBlocker blocker;
+        SendToSelf(signal);
+        std::fputs("held back", stderr);
+      }
+      std::exit(0);
+    };
+    EXPECT_EXIT(sendWhileBlocked(), testing::KilledBySignal(signal),
+                "held back")
+        << strsignal(signal);
+  }
 }
 
 TEST_F(OutputFilesTest, IgnoredSignalStaysIgnored) {

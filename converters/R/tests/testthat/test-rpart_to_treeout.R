@@ -29,7 +29,9 @@ test_that("what cannot be written faithfully is refused and the file stays", {
     expect_error(rpart_treeout_text(fit), case[[2]], fixed = TRUE)
   }
   expect_identical(readLines(path), "old")
-  expect_length(list.files(dirname(path), "^\\.treeout-", all.files = TRUE), 0)
+  # No temporary file (".", the name and a random part) beside it.
+  expect_length(list.files(dirname(path), paste0("^\\.", basename(path), "\\."),
+                           all.files = TRUE), 0)
 })
 
 test_that("a root-only tree converts", {
@@ -115,9 +117,9 @@ test_that("files are written as the command writes them", {
                                                  shQuote(script), "2>", shQuote(errors)))))
   expect_false(status == 0)
   expect_match(paste(readLines(errors), collapse = " "),
-               paste0("cannot write ", target, ": the file is incomplete"), fixed = TRUE)
+               paste0(target, ": cannot write: the file is incomplete"), fixed = TRUE)
   expect_identical(readLines(target), "old")
-  expect_length(list.files(folder, "^\\.treeout-", all.files = TRUE), 0)
+  expect_length(list.files(folder, "^\\.", all.files = TRUE, no.. = TRUE), 0)
 })
 
 # The treeout command, when the suite names it: a model file it loads under

@@ -277,7 +277,9 @@ class TreeTest(unittest.TestCase):
         run, rows = self.score_command(data, "--strict")
         self.assertEqual(run.returncode, 1)
         self.assertIn("line 3: field Age: 'abc' is not a number", run.stderr)
-        self.assertEqual(rows, ["node,prediction,status", "2,yes,ok"])
+        # An output file is written whole or not at all, as treeout writes
+        # a document.
+        self.assertEqual(rows, [])
 
     def test_a_column_the_document_uses_must_be_there(self):
         run, rows = self.score_command("Age,Other\n30,x\n")

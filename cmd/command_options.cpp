@@ -107,8 +107,8 @@ const OptionSpec kOptions[] = {
        int depth = 0;
        if (!ParseInteger(name, value, &depth, error)) return false;
        if (depth < 0) {
-         *error = NameOf(name) + ": " + value +
-                  " is not a depth (the root's is 0)";
+         *error =
+             NameOf(name) + ": " + value + " is not a depth (the root's is 0)";
          return false;
        }
        o->dotDepth = depth;
@@ -126,8 +126,7 @@ const OptionSpec kOptions[] = {
        o->dotStatistics = shown;
        return true;
      }},
-    {"--html", nullptr, "FILE",
-     "write the tree as a page to browse to FILE",
+    {"--html", nullptr, "FILE", "write the tree as a page to browse to FILE",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetOnce(name, value, &o->htmlFile, error);

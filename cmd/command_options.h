@@ -15,16 +15,16 @@ namespace cmd {
 
 // What the command line asks for.
 struct CommandOptions {
-  std::string model;        // empty until given
-  std::string xmlFile;      // empty when not asked for
-  std::string pmmlFile;     // empty when not asked for
-  std::string statXMLFile;  // empty when not asked for
-  std::string dotFile;      // the tree as a Graphviz graph; empty when not
-                            // asked for
-  std::optional<int> dotDepth;                   // --dot-depth
+  std::string model;            // empty until given
+  std::string xmlFile;          // empty when not asked for
+  std::string pmmlFile;         // empty when not asked for
+  std::string statXMLFile;      // empty when not asked for
+  std::string dotFile;          // the tree as a Graphviz graph; empty when not
+                                // asked for
+  std::optional<int> dotDepth;  // --dot-depth
   std::optional<GraphStatistics> dotStatistics;  // --dot-stats
   std::string htmlFile;  // the tree as an HTML page; empty when not asked for
-  int sample = 0;           // data sample of the PMML node statistics
+  int sample = 0;        // data sample of the PMML node statistics
   // The PMML adapter's settings; its setters are called only for those
   // given.
   std::optional<std::string> applicationName;

@@ -127,8 +127,8 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
     graph.depth = options.dotDepth;
     if (options.dotStatistics) graph.shown = *options.dotStatistics;
     documents.push_back(
-        {options.dotFile, [ownPMML, scoring, graph](std::ostream& out,
-                                                    std::string* error) {
+        {options.dotFile,
+         [ownPMML, scoring, graph](std::ostream& out, std::string* error) {
            return WriteTreeGraph(ownPMML(scoring), graph, out, error);
          }});
   }

@@ -119,8 +119,8 @@ DrawnNode ReadNode(const pugi::xml_node& node, const ConditionText& text,
   drawn.fullCondition = text.FullCondition(node);
   const pugi::xml_attribute defaultChild =
       node.parent().attribute("defaultChild");
-  drawn.isDefault = defaultChild && !drawn.id.empty() &&
-                    drawn.id == defaultChild.value();
+  drawn.isDefault =
+      defaultChild && !drawn.id.empty() && drawn.id == defaultChild.value();
   return drawn;
 }
 
@@ -179,8 +179,7 @@ void ReadNodes(const pugi::xml_node& model, const ConditionText& text,
 
 }  // namespace
 
-bool ReadDrawnTree(std::string_view pmml, DrawnTree* tree,
-                   std::string* error) {
+bool ReadDrawnTree(std::string_view pmml, DrawnTree* tree, std::string* error) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(
       pmml.data(), pmml.size(), pugi::parse_default, pugi::encoding_utf8);
@@ -197,8 +196,7 @@ bool ReadDrawnTree(std::string_view pmml, DrawnTree* tree,
   *tree = DrawnTree();
   const pugi::xml_node model = root.child("TreeModel");
   tree->classification =
-      std::string_view(model.attribute("functionName").value()) !=
-      "regression";
+      std::string_view(model.attribute("functionName").value()) != "regression";
   if (const pugi::xml_node target = TargetField(root, model)) {
     tree->targetName = target.attribute("name").value();
     const std::string label = target.attribute("displayName").value();

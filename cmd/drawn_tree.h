@@ -29,14 +29,14 @@ struct DrawnNode {
   std::size_t descendants = 0;        // nodes below it
   std::vector<std::size_t> children;  // indexes, in document order
 
-  std::string score;           // the prediction as the document writes it
-  std::optional<int> klass;    // classification: its index in classes
-  std::string prediction;      // the prediction as read: a class's label,
-                               // or the mean rounded for reading
-  std::optional<double> count;         // recordCount
-  std::vector<double> probabilities;   // by class; empty when unknown
-  std::optional<double> mean;          // regression
-  std::optional<double> stdDev;        // regression
+  std::string score;            // the prediction as the document writes it
+  std::optional<int> klass;     // classification: its index in classes
+  std::string prediction;       // the prediction as read: a class's label,
+                                // or the mean rounded for reading
+  std::optional<double> count;  // recordCount
+  std::vector<double> probabilities;  // by class; empty when unknown
+  std::optional<double> mean;         // regression
+  std::optional<double> stdDev;       // regression
 
   // The condition of the arrow into the node, with category labels and
   // numbers rounded for reading, a part of the outermost "and" or "or" to
@@ -54,9 +54,9 @@ struct DrawnNode {
 };
 
 struct DrawnTree {
-  bool classification = true;  // else regression
-  std::string targetName;      // empty when the document names none
-  std::string targetLabel;     // its display name, or its name
+  bool classification = true;       // else regression
+  std::string targetName;           // empty when the document names none
+  std::string targetLabel;          // its display name, or its name
   std::vector<DrawnClass> classes;  // the target's valid values, then any
                                     // value a node predicts that they miss
   std::vector<std::string> fields;  // fields the conditions name, in first

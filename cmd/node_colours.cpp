@@ -35,13 +35,12 @@ std::string Hex(const Rgb& colour) {
 
 // `hue` at `strength` (0: white, 1: the hue), from kLightest up.
 std::string Mixed(const Rgb& hue, double strength) {
-  const double t =
-      kLightest + (1 - kLightest) * std::clamp(strength, 0.0, 1.0);
+  const double t = kLightest + (1 - kLightest) * std::clamp(strength, 0.0, 1.0);
   const auto mix = [t](int from, int to) {
     return static_cast<int>(std::lround(from + (to - from) * t));
   };
-  return Hex({mix(kWhite.r, hue.r), mix(kWhite.g, hue.g),
-              mix(kWhite.b, hue.b)});
+  return Hex(
+      {mix(kWhite.r, hue.r), mix(kWhite.g, hue.g), mix(kWhite.b, hue.b)});
 }
 
 const Rgb& PaletteHue(int klass) {
@@ -84,9 +83,7 @@ std::string NodeColours::Fill(const DrawnNode& node) const {
                (node.probabilities[klass] - even) / (1 - even));
 }
 
-std::string NodeColours::ClassHue(int klass) {
-  return Hex(PaletteHue(klass));
-}
+std::string NodeColours::ClassHue(int klass) { return Hex(PaletteHue(klass)); }
 
 std::string NodeColours::ScaleFill(double position) {
   return Mixed(kScaleHue, position);

@@ -55,8 +55,7 @@ std::optional<double> ParseNumber(std::string_view text) {
   double number = 0;
   const auto [end, code] =
       std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || code != std::errc() ||
-      end != text.data() + text.size()) {
+  if (text.empty() || code != std::errc() || end != text.data() + text.size()) {
     return std::nullopt;
   }
   return number;

@@ -147,8 +147,7 @@ std::string LegendTitle(const DrawnTree& tree, std::string_view what) {
 std::string ClassLegend(const DrawnTree& tree) {
   std::string rows;
   for (std::size_t i = 0; i < tree.classes.size(); ++i) {
-    rows += "<TR><TD BGCOLOR=\"" +
-            NodeColours::ClassHue(static_cast<int>(i)) +
+    rows += "<TR><TD BGCOLOR=\"" + NodeColours::ClassHue(static_cast<int>(i)) +
             "\" WIDTH=\"18\"></TD><TD ALIGN=\"LEFT\">" +
             Html(tree.classes[i].label) + "</TD></TR>";
   }
@@ -173,8 +172,8 @@ std::string ScaleLegend(const DrawnTree& tree, const NodeColours& colours) {
   }
   const std::string span = std::to_string(kScaleSteps);
   return "<TR><TD BORDER=\"0\" COLSPAN=\"" + span + "\">" +
-         LegendTitle(tree, "mean") + "</TD></TR><TR>" + swatches +
-         "</TR><TR>" + values + "</TR>";
+         LegendTitle(tree, "mean") + "</TD></TR><TR>" + swatches + "</TR><TR>" +
+         values + "</TR>";
 }
 
 // The legend node, or nothing when there are no colours to explain.

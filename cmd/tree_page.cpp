@@ -56,7 +56,8 @@ void AppendJsonNumber(std::optional<double> value, std::string* json) {
     return;
   }
   char buffer[32];
-  const auto [end, code] = std::to_chars(buffer, buffer + sizeof buffer, *value);
+  const auto [end, code] =
+      std::to_chars(buffer, buffer + sizeof buffer, *value);
   json->append(buffer, code == std::errc() ? end : buffer);
 }
 
@@ -177,9 +178,9 @@ std::string HtmlText(std::string_view text) {
 std::string PageTitle(std::string_view model) {
   if (model == "-") return "treeout: the tree of standard input";
   const std::size_t slash = model.rfind('/');
-  return "treeout: " +
-         std::string(slash == std::string_view::npos ? model
-                                                     : model.substr(slash + 1));
+  return "treeout: " + std::string(slash == std::string_view::npos
+                                       ? model
+                                       : model.substr(slash + 1));
 }
 
 }  // namespace

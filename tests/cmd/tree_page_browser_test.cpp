@@ -100,15 +100,15 @@ struct PageCase {
   const char* node;
   std::vector<const char*> path;  // ids from the root to the node
   const char* field;
-  int found;  // nodes whose arrow names `field`
+  int found;              // nodes whose arrow names `field`
   const char* condition;  // a line of the node's full condition, as the
                           // DOM holds it
 };
 
 void ExpectRendered(const std::string& dom, const PageCase& c) {
   EXPECT_TRUE(Has(dom, "data-ready=\"1\"")) << "the script did not finish";
-  EXPECT_TRUE(Has(dom, std::string("data-i=\"0\" data-node-id=\"") +
-                           c.path.front() + "\""))
+  EXPECT_TRUE(Has(
+      dom, std::string("data-i=\"0\" data-node-id=\"") + c.path.front() + "\""))
       << "no root row";
   for (const char* id : c.path) {
     EXPECT_EQ(Count(dom, std::string("class=\"row[^\"]*\" data-i=\"[0-9]+\" "
@@ -126,19 +126,31 @@ void ExpectRendered(const std::string& dom, const PageCase& c) {
   EXPECT_TRUE(Has(dom, std::string("<div id=\"details\" data-node-id=\"") +
                            c.node + "\"><h2>Node " + c.node + "</h2>"));
   EXPECT_TRUE(Has(dom, c.condition)) << c.condition;
-  const std::string heading = std::to_string(c.found) +
-                              (c.found == 1 ? " node found" : " nodes found");
+  const std::string heading =
+      std::to_string(c.found) + (c.found == 1 ? " node found" : " nodes found");
   EXPECT_TRUE(Has(dom, heading)) << heading;
 }
 
 TEST_F(TreePageBrowserTest, ExamplesShowTheRootAnExpandedPathAndASearch) {
   const PageCase kCases[] = {
-      {"chaid_credit", "11", {"0", "2", "6", "11"}, "Credit_cards", 4,
+      {"chaid_credit",
+       "11",
+       {"0", "2", "6", "11"},
+       "Credit_cards",
+       4,
        "Education is not missing and (Education = \"College\" or Education "
        "= \"Graduate\")"},
-      {"cart_housing", "8", {"0", "1", "3", "8"}, "low_STATUS", 2,
+      {"cart_housing",
+       "8",
+       {"0", "1", "3", "8"},
+       "low_STATUS",
+       2,
        "Distance &lt;= 1.385"},
-      {"quest_iris", "4", {"0", "2", "4"}, "Petal_width", 2,
+      {"quest_iris",
+       "4",
+       {"0", "2", "4"},
+       "Petal_width",
+       2,
        "Petal_width &gt; 1.75"},
   };
   for (const PageCase& c : kCases) {
@@ -146,10 +158,10 @@ TEST_F(TreePageBrowserTest, ExamplesShowTheRootAnExpandedPathAndASearch) {
     const fs::path page =
         Page(fs::path(TREEOUT_EXAMPLES_DIR) / (std::string(c.model) + ".json"),
              c.model);
-    ExpectRendered(Browse(page, std::string("node=") + c.node + "&search=" +
-                                    c.field,
-                          "--dump-dom"),
-                   c);
+    ExpectRendered(
+        Browse(page, std::string("node=") + c.node + "&search=" + c.field,
+               "--dump-dom"),
+        c);
   }
   const fs::path page =
       Page(fs::path(TREEOUT_EXAMPLES_DIR) / "chaid_credit.json", "credit");
@@ -162,15 +174,17 @@ TEST_F(TreePageBrowserTest, TenThousandNodesOpenAFewLevelsAndRevealOnDemand) {
   treeout_synthetic::SyntheticOptions options;
   options.size = 10001;
   const fs::path model = dir_ / "large.json";
-  treeout_test::WriteFile(model, treeout_synthetic::SyntheticModelFile(options));
+  treeout_test::WriteFile(model,
+                          treeout_synthetic::SyntheticModelFile(options));
   const fs::path page = Page(model, "large");
   // Kept beside the screenshots, for a look and for measuring.
-  fs::copy_file(page, fs::path(TREEOUT_SCREENSHOT_DIR) / "tree_page_10000_nodes.html",
+  fs::copy_file(page,
+                fs::path(TREEOUT_SCREENSHOT_DIR) / "tree_page_10000_nodes.html",
                 fs::copy_options::overwrite_existing);
   // Node 10000 is a leaf 13 levels down (node i's parent is i / 2).
-  const std::vector<const char*> path = {
-      "1",   "2",   "4",   "9",    "19",   "39",   "78",
-      "156", "312", "625", "1250", "2500", "5000", "10000"};
+  const std::vector<const char*> path = {"1",    "2",    "4",    "9",    "19",
+                                         "39",   "78",   "156",  "312",  "625",
+                                         "1250", "2500", "5000", "10000"};
   const std::string dom =
       Browse(page, "node=10000&search=region", "--dump-dom");
   // The inner nodes of even index split on region: 2,500 nodes, two

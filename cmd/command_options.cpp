@@ -115,7 +115,7 @@ const OptionSpec kOptions[] = {
        return true;
      }},
     {"--dot-stats", nullptr, "LIST",
-     "--dot: a box's lines (id,prediction,distribution,count,percent)",
+     "--dot: the lines of a box, e.g. id,prediction,count",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        GraphStatistics shown;

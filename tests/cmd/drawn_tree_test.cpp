@@ -30,7 +30,8 @@ std::string DictionaryPmml(const std::string& predicate) {
 // The sum of the red, green and blue of "#rrggbb".
 int Lightness(const std::string& colour) {
   int sum = 0;
-  for (int i = 1; i < 7; i += 2) sum += std::stoi(colour.substr(i, 2), nullptr, 16);
+  for (int i = 1; i < 7; i += 2)
+    sum += std::stoi(colour.substr(i, 2), nullptr, 16);
   return sum;
 }
 
@@ -61,22 +62,22 @@ TEST(DrawnTreeTest, ValuesAreQuotedByTypeShownByLabelAndRoundedForReading) {
       {"<SimpleSetPredicate field=\"s\" booleanOperator=\"isIn\">"
        "<Array type=\"string\">1e5 \"a b\" \"q\\\"t\"</Array>"
        "</SimpleSetPredicate>",
-       "s in {\"1e5\", \"a b\", \"q\"t\"}", "s in {\"1e5\", \"a b\", \"q\"t\"}"},
+       "s in {\"1e5\", \"a b\", \"q\"t\"}",
+       "s in {\"1e5\", \"a b\", \"q\"t\"}"},
       // A code by its label; one whose label is empty by its value.
       {Simple("c", "lessOrEqual", "1"), "c <= \"Low\"", "c <= 1 (\"Low\")"},
       {Simple("c", "greaterThan", "2"), "c > 2", "c > 2"},
       // Continuous numbers rounded on the arrow, exact in full.
       {Simple("x", "lessOrEqual", "28.078999999999997"), "x <= 28.08",
        "x <= 28.078999999999997"},
-      {Simple("x", "greaterThan", "123456.75"), "x > 123457",
-       "x > 123456.75"},
+      {Simple("x", "greaterThan", "123456.75"), "x > 123457", "x > 123456.75"},
       // A field the dictionary lacks: its value's look decides.
       {Simple("u", "equal", "1e5") + "", "u = 1e5", "u = 1e5"},
       {Simple("u", "equal", "a"), "u = \"a\"", "u = \"a\""},
       // Surrogates: on the arrow the primary split alone.
       {"<CompoundPredicate booleanOperator=\"surrogate\">" +
-           Simple("x", "lessOrEqual", "0.123456") +
-           Simple("c", "equal", "1") + "<False/></CompoundPredicate>",
+           Simple("x", "lessOrEqual", "0.123456") + Simple("c", "equal", "1") +
+           "<False/></CompoundPredicate>",
        "x <= 0.1235",
        "x <= 0.123456\nif unknown: c = 1 (\"Low\")\nif unknown: false"},
   };
@@ -132,8 +133,10 @@ TEST(DrawnTreeTest, ClassesSharesAndCountsOfANode) {
   cmd::DrawnNode even = pure;
   even.probabilities = {1.0 / 3, 1.0 / 3, 1.0 / 3};
   // No class leads: the palest tint of the hue, still not white.
-  EXPECT_GT(Lightness(colours.Fill(even)), Lightness(colours.Fill(tree.nodes[0])));
-  EXPECT_GT(Lightness(colours.Fill(tree.nodes[0])), Lightness(colours.Fill(pure)));
+  EXPECT_GT(Lightness(colours.Fill(even)),
+            Lightness(colours.Fill(tree.nodes[0])));
+  EXPECT_GT(Lightness(colours.Fill(tree.nodes[0])),
+            Lightness(colours.Fill(pure)));
   EXPECT_LT(Lightness(colours.Fill(even)), 3 * 255);
 }
 

@@ -38,9 +38,8 @@ TEST(ReadingTextTest, SharesArePercentagesWithOneDecimal) {
     double share;
     const char* text;
   } kCases[] = {
-      {1, "100%"},   {0.224, "22.4%"},  {0.5, "50%"},
-      {0, "0%"},     {0.0004, "<0.1%"}, {0.0005, "0.1%"},
-      {0.8498, "85%"}, {0.99999, "100%"},
+      {1, "100%"},       {0.224, "22.4%"}, {0.5, "50%"},    {0, "0%"},
+      {0.0004, "<0.1%"}, {0.0005, "0.1%"}, {0.8498, "85%"}, {0.99999, "100%"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(cmd::PercentText(c.share), c.text) << c.text;

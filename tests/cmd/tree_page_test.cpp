@@ -39,10 +39,10 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST(TreePageTest, HoldsEverythingItNeeds) {
-  const std::string page =
-      Page("<PMML><TreeModel><Node id=\"0\" score=\"a\"><True/></Node>"
-           "</TreeModel></PMML>",
-           "dir/m.json");
+  const std::string page = Page(
+      "<PMML><TreeModel><Node id=\"0\" score=\"a\"><True/></Node>"
+      "</TreeModel></PMML>",
+      "dir/m.json");
   for (const char* outside : {"src=", "href=", "http:", "https:", "url(",
                               "@import", "fetch(", "XMLHttpRequest"}) {
     EXPECT_EQ(page.find(outside), std::string::npos) << outside;

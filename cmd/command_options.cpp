@@ -103,6 +103,36 @@ const OptionSpec kSettingOptions[] = {
         std::string* error) {
        return SetOnce(name, value, &o->dotFile, error);
      }},
+    {"--dot-depth", nullptr, "N", "--dot: leave out nodes below depth N",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       int depth = 0;
+       if (!ParseInteger(name, value, &depth, error)) return false;
+       if (depth < 0) {
+         *error =
+             NameOf(name) + ": " + value + " is not a depth (the root's is 0)";
+         return false;
+       }
+       o->dotDepth = depth;
+       return true;
+     }},
+    {"--dot-stats", nullptr, "LIST",
+     "--dot: the lines of a box, e.g. id,prediction,count",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       GraphStatistics shown;
+       if (!ParseGraphStatistics(value, &shown, error)) {
+         *error = NameOf(name) + ": " + *error;
+         return false;
+       }
+       o->dotStatistics = shown;
+       return true;
+     }},
+    {"--html", nullptr, "FILE", "write the tree as a page to browse to FILE",
+     [](std::string_view name, const std::string& value, CommandOptions* o,
+        std::string* error) {
+       return SetOnce(name, value, &o->htmlFile, error);
+     }},
     {"--sample", nullptr, "N", "data sample of the PMML node statistics (0)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
@@ -292,7 +322,12 @@ bool ValidateCommandOptions(const CommandOptions& options, std::string* error) {
   if (options.check && !options.NoDocumentAsked()) {
     *error =
         "--check writes nothing; it cannot be combined with --xml, --pmml, "
-        "--statxml or --dot";
+        "--statxml, --dot or --html";
+    return false;
+  }
+  if (options.dotFile.empty() && (options.dotDepth || options.dotStatistics)) {
+    *error = std::string(options.dotDepth ? "--dot-depth" : "--dot-stats") +
+             " shapes the graph of --dot, which is not asked for";
     return false;
   }
   return true;

@@ -8,19 +8,23 @@
 #include <optional>
 #include <string>
 
+#include "cmd/tree_graph.h"
 #include "treeout/loader/scoring_options.h"
 
 namespace cmd {
 
 // What the command line asks for.
 struct CommandOptions {
-  std::string model;        // empty until given
-  std::string xmlFile;      // empty when not asked for
-  std::string pmmlFile;     // empty when not asked for
-  std::string statXMLFile;  // empty when not asked for
-  std::string dotFile;      // the tree as a Graphviz graph; empty when not
-                            // asked for
-  int sample = 0;           // data sample of the PMML node statistics
+  std::string model;            // empty until given
+  std::string xmlFile;          // empty when not asked for
+  std::string pmmlFile;         // empty when not asked for
+  std::string statXMLFile;      // empty when not asked for
+  std::string dotFile;          // the tree as a Graphviz graph; empty when not
+                                // asked for
+  std::optional<int> dotDepth;  // --dot-depth
+  std::optional<GraphStatistics> dotStatistics;  // --dot-stats
+  std::string htmlFile;  // the tree as an HTML page; empty when not asked for
+  int sample = 0;        // data sample of the PMML node statistics
   // The PMML adapter's settings; its setters are called only for those
   // given.
   std::optional<std::string> applicationName;
@@ -43,7 +47,7 @@ struct CommandOptions {
   // standard output.
   bool NoDocumentAsked() const {
     return xmlFile.empty() && pmmlFile.empty() && statXMLFile.empty() &&
-           dotFile.empty();
+           dotFile.empty() && htmlFile.empty();
   }
 };
 

@@ -4,9 +4,11 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "cmd/output/output_targets.h"
 #include "cmd/tree_graph.h"
+#include "cmd/tree_page.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace cmd {
@@ -82,21 +84,33 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                          },
                          writers.transcoder.get()});
   }
+  // The graph and the page each come from a PMML document of their own,
+  // made with the run's scoring forms: they show the predicates of the
+  // PMML document, which is the same with or without them.
+  const auto ownPMML = [&model, &options](const host::ScoringOptions& scoring) {
+    TreeOut_800::PMMLOutputAdapter adapter;
+    adapter.SetDocumentOptions(scoring);
+    std::ostringstream pmml;
+    adapter.GeneratePMML(pmml, *model.tree, model.metadata.get(),
+                         static_cast<tree_800::DataSample>(options.sample));
+    return std::move(pmml).str();
+  };
+  const host::ScoringOptions scoring = RunScoring(options, model);
   if (!options.dotFile.empty()) {
-    const host::ScoringOptions scoring = RunScoring(options, model);
+    GraphOptions graph;
+    graph.depth = options.dotDepth;
+    if (options.dotStatistics) graph.shown = *options.dotStatistics;
     documents.push_back(
         {options.dotFile,
-         [&model, &options, scoring](std::ostream& out, std::string* error) {
-           // From a PMML document of its own, made with the run's scoring
-           // forms: the graph shows the predicates of the PMML document,
-           // which is the same with or without the graph.
-           TreeOut_800::PMMLOutputAdapter adapter;
-           adapter.SetDocumentOptions(scoring);
-           std::ostringstream pmml;
-           adapter.GeneratePMML(
-               pmml, *model.tree, model.metadata.get(),
-               static_cast<tree_800::DataSample>(options.sample));
-           return WriteTreeGraph(pmml.view(), out, error);
+         [ownPMML, scoring, graph](std::ostream& out, std::string* error) {
+           return WriteTreeGraph(ownPMML(scoring), graph, out, error);
+         }});
+  }
+  if (!options.htmlFile.empty()) {
+    documents.push_back(
+        {options.htmlFile,
+         [ownPMML, scoring, &options](std::ostream& out, std::string* error) {
+           return WriteTreePage(ownPMML(scoring), options.model, out, error);
          }});
   }
   return documents;
@@ -112,6 +126,9 @@ std::vector<NamedTarget> DocumentTargets(const CommandOptions& options) {
     targets.push_back({"--statxml", options.statXMLFile});
   }
   if (!options.dotFile.empty()) targets.push_back({"--dot", options.dotFile});
+  if (!options.htmlFile.empty()) {
+    targets.push_back({"--html", options.htmlFile});
+  }
   return targets;
 }
 

@@ -1,216 +1,35 @@
-// The Graphviz graph of --dot, read off the tree's PMML document. Taking
-// the conditions from the document keeps them the PMML's word for word:
-// this file turns predicates into text and adds no split logic of its own.
+// The Graphviz graph of --dot, drawn from the tree read off its PMML
+// document:
+//   digraph tree {
+//     "n0" [label="Node 0\nGood\nBad 41.4% · Good 58.6%\nn = 2464 · 100%",
+//           fillcolor="#c4e8dc"];
+//     "n0" -> "n1" [label="Income <= \"Low\""];
+//     "legend" [shape=plain, label=<<TABLE>...</TABLE>>];
+//     { rank=same; "legend"; "n0"; }
+//   }
+// Node names are their places in the walk, so ids that repeat or are
+// missing still give one box per Node.
 #include "cmd/tree_graph.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
-#include <optional>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "cmd/drawn_tree.h"
+#include "cmd/node_colours.h"
+#include "cmd/reading_text.h"
+#include "loader/message_text.h"
 
 namespace cmd {
 namespace {
 
-// A predicate as text: `parts` joined by `op` ("and", "or", "xor"), or one
-// part when `op` is empty. `constant` is set for True and False.
-struct Condition {
-  std::vector<std::string> parts;
-  std::string op;
-  std::optional<bool> constant;
-
-  std::string Text(std::string_view separator) const {
-    std::string text;
-    for (const std::string& part : parts) {
-      if (!text.empty()) text += separator;
-      text += part;
-    }
-    return text;
-  }
-  std::string Text() const { return Text(" " + op + " "); }
-};
-
-bool IsPredicate(const pugi::xml_node& element) {
-  const std::string_view name = element.name();
-  return name == "SimplePredicate" || name == "CompoundPredicate" ||
-         name == "SimpleSetPredicate" || name == "True" || name == "False";
-}
-
-// The predicates among the children of `element`, in order.
-std::vector<pugi::xml_node> Predicates(const pugi::xml_node& element) {
-  std::vector<pugi::xml_node> predicates;
-  for (const pugi::xml_node& child : element.children()) {
-    if (IsPredicate(child)) predicates.push_back(child);
-  }
-  return predicates;
-}
-
-// `text` between `open` and `close`. (Appending, where "(" + text would
-// set off a false -Wrestrict of g++ 12.)
-std::string Enclosed(std::string_view open, std::string_view text,
-                     std::string_view close) {
-  std::string enclosed(open);
-  enclosed.append(text).append(close);
-  return enclosed;
-}
-
-Condition Constant(bool value) {
-  return {{value ? "true" : "false"}, "", value};
-}
-
-bool IsNumber(std::string_view text) {
-  double number = 0;
-  const auto [end, code] =
-      std::from_chars(text.data(), text.data() + text.size(), number);
-  return !text.empty() && code == std::errc() &&
-         end == text.data() + text.size();
-}
-
-// A value as the reader compares it: numbers bare, anything else quoted.
-std::string ValueText(std::string_view value) {
-  if (IsNumber(value)) return std::string(value);
-  return Enclosed("\"", value, "\"");
-}
-
-std::string OperatorText(std::string_view op) {
-  static constexpr std::pair<std::string_view, std::string_view> kOperators[] =
-      {{"equal", "="},
-       {"notEqual", "!="},
-       {"lessThan", "<"},
-       {"lessOrEqual", "<="},
-       {"greaterThan", ">"},
-       {"greaterOrEqual", ">="},
-       {"isMissing", "is missing"},
-       {"isNotMissing", "is not missing"}};
-  for (const auto& [name, text] : kOperators) {
-    if (op == name) return std::string(text);
-  }
-  return std::string(op);
-}
-
-std::string SimpleText(const pugi::xml_node& predicate) {
-  const std::string_view op = predicate.attribute("operator").value();
-  std::string text = predicate.attribute("field").value();
-  text.append(" ").append(OperatorText(op));
-  if (op != "isMissing" && op != "isNotMissing") {
-    text.append(" ").append(ValueText(predicate.attribute("value").value()));
-  }
-  return text;
-}
-
-std::string SetText(const pugi::xml_node& predicate) {
-  const bool in = std::string_view(
-                      predicate.attribute("booleanOperator").value()) == "isIn";
-  return std::string(predicate.attribute("field").value()) +
-         (in ? " in {" : " not in {") + predicate.child("Array").text().get() +
-         "}";
-}
-
-Condition Render(const pugi::xml_node& predicate);
-
-// "and", "or" and "xor" without their neutral elements; a compound part
-// joined by another operator is parenthesised.
-Condition RenderCompound(const pugi::xml_node& predicate,
-                         const std::string& op) {
-  Condition condition{{}, op, std::nullopt};
-  for (const pugi::xml_node& child : Predicates(predicate)) {
-    const Condition part = Render(child);
-    const bool neutral =
-        part.constant.has_value() && *part.constant == (op == "and");
-    if (neutral) continue;
-    if (part.parts.size() > 1 && part.op != op) {
-      condition.parts.push_back(Enclosed("(", part.Text(), ")"));
-    } else {
-      condition.parts.insert(condition.parts.end(), part.parts.begin(),
-                             part.parts.end());
-    }
-  }
-  if (condition.parts.empty()) return Constant(op == "and");
-  if (condition.parts.size() == 1) condition.op.clear();
-  return condition;
-}
-
-Condition Render(const pugi::xml_node& predicate) {
-  const std::string_view name = predicate.name();
-  if (name == "True") return Constant(true);
-  if (name == "False") return Constant(false);
-  if (name == "SimplePredicate") return {{SimpleText(predicate)}, "", {}};
-  if (name == "SimpleSetPredicate") return {{SetText(predicate)}, "", {}};
-  const std::string op = predicate.attribute("booleanOperator").value();
-  if (op == "surrogate") {
-    // The first predicate that can be evaluated decides; the primary
-    // split's comes first.
-    const std::vector<pugi::xml_node> predicates = Predicates(predicate);
-    return predicates.empty() ? Constant(true) : Render(predicates.front());
-  }
-  return RenderCompound(predicate, op);
-}
-
-bool IsCompound(const pugi::xml_node& predicate, std::string_view op) {
-  return std::string_view(predicate.name()) == "CompoundPredicate" &&
-         op == predicate.attribute("booleanOperator").value();
-}
-
-// The primary split's condition in `predicate`, a Node's predicate. The
-// library writes it in one of two forms:
-// - a surrogate predicate: the primary split's condition, the surrogates'
-//   conditions, then True or False for the records none of them places;
-// - with unnamed categories routed as missing values (a scoring form),
-//   "taking or (passing and onward)": the condition of the records the
-//   primary split sends here (it starts with isNotMissing, or is False),
-//   then what it passes on and where the surrogates and the default child
-//   send that; or the taking condition alone when the split passes nothing
-//   on, or nothing comes here of what it passes on.
-pugi::xml_node PrimaryCondition(const pugi::xml_node& predicate) {
-  if (IsCompound(predicate, "surrogate")) {
-    const std::vector<pugi::xml_node> chain = Predicates(predicate);
-    return chain.size() > 1 ? chain.front() : predicate;
-  }
-  if (!IsCompound(predicate, "or")) return predicate;
-  const std::vector<pugi::xml_node> parts = Predicates(predicate);
-  const bool passedOn = parts.size() == 2 && IsCompound(parts[1], "and") &&
-                        Predicates(parts[1]).size() == 2 &&
-                        (IsCompound(parts[0], "and") ||
-                         std::string_view(parts[0].name()) == "False");
-  return passedOn ? parts[0] : predicate;
-}
-
-// The label of the arrow into `node`: its condition without the
-// surrogates, a part of its outermost "and" or "or" to a line, and a mark
-// when the node is its parent's default child.
-std::string EdgeLabel(const pugi::xml_node& node) {
-  const std::vector<pugi::xml_node> own = Predicates(node);
-  if (own.empty()) return "";
-  const Condition condition = Render(PrimaryCondition(own.front()));
-  std::string label = condition.parts.size() > 1
-                          ? condition.Text("\n" + condition.op + " ")
-                          : condition.Text();
-  const pugi::xml_attribute defaultChild =
-      node.parent().attribute("defaultChild");
-  const pugi::xml_attribute id = node.attribute("id");
-  if (defaultChild && id &&
-      std::string_view(defaultChild.value()) == id.value()) {
-    label += "\n(default if unknown)";
-  }
-  return label;
-}
-
-std::string NodeLabel(const pugi::xml_node& node) {
-  std::string label = "Node";
-  if (const pugi::xml_attribute id = node.attribute("id")) {
-    label += std::string(" ") + id.value();
-  }
-  if (const pugi::xml_attribute score = node.attribute("score")) {
-    label += std::string("\nprediction: ") + score.value();
-  }
-  if (const pugi::xml_attribute count = node.attribute("recordCount")) {
-    label += std::string("\ncount: ") + count.value();
-  }
-  return label;
-}
+// The length of a line of class shares past which the next share goes on
+// a line of its own.
+constexpr std::size_t kShareLineLength = 28;
+// Colour steps of a regression tree's legend.
+constexpr int kScaleSteps = 5;
 
 // A double-quoted Graphviz string: quotes and backslashes escaped, line
 // breaks as \n, other control characters as spaces.
@@ -231,67 +50,225 @@ std::string Quoted(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string NodeName(std::size_t index) {
-  return Quoted(Enclosed("n", std::to_string(index), ""));
+// Text inside a Graphviz HTML-like label.
+std::string Html(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+  }
+  return escaped;
 }
 
-// The Node elements under `top`, parents before children, each with the
-// index of its parent; an explicit stack, so depth costs no recursion.
-std::string Graph(const pugi::xml_node& top) {
+// (Appending, where "n" + text would set off a false -Wrestrict of g++ 12.)
+std::string NodeName(std::size_t index) {
+  std::string name = "n";
+  return Quoted(name.append(std::to_string(index)));
+}
+
+std::string DistributionLine(const DrawnTree& tree, const DrawnNode& node) {
+  if (!tree.classification) {
+    return node.stdDev ? "sd " + ReadingNumber(*node.stdDev) : "";
+  }
+  std::string text;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < node.probabilities.size(); ++i) {
+    const std::string share =
+        tree.classes[i].label + " " + PercentText(node.probabilities[i]);
+    if (i > 0) {
+      const bool wrap =
+          text.size() - lineStart + share.size() + 3 > kShareLineLength;
+      text += wrap ? "\n" : " · ";
+      if (wrap) lineStart = text.size();
+    }
+    text += share;
+  }
+  return text;
+}
+
+std::string CountLine(const DrawnTree& tree, const DrawnNode& node,
+                      const GraphStatistics& shown) {
+  std::string line;
+  if (shown.count && node.count) line = "n = " + ReadingNumber(*node.count);
+  const std::optional<double> rootCount = tree.nodes.front().count;
+  if (shown.percent && node.count && rootCount && *rootCount > 0) {
+    if (!line.empty()) line += " · ";
+    line += PercentText(*node.count / *rootCount);
+  }
+  return line;
+}
+
+std::string NodeLabel(const DrawnTree& tree, const DrawnNode& node,
+                      const GraphOptions& options) {
+  const GraphStatistics& shown = options.shown;
+  std::vector<std::string> lines;
+  if (shown.id) lines.push_back("Node " + node.id);
+  if (shown.prediction && !node.prediction.empty()) {
+    lines.push_back(tree.classification ? node.prediction
+                                        : "mean " + node.prediction);
+  }
+  if (shown.distribution) lines.push_back(DistributionLine(tree, node));
+  if (shown.count || shown.percent) {
+    lines.push_back(CountLine(tree, node, shown));
+  }
+  if (options.depth && node.depth == *options.depth && node.descendants > 0) {
+    lines.push_back("+ " + std::to_string(node.descendants) +
+                    (node.descendants == 1 ? " node below" : " nodes below"));
+  }
+  std::string label;
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    if (!label.empty()) label += '\n';
+    label += line;
+  }
+  return label;
+}
+
+// "<B>target</B>: what"; Graphviz refuses an empty <B></B>.
+std::string LegendTitle(const DrawnTree& tree, std::string_view what) {
+  if (tree.targetLabel.empty()) return std::string(what);
+  return "<B>" + Html(tree.targetLabel) + "</B>: " + std::string(what);
+}
+
+std::string ClassLegend(const DrawnTree& tree) {
+  std::string rows;
+  for (std::size_t i = 0; i < tree.classes.size(); ++i) {
+    rows += "<TR><TD BGCOLOR=\"" + NodeColours::ClassHue(static_cast<int>(i)) +
+            "\" WIDTH=\"18\"></TD><TD ALIGN=\"LEFT\">" +
+            Html(tree.classes[i].label) + "</TD></TR>";
+  }
+  return "<TR><TD COLSPAN=\"2\">" + LegendTitle(tree, "predicted class") +
+         "</TD></TR>" + rows +
+         "<TR><TD COLSPAN=\"2\"><FONT POINT-SIZE=\"9\">paler: the class "
+         "has a smaller share</FONT></TD></TR>";
+}
+
+std::string ScaleLegend(const DrawnTree& tree, const NodeColours& colours) {
+  const double low = *colours.ScaleLow();
+  const double high = *colours.ScaleHigh();
+  std::string swatches;
+  std::string values;
+  for (int step = 0; step < kScaleSteps; ++step) {
+    const double position = static_cast<double>(step) / (kScaleSteps - 1);
+    swatches += "<TD BGCOLOR=\"" + NodeColours::ScaleFill(position) +
+                "\" WIDTH=\"36\"></TD>";
+    values += "<TD BORDER=\"0\"><FONT POINT-SIZE=\"9\">" +
+              Html(ReadingNumber(low + (high - low) * position)) +
+              "</FONT></TD>";
+  }
+  const std::string span = std::to_string(kScaleSteps);
+  return "<TR><TD BORDER=\"0\" COLSPAN=\"" + span + "\">" +
+         LegendTitle(tree, "mean") + "</TD></TR><TR>" + swatches + "</TR><TR>" +
+         values + "</TR>";
+}
+
+// The legend node, or nothing when there are no colours to explain.
+std::string Legend(const DrawnTree& tree, const NodeColours& colours) {
+  std::string rows;
+  if (tree.classification && !tree.classes.empty()) {
+    rows = ClassLegend(tree);
+  } else if (!tree.classification && colours.ScaleLow()) {
+    rows = ScaleLegend(tree, colours);
+  }
+  if (rows.empty()) return "";
+  return "  \"legend\" [shape=plain, style=solid, label=<<TABLE BORDER=\"0\" "
+         "CELLBORDER=\"1\" CELLSPACING=\"0\" CELLPADDING=\"3\">" +
+         rows +
+         "</TABLE>>];\n"
+         "  { rank=same; \"legend\"; \"n0\"; }\n";
+}
+
+std::string Graph(const DrawnTree& tree, const GraphOptions& options) {
   std::string graph =
       "digraph tree {\n"
-      "  node [shape=box, style=rounded, fontname=\"Helvetica\"];\n"
+      "  graph [ranksep=0.4, nodesep=0.25];\n"
+      "  node [shape=box, style=\"rounded,filled\", fontname=\"Helvetica\", "
+      "fontsize=11];\n"
       "  edge [fontname=\"Helvetica\", fontsize=10];\n";
-  struct Pending {
-    pugi::xml_node node;
-    std::optional<std::size_t> parent;
-  };
-  std::vector<Pending> stack;
-  for (pugi::xml_node node = top.last_child(); node;
-       node = node.previous_sibling()) {
-    if (std::string_view(node.name()) == "Node") stack.push_back({node, {}});
-  }
-  std::size_t count = 0;
-  while (!stack.empty()) {
-    const Pending pending = stack.back();
-    stack.pop_back();
-    const std::size_t index = count++;
-    graph += "  " + NodeName(index) +
-             " [label=" + Quoted(NodeLabel(pending.node)) + "];\n";
-    if (pending.parent) {
-      graph += "  " + NodeName(*pending.parent) + " -> " + NodeName(index) +
-               " [label=" + Quoted(EdgeLabel(pending.node)) + "];\n";
-    }
-    for (pugi::xml_node child = pending.node.last_child(); child;
-         child = child.previous_sibling()) {
-      if (std::string_view(child.name()) == "Node") {
-        stack.push_back({child, index});
-      }
+  const NodeColours colours(tree);
+  for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
+    const DrawnNode& node = tree.nodes[i];
+    if (options.depth && node.depth > *options.depth) continue;
+    graph += "  " + NodeName(i) +
+             " [label=" + Quoted(NodeLabel(tree, node, options)) +
+             ", fillcolor=" + Quoted(colours.Fill(node)) + "];\n";
+    if (node.parent) {
+      graph += "  " + NodeName(*node.parent) + " -> " + NodeName(i) +
+               " [label=" + Quoted(node.condition) + "];\n";
     }
   }
+  if (!tree.nodes.empty()) graph += Legend(tree, colours);
   return graph + "}\n";
 }
 
 }  // namespace
 
+bool ParseGraphStatistics(std::string_view list, GraphStatistics* shown,
+                          std::string* error) {
+  GraphStatistics parsed{false, false, false, false, false};
+  struct Name {
+    std::string_view name;
+    bool GraphStatistics::*field;
+  };
+  static constexpr Name kNames[] = {
+      {"id", &GraphStatistics::id},
+      {"prediction", &GraphStatistics::prediction},
+      {"distribution", &GraphStatistics::distribution},
+      {"count", &GraphStatistics::count},
+      {"percent", &GraphStatistics::percent},
+  };
+  if (list == "none") {
+    *shown = parsed;
+    return true;
+  }
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', start), list.size());
+    const std::string_view item = list.substr(start, comma - start);
+    bool known = false;
+    for (const Name& name : kNames) {
+      if (item == name.name) {
+        parsed.*name.field = true;
+        known = true;
+      }
+    }
+    if (!known) {
+      *error = host::QuoteJsonString(item) +
+               " is not one of id, prediction, distribution, count, "
+               "percent (or none)";
+      return false;
+    }
+    start = comma + 1;
+  }
+  *shown = parsed;
+  return true;
+}
+
+bool WriteTreeGraph(std::string_view pmml, const GraphOptions& options,
+                    std::ostream& out, std::string* error) {
+  DrawnTree tree;
+  if (!ReadDrawnTree(pmml, &tree, error)) return false;
+  out << Graph(tree, options);
+  return true;
+}
+
 bool WriteTreeGraph(std::string_view pmml, std::ostream& out,
                     std::string* error) {
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(
-      pmml.data(), pmml.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) {
-    *error = std::string("the PMML document of the graph does not parse: ") +
-             parsed.description() + " at byte " + std::to_string(parsed.offset);
-    return false;
-  }
-  const pugi::xml_node root = document.child("PMML");
-  if (!root) {
-    *error = "the PMML document of the graph has no PMML element";
-    return false;
-  }
-  // A tree without a root has no TreeModel: its graph is empty.
-  out << Graph(root.child("TreeModel"));
-  return true;
+  return WriteTreeGraph(pmml, GraphOptions(), out, error);
 }
 
 }  // namespace cmd

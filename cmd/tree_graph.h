@@ -4,31 +4,54 @@
 #ifndef TREEOUT_CMD_TREE_GRAPH_H_
 #define TREEOUT_CMD_TREE_GRAPH_H_
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace cmd {
 
+// The lines a node's box shows (--dot-stats).
+struct GraphStatistics {
+  bool id = true;            // "Node 4"
+  bool prediction = true;    // the predicted class's label, or the mean
+  bool distribution = true;  // the class probabilities, or the standard
+                             // deviation
+  bool count = true;         // the record count
+  bool percent = true;       // the share of the root's records
+};
+
+// Reads `list`, comma-separated names of GraphStatistics' fields ("id",
+// "prediction", "distribution", "count", "percent") or "none", into
+// `shown`; false with the mistake in `error`.
+// REQUIRES: `shown` and `error` are not null.
+bool ParseGraphStatistics(std::string_view list, GraphStatistics* shown,
+                          std::string* error);
+
+struct GraphOptions {
+  // Nodes deeper than this (the root's depth is 0) are left out; a node
+  // whose children are says how many nodes are below it.
+  std::optional<int> depth;
+  GraphStatistics shown;
+};
+
 // Writes the tree of `pmml`, the text of a PMML document (as the library
-// writes it, in UTF-8), to `out` as a Graphviz digraph, empty when the
-// document has no TreeModel (a tree without a root):
-// - one box per Node, labelled with its id, its score (the prediction) and
-//   its record count, as the document gives them;
+// writes it, in UTF-8), to `out` as a Graphviz digraph:
+// - one box per Node with the lines `options.shown` asks for, filled with
+//   its colour (NodeColours);
 // - one arrow from each Node to each child Node, labelled with the child's
-//   condition as the document states it: the primary split's predicate,
-//   with the tests of missing values it holds, and without the surrogates
-//   (in both forms the library writes: a surrogate predicate, and the form
-//   of unnamed categories routed as missing values). The parent's
-//   default child, which takes what none of the predicates can place, says
-//   "(default if unknown)".
-//   True inside "and" and False inside "or" are left out: they change
-//   nothing. Each part of the outermost "and" or "or" has a line.
-// The graph's names and labels are quoted for Graphviz; the labels are the
-// document's text.
+//   condition (ConditionText::ArrowLabel: category labels, numbers of
+//   continuous fields rounded for reading);
+// - a legend of the colours beside the root.
+// A document without a TreeModel (a tree without a root) gives a graph
+// without nodes. The graph's names and labels are quoted for Graphviz.
 // Returns false with a one-line reason in `error` when `pmml` is not a PMML
 // document; `out` is then untouched.
 // REQUIRES: `error` is not null.
+bool WriteTreeGraph(std::string_view pmml, const GraphOptions& options,
+                    std::ostream& out, std::string* error);
+
+// The same with the default options: every node, every line.
 bool WriteTreeGraph(std::string_view pmml, std::ostream& out,
                     std::string* error);
 

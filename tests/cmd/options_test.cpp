@@ -72,6 +72,35 @@ TEST(CommandOptionsTest, EachDocumentOptionOfTheTableSetsItsFieldAlone) {
   }
 }
 
+TEST(CommandOptionsTest, GraphStatisticsAreAListOfLines) {
+  struct Case {
+    const char* list;
+    cmd::GraphStatistics shown;
+  };
+  const Case kCases[] = {
+      {"id", {true, false, false, false, false}},
+      {"percent,prediction,percent", {false, true, false, false, true}},
+      {"id,prediction,distribution,count,percent",
+       {true, true, true, true, true}},
+      {"none", {false, false, false, false, false}},
+  };
+  for (const Case& c : kCases) {
+    CommandOptions options;
+    std::string error;
+    ASSERT_TRUE(
+        Parse({"--dot-stats", c.list, "--dot-depth=+2", "m"}, &options, &error))
+        << error;
+    ASSERT_TRUE(options.dotStatistics.has_value());
+    const cmd::GraphStatistics& shown = *options.dotStatistics;
+    EXPECT_EQ(shown.id, c.shown.id) << c.list;
+    EXPECT_EQ(shown.prediction, c.shown.prediction) << c.list;
+    EXPECT_EQ(shown.distribution, c.shown.distribution) << c.list;
+    EXPECT_EQ(shown.count, c.shown.count) << c.list;
+    EXPECT_EQ(shown.percent, c.shown.percent) << c.list;
+    EXPECT_EQ(options.dotDepth, 2);
+  }
+}
+
 TEST(CommandOptionsTest, MistakesAreNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -85,6 +114,16 @@ TEST(CommandOptionsTest, MistakesAreNamed) {
       {{"--nope=1"}, "unknown option --nope"},
       {{"-"}, ""},  // "-" alone is a MODEL, not an option
       {{"--", "a", "b"}, "more than one MODEL given: \"a\" and \"b\""},
+      {{"--html=a", "--html", "b"}, "--html given twice"},
+      {{"--dot-depth", "-1"},
+       "--dot-depth: -1 is not a depth (the root's is 0)"},
+      {{"--dot-depth", "x"}, "--dot-depth: \"x\" is not an integer"},
+      {{"--dot-stats", "id,counts"},
+       "--dot-stats: \"counts\" is not one of id, prediction, distribution, "
+       "count, percent (or none)"},
+      {{"--dot-stats", "id,"},
+       "--dot-stats: \"\" is not one of id, prediction, distribution, "
+       "count, percent (or none)"},
   };
   for (const Case& c : kCases) {
     CommandOptions options;
@@ -163,6 +202,9 @@ TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
                            "\n  --pmml FILE ",
                            "\n  --statxml FILE ",
                            "\n  --dot FILE ",
+                           "\n  --dot-depth N ",
+                           "\n  --dot-stats LIST ",
+                           "\n  --html FILE ",
                            "\n  --sample N ",
                            "\n  --application-name S ",
                            "\n  --application-version S ",
@@ -203,12 +245,22 @@ TEST(CommandOptionsTest, CombinationsThatCannotRun) {
   EXPECT_TRUE(cmd::ValidateCommandOptions(options, &error));
   for (std::string CommandOptions::*file :
        {&CommandOptions::xmlFile, &CommandOptions::pmmlFile,
-        &CommandOptions::statXMLFile, &CommandOptions::dotFile}) {
+        &CommandOptions::statXMLFile, &CommandOptions::dotFile,
+        &CommandOptions::htmlFile}) {
     CommandOptions withFile = options;
     withFile.*file = "a.xml";
     EXPECT_FALSE(cmd::ValidateCommandOptions(withFile, &error));
     EXPECT_EQ(error.rfind("--check writes nothing", 0), 0u);
   }
+  // The graph's own options need the graph.
+  CommandOptions graph;
+  graph.model = "m.json";
+  graph.dotDepth = 1;
+  EXPECT_FALSE(cmd::ValidateCommandOptions(graph, &error));
+  EXPECT_EQ(error,
+            "--dot-depth shapes the graph of --dot, which is not asked for");
+  graph.dotFile = "t.dot";
+  EXPECT_TRUE(cmd::ValidateCommandOptions(graph, &error));
 }
 
 }  // namespace

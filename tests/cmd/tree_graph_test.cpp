@@ -103,7 +103,7 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
        "x is not missing\\nand x <= 2"},
       {"routed as missing: a missing-value branch takes the rest",
        Compound("or", Simple("c", "isMissing") + set),
-       "c is missing\\nor c not in {a}"},
+       "c is missing\\nor c not in {\\\"a\\\"}"},
       {"a missing-value branch, a part of the outermost or to a line",
        Compound("surrogate",
                 Compound("or", Simple("x", "isMissing") +
@@ -123,8 +123,8 @@ TEST(TreeGraphTest, ConditionIsThePrimaryPredicateWithoutItsNeutralParts) {
       {"a set predicate",
        "<SimpleSetPredicate field=\"c\" booleanOperator=\"isNotIn\">"
        "<Array type=\"string\">\"a\" \"b\"</Array></SimpleSetPredicate>",
-       "c not in {\\\"a\\\" \\\"b\\\"}"},
-      {"the root's True", "<True/>", "true"},
+       "c not in {\\\"a\\\", \\\"b\\\"}"},
+      {"a child's True", "<True/>", "true"},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(EdgeLabel(OneChildPmml(c.predicate, c.isDefault)), c.expected)
@@ -193,6 +193,8 @@ class TreeGraphCommandTest : public testing::Test {
   struct ReadGraph {
     std::map<int, std::string> nodes;
     std::map<std::pair<int, int>, std::string> arrows;
+    std::map<int, std::string> fills;
+    std::string legend;  // its HTML-like label
   };
   ReadGraph Read(const fs::path& graph) const {
     const Json json = Json::parse(Dot(graph, "json0"));
@@ -208,7 +210,13 @@ class TreeGraphCommandTest : public testing::Test {
     };
     ReadGraph read;
     for (const Json& node : json.value("objects", Json::array())) {
+      if (node.contains("nodes")) continue;  // the legend's rank subgraph
+      if (node.value("name", "") == "legend") {
+        read.legend = node.value("label", "");
+        continue;
+      }
       read.nodes[node.at("_gvid").get<int>()] = text(node);
+      read.fills[node.at("_gvid").get<int>()] = node.value("fillcolor", "");
     }
     for (const Json& edge : json.value("edges", Json::array())) {
       read.arrows[{edge.at("tail").get<int>(), edge.at("head").get<int>()}] =
@@ -236,12 +244,12 @@ TEST_F(TreeGraphCommandTest, QuotesWhatGraphvizWouldReadOtherwise) {
 
 // What the model file says of a node: id, count and the prediction the
 // documents show (a classification tree's code decoded by the target's
-// encoder).
+// encoder, then read through its value labels).
 struct ModelNode {
   std::string id;
   double count = 0;
-  std::string prediction;  // for a string-valued prediction
-  double value = NAN;      // for a numeric one
+  std::string prediction;  // a class's label
+  double value = NAN;      // a regression node's mean
 };
 
 Json FirstCount(const Json& count) {
@@ -251,70 +259,89 @@ Json FirstCount(const Json& count) {
 ModelNode Describe(const Json& node, const Json& target) {
   ModelNode described{std::to_string(node.at("id").get<long long>()),
                       FirstCount(node.at("count")).get<double>(), "", NAN};
-  Json predicted;
   if (node.contains("reg")) {
-    const Json& reg = node.at("reg");
-    predicted =
-        reg.contains("prediction") ? reg.at("prediction") : reg.at("mean");
-  } else {
-    const Json& cls = node.at("cls");
-    predicted = cls.at("predicted");
-    for (const Json& entry : target.at("encoder").at("decode")) {
-      if (entry.at(0) == predicted)
-        predicted = entry.at(1).at(0).at("items").at(0);
-    }
+    described.value = node.at("reg").at("mean").get<double>();
+    return described;
   }
-  if (predicted.is_string()) {
-    described.prediction = predicted.get<std::string>();
-  } else {
-    described.value = predicted.get<double>();
+  Json predicted = node.at("cls").at("predicted");
+  for (const Json& entry : target.at("encoder").at("decode")) {
+    if (entry.at(0) == predicted)
+      predicted = entry.at(1).at(0).at("items").at(0);
   }
+  for (const Json& label : target.value("valueLabels", Json::array())) {
+    if (label.at(0) == predicted) predicted = label.at(1);
+  }
+  described.prediction =
+      predicted.is_string() ? predicted.get<std::string>() : predicted.dump();
   return described;
 }
 
-// The label a node should have, checked field by field: numbers as
-// numbers, since the document writes them in its own format.
-void ExpectNodeLabel(const std::string& label, const ModelNode& node) {
-  std::istringstream lines(label);
-  std::string idLine, predictionLine, countLine;
-  std::getline(lines, idLine);
-  std::getline(lines, predictionLine);
-  std::getline(lines, countLine);
-  EXPECT_EQ(idLine, "Node " + node.id);
-  const std::string prediction =
-      predictionLine.substr(std::string("prediction: ").size());
+// The label a node should have, checked line by line: the id, the
+// prediction, and the count with the share of the root's count, numbers
+// as numbers.
+void ExpectNodeLabel(const std::string& label, const ModelNode& node,
+                     double rootCount) {
+  std::vector<std::string> lines;
+  std::istringstream in(label);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u) << label;
+  EXPECT_EQ(lines.front(), "Node " + node.id);
   if (std::isnan(node.value)) {
-    EXPECT_EQ(prediction, node.prediction) << label;
+    EXPECT_EQ(lines[1], node.prediction) << label;
   } else {
-    EXPECT_NEAR(std::stod(prediction), node.value, 1e-3 * std::fabs(node.value))
+    ASSERT_EQ(lines[1].rfind("mean ", 0), 0u) << label;
+    EXPECT_NEAR(std::stod(lines[1].substr(5)), node.value,
+                1e-3 * std::fabs(node.value))
         << label;
   }
-  EXPECT_DOUBLE_EQ(std::stod(countLine.substr(std::string("count: ").size())),
-                   node.count)
+  const std::string& counts = lines.back();  // "n = 553 · 22.4%"
+  ASSERT_EQ(counts.rfind("n = ", 0), 0u) << label;
+  EXPECT_DOUBLE_EQ(std::stod(counts.substr(4)), node.count) << label;
+  const std::size_t dot = counts.find(" · ");
+  ASSERT_NE(dot, std::string::npos) << label;
+  EXPECT_NEAR(std::stod(counts.substr(dot + std::string(" · ").size())),
+              100 * node.count / rootCount, 0.05)
       << label;
 }
 
 TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
   // Arrows (parent id, child id) whose conditions are written out: a
-  // default child, a missing-value branch and its sibling, categories.
-  const std::map<std::string,
-                 std::map<std::pair<std::string, std::string>, std::string>>
-      kConditions = {
-          {"cart_housing",
-           {{{"0", "1"}, "Rooms <= 6.941\n(default if unknown)"},
-            {{"1", "3"},
-             "Low_status is missing\nor Low_status <= 14.4\n(default if "
-             "unknown)"},
-            {{"1", "4"}, "Low_status is not missing\nand Low_status > 14.4"}}},
-          {"chaid_credit",
-           {{{"0", "1"}, "Income <= 1"},
-            {{"6", "11"},
-             "Education is not missing\nand (Education = \"College\" or "
-             "Education = \"Graduate\")"}}},
-          {"quest_iris",
-           {{{"0", "2"}, "Petal_length > 2.086\n(default if unknown)"}}},
-      };
-  for (const auto& [name, conditions] : kConditions) {
+  // default child, a missing-value branch and its sibling, categories by
+  // their labels; and whole boxes of one node of each.
+  struct Example {
+    std::map<std::pair<std::string, std::string>, std::string> conditions;
+    std::pair<std::string, std::string> box;  // id and label
+    std::vector<std::string> legend;          // parts of its label
+  };
+  const std::map<std::string, Example> kExamples = {
+      {"cart_housing",
+       {{{{"0", "1"}, "Rooms <= 6.941\n(default if unknown)"},
+         {{"1", "3"},
+          "Low_status is missing\nor Low_status <= 14.4\n(default if "
+          "unknown)"},
+         {{"1", "4"}, "Low_status is not missing\nand Low_status > 14.4"},
+         {{"4", "10"}, "River = \"Yes\""}},
+        {"8", "Node 8\nmean 45.58\nsd 6.68\nn = 5 · 1%"},
+        {"<B>Median value of homes ($1000s)</B>: mean", ">14.53<", ">45.58<"}}},
+      {"chaid_credit",
+       {{{{"0", "1"}, "Income <= \"Low\""},
+         {{"0", "2"},
+          "Income > \"Low\"\nand Income <= \"Medium\"\n(default if unknown)"},
+         {{"1", "5"}, "Credit_cards = \"Less than 5\""},
+         {{"6", "11"},
+          "Education is not missing\nand (Education = \"College\" or "
+          "Education = \"Graduate\")"},
+         {{"3", "8"}, "Age is not missing\nand Age <= 28.08"}},
+        {"1", "Node 1\nBad\nBad 82.1% · Good 17.9%\nn = 553 · 22.4%"},
+        {"<B>Credit rating</B>: predicted class", ">Bad<", ">Good<"}}},
+      {"quest_iris",
+       {{{{"0", "2"}, "Petal_length > 2.086\n(default if unknown)"}},
+        {"3",
+         "Node 3\nIris versicolor\nIris setosa 0%\nIris versicolor 90.7%\n"
+         "Iris virginica 9.3%\nn = 54 · 36%"},
+        {"<B>Species</B>: predicted class", ">Iris setosa<"}}},
+  };
+  for (const auto& [name, example] : kExamples) {
     SCOPED_TRACE(name);
     const fs::path model =
         fs::path(TREEOUT_EXAMPLES_DIR) / (name + std::string(".json"));
@@ -334,6 +361,8 @@ TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
     // parent to each of its children and no other.
     const Json file = Json::parse(treeout_test::ReadFile(model.string()));
     const Json& target = file.at("metadata").at("target");
+    const double rootCount =
+        FirstCount(file.at("tree").at("root").at("count")).get<double>();
     std::set<std::pair<int, int>> expectedArrows;
     std::vector<const Json*> pending{&file.at("tree").at("root")};
     std::size_t nodes = 0;
@@ -344,7 +373,8 @@ TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
       const ModelNode described = Describe(node, target);
       const auto found = graphIdOf.find("Node " + described.id);
       ASSERT_NE(found, graphIdOf.end()) << "node " << described.id;
-      ExpectNodeLabel(read.nodes.at(found->second), described);
+      ExpectNodeLabel(read.nodes.at(found->second), described, rootCount);
+      EXPECT_EQ(read.fills.at(found->second).size(), 7u);
       if (!node.contains("children")) continue;
       for (const Json& child : node.at("children")) {
         const std::string childId =
@@ -357,12 +387,60 @@ TEST_F(TreeGraphCommandTest, ExamplesRenderWithTheNodesAndArrowsOfTheirTrees) {
     std::set<std::pair<int, int>> arrows;
     for (const auto& [ends, label] : read.arrows) arrows.insert(ends);
     EXPECT_EQ(arrows, expectedArrows);
-    for (const auto& [ends, condition] : conditions) {
+    for (const auto& [ends, condition] : example.conditions) {
       EXPECT_EQ(read.arrows.at({graphIdOf.at("Node " + ends.first),
                                 graphIdOf.at("Node " + ends.second)}),
                 condition)
           << ends.first << " -> " << ends.second;
     }
+    EXPECT_EQ(read.nodes.at(graphIdOf.at("Node " + example.box.first)),
+              example.box.second);
+    for (const std::string& part : example.legend) {
+      EXPECT_NE(read.legend.find(part), std::string::npos)
+          << part << " in " << read.legend;
+    }
+  }
+}
+
+// A box's lines as --dot-stats asks, and the nodes below --dot-depth left
+// out, with the count of what is below said in the last box drawn.
+TEST_F(TreeGraphCommandTest, DepthAndStatisticsShapeTheBoxes) {
+  const fs::path model = fs::path(TREEOUT_EXAMPLES_DIR) / "chaid_credit.json";
+  struct Case {
+    std::vector<std::string> options;
+    std::map<std::string, std::string> boxes;  // by id line
+    std::size_t nodes;
+  };
+  const Case kCases[] = {
+      {{"--dot-depth", "1", "--dot-stats", "id,percent"},
+       {{"Node 1", "Node 1\n22.4%\n+ 2 nodes below"},
+        {"Node 3", "Node 3\n35.6%\n+ 2 nodes below"}},
+       4},
+      {{"--dot-depth", "0", "--dot-stats", "id,count"},
+       {{"Node 0", "Node 0\nn = 2464\n+ 11 nodes below"}},
+       1},
+      {{"--dot-stats", "id,prediction"},
+       {{"Node 10", "Node 10\nBad"}, {"Node 9", "Node 9\nGood"}},
+       12},
+      {{"--dot-depth", "9", "--dot-stats", "id,distribution"},
+       {{"Node 8", "Node 8\nBad 58.8% · Good 41.2%"}},
+       12},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.options[1]);
+    const fs::path graph = dir_ / "shaped.dot";
+    std::vector<std::string> args{"--dot", graph.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(model.string());
+    const CommandResult run = RunCommand(TREEOUT_CMD_PATH, args, dir_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const ReadGraph read = Read(graph);
+    EXPECT_EQ(read.nodes.size(), c.nodes);
+    std::map<std::string, std::string> byId;
+    for (const auto& [graphId, label] : read.nodes) {
+      byId[label.substr(0, label.find('\n'))] = label;
+    }
+    for (const auto& [id, box] : c.boxes) EXPECT_EQ(byId[id], box);
   }
 }
 
@@ -408,7 +486,7 @@ TEST_F(TreeGraphCommandTest, ShowsThePrimarySplitInTheRunsScoringForm) {
             "Education is not missing\nand Education in {\"High school\"}\n"
             "(default if unknown)");
   EXPECT_EQ(intoNode["Node 11"],
-            "Education is not missing\nand Education in {College}");
+            "Education is not missing\nand Education in {\"College\"}");
 }
 
 TEST_F(TreeGraphCommandTest, LeavesTheOtherDocumentsAsTheyWere) {

@@ -631,6 +631,9 @@ TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
       {{"--xml", out, "--xml", out, model}, "--xml given twice"},
       {{"--check=yes", model}, "--check takes no value"},
       {{"--check", "--xml", out, model}, "--check writes nothing"},
+      {{"--check", "--html", out, model}, "--check writes nothing"},
+      {{"--dot-stats", "id", "--html", out, model},
+       "--dot-stats shapes the graph of --dot, which is not asked for"},
       {{"-x", model}, "unknown option -x"},
       {{model, model, "--check"}, "more than one MODEL given"},
   };

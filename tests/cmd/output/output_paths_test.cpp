@@ -448,6 +448,7 @@ TEST_F(OutputPathsTest, TwoDocumentsToOneFileIsAUsageError) {
       {"--pmml", a, "--statxml", dotA},
       {"--xml", old, "--statxml", link},
       {"--dot", a, "--xml", dotA},
+      {"--html", link, "--pmml", old},
       {"--xml", "/dev/null", "--pmml", "/dev/null"},
   };
   for (std::vector<std::string> args : kClashes) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "cmd/tree_graph.h"
+#include "cmd/view/tree_graph.h"
 #include "treeout/loader/scoring_options.h"
 
 namespace cmd {

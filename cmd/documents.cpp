@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "cmd/output/output_targets.h"
-#include "cmd/tree_graph.h"
-#include "cmd/tree_page.h"
+#include "cmd/view/tree_graph.h"
+#include "cmd/view/tree_page.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace cmd {

@@ -1,7 +1,7 @@
 // The tree's Graphviz graph (--dot): the conditions taken from PMML
 // predicates, the quoting Graphviz reads back, and the graphs of the shipped
 // examples rendered by dot and checked against the model files' trees.
-#include "cmd/tree_graph.h"
+#include "cmd/view/tree_graph.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

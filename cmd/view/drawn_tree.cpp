@@ -1,13 +1,13 @@
 // Reading the drawn tree off a PMML document: the DataDictionary for the
 // target's classes and the fields' labels, the MiningSchema for the
 // target, and each Node with its ScoreDistribution and statistics.
-#include "cmd/drawn_tree.h"
+#include "cmd/view/drawn_tree.h"
 
 #include <pugixml.hpp>
 #include <string_view>
 
-#include "cmd/condition_text.h"
-#include "cmd/reading_text.h"
+#include "cmd/view/condition_text.h"
+#include "cmd/view/reading_text.h"
 
 namespace cmd {
 namespace {

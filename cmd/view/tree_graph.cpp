@@ -9,7 +9,7 @@
 //   }
 // Node names are their places in the walk, so ids that repeat or are
 // missing still give one box per Node.
-#include "cmd/tree_graph.h"
+#include "cmd/view/tree_graph.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/drawn_tree.h"
-#include "cmd/node_colours.h"
-#include "cmd/reading_text.h"
+#include "cmd/view/drawn_tree.h"
+#include "cmd/view/node_colours.h"
+#include "cmd/view/reading_text.h"
 #include "loader/message_text.h"
 
 namespace cmd {

@@ -3,8 +3,8 @@
 // expand and collapse subtrees, search a node id or a field and see a
 // node's statistics and its full condition. It is not one of the library's
 // documents and changes none of them.
-#ifndef TREEOUT_CMD_TREE_PAGE_H_
-#define TREEOUT_CMD_TREE_PAGE_H_
+#ifndef TREEOUT_CMD_VIEW_TREE_PAGE_H_
+#define TREEOUT_CMD_VIEW_TREE_PAGE_H_
 
 #include <ostream>
 #include <string>
@@ -22,10 +22,10 @@ namespace cmd {
 bool WriteTreePage(std::string_view pmml, std::string_view model,
                    std::ostream& out, std::string* error);
 
-// The page's text before the data goes in: the file cmd/tree_page.html,
+// The page's text before the data goes in: the file cmd/view/tree_page.html,
 // built into the command.
 extern const std::string_view kTreePageTemplate;
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_TREE_PAGE_H_
+#endif  // TREEOUT_CMD_VIEW_TREE_PAGE_H_

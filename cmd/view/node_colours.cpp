@@ -1,12 +1,12 @@
 // Colours mixed in RGB with white. The palette's hues are light enough
 // for black text at full strength.
-#include "cmd/node_colours.h"
+#include "cmd/view/node_colours.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "cmd/reading_text.h"
+#include "cmd/view/reading_text.h"
 
 namespace cmd {
 namespace {

@@ -1,13 +1,13 @@
 // The colours of the tree's picture and page: a node is filled with the
 // hue of its predicted class, lighter as the class's share of the node
 // falls; in a regression tree, with one hue whose depth follows the mean.
-#ifndef TREEOUT_CMD_NODE_COLOURS_H_
-#define TREEOUT_CMD_NODE_COLOURS_H_
+#ifndef TREEOUT_CMD_VIEW_NODE_COLOURS_H_
+#define TREEOUT_CMD_VIEW_NODE_COLOURS_H_
 
 #include <optional>
 #include <string>
 
-#include "cmd/drawn_tree.h"
+#include "cmd/view/drawn_tree.h"
 
 namespace cmd {
 
@@ -48,4 +48,4 @@ std::optional<double> NodeMean(const DrawnNode& node);
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_NODE_COLOURS_H_
+#endif  // TREEOUT_CMD_VIEW_NODE_COLOURS_H_

@@ -1,5 +1,5 @@
 // Numbers and shares rounded for reading in the tree's picture and page.
-#include "cmd/reading_text.h"
+#include "cmd/view/reading_text.h"
 
 #include <gtest/gtest.h>
 

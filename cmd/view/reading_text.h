@@ -1,7 +1,7 @@
 // Numbers and shares as the tree's picture and page show them: rounded for
 // reading, never for scoring (the PMML document keeps the exact values).
-#ifndef TREEOUT_CMD_READING_TEXT_H_
-#define TREEOUT_CMD_READING_TEXT_H_
+#ifndef TREEOUT_CMD_VIEW_READING_TEXT_H_
+#define TREEOUT_CMD_VIEW_READING_TEXT_H_
 
 #include <optional>
 #include <string>
@@ -25,4 +25,4 @@ std::string PercentText(double share);
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_READING_TEXT_H_
+#endif  // TREEOUT_CMD_VIEW_READING_TEXT_H_

@@ -1,14 +1,14 @@
 // PMML predicates in words. Taking the conditions from the document keeps
 // them the PMML's word for word: this file turns predicates into text and
 // adds no split logic of its own.
-#include "cmd/condition_text.h"
+#include "cmd/view/condition_text.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "cmd/reading_text.h"
+#include "cmd/view/reading_text.h"
 
 namespace cmd {
 

@@ -1,7 +1,7 @@
 // The page of --html as text: self-contained (no reference to anything
 // outside it), its data JSON that reads back, and no text of the model
 // able to end the script element that holds it.
-#include "cmd/tree_page.h"
+#include "cmd/view/tree_page.h"
 
 #include <gtest/gtest.h>
 

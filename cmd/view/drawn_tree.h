@@ -3,8 +3,8 @@
 // condition in words, with the fields' category labels. Neither is one of
 // the library's documents; reading the PMML keeps their conditions the
 // PMML's own.
-#ifndef TREEOUT_CMD_DRAWN_TREE_H_
-#define TREEOUT_CMD_DRAWN_TREE_H_
+#ifndef TREEOUT_CMD_VIEW_DRAWN_TREE_H_
+#define TREEOUT_CMD_VIEW_DRAWN_TREE_H_
 
 #include <cstddef>
 #include <optional>
@@ -73,4 +73,4 @@ bool ReadDrawnTree(std::string_view pmml, DrawnTree* tree, std::string* error);
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_DRAWN_TREE_H_
+#endif  // TREEOUT_CMD_VIEW_DRAWN_TREE_H_

@@ -2,13 +2,13 @@
 // quoted by their fields' data types and shown by their labels, numbers of
 // continuous fields rounded for the arrows and exact in the full
 // condition, class shares, and the colours of the nodes.
-#include "cmd/drawn_tree.h"
+#include "cmd/view/drawn_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "cmd/node_colours.h"
+#include "cmd/view/node_colours.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 // A node is an array rather than an object: at 10,000 nodes the keys
 // would be a third of the page. "<" is written as a \u escape, so no text
 // of the model can end the script element or open a comment in it.
-#include "cmd/tree_page.h"
+#include "cmd/view/tree_page.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <system_error>
 
-#include "cmd/drawn_tree.h"
-#include "cmd/node_colours.h"
-#include "cmd/reading_text.h"
+#include "cmd/view/drawn_tree.h"
+#include "cmd/view/node_colours.h"
+#include "cmd/view/reading_text.h"
 
 namespace cmd {
 namespace {

@@ -9,7 +9,7 @@ if(NOT clash EQUAL -1)
   message(FATAL_ERROR "${IN} holds the raw string's delimiter")
 endif()
 file(WRITE "${OUT}.tmp"
-  "// Generated from ${IN} by cmd/embed_text.cmake; do not edit.\n"
+  "// Generated from ${IN} by cmd/view/embed_text.cmake; do not edit.\n"
   "#include <string_view>\n\n"
   "namespace cmd {\n"
   "extern const std::string_view ${NAME};\n"

@@ -1,5 +1,5 @@
 // Rounded numbers through std::to_chars, which never reads the locale.
-#include "cmd/reading_text.h"
+#include "cmd/view/reading_text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // PMML predicates in words, for the tree's picture and page: a node's
 // condition as its arrow shows it, and its whole predicate.
-#ifndef TREEOUT_CMD_CONDITION_TEXT_H_
-#define TREEOUT_CMD_CONDITION_TEXT_H_
+#ifndef TREEOUT_CMD_VIEW_CONDITION_TEXT_H_
+#define TREEOUT_CMD_VIEW_CONDITION_TEXT_H_
 
 #include <map>
 #include <pugixml.hpp>
@@ -74,4 +74,4 @@ std::vector<std::string> ArrayValues(const std::string& text);
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_CONDITION_TEXT_H_
+#endif  // TREEOUT_CMD_VIEW_CONDITION_TEXT_H_

@@ -1,8 +1,8 @@
 // The picture of a tree (--dot): a Graphviz graph drawn from the tree's PMML
 // document, for `dot -Tsvg`. It is not one of the library's documents and
 // changes none of them.
-#ifndef TREEOUT_CMD_TREE_GRAPH_H_
-#define TREEOUT_CMD_TREE_GRAPH_H_
+#ifndef TREEOUT_CMD_VIEW_TREE_GRAPH_H_
+#define TREEOUT_CMD_VIEW_TREE_GRAPH_H_
 
 #include <optional>
 #include <ostream>
@@ -57,4 +57,4 @@ bool WriteTreeGraph(std::string_view pmml, std::ostream& out,
 
 }  // namespace cmd
 
-#endif  // TREEOUT_CMD_TREE_GRAPH_H_
+#endif  // TREEOUT_CMD_VIEW_TREE_GRAPH_H_

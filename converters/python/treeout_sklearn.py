@@ -27,8 +27,11 @@ What the model file holds (algorithm C&RT, code 1):
 
 - the scoring form scikit-learn's routing needs (the "scoring" object):
   exact split values, since a threshold can be a float32 value that 15
-  digits would move (16.795000076293945 is not 16.7950000762939), and
-  statistics the model does not have left out (no NumericInfo without X).
+  digits would move (16.795000076293945 is not 16.7950000762939),
+  statistics the model does not have left out (no NumericInfo without X),
+  exact numbers (a score and a probability equal predict()'s and
+  predict_proba()'s bit for bit) and definite missing-value forms (either
+  reading of a comparison with a missing value routes alike).
 
 Known difference between the estimator and the document: scikit-learn
 compares float32 copies of the inputs with the thresholds; a double input
@@ -262,7 +265,8 @@ def _tree_text(writer):
 
 
 # The scoring forms scikit-learn's routing needs (see the module's text).
-SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True}
+SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True,
+           "exactNumbers": True, "definiteMissing": True}
 
 
 def _min_max(X, n_features):

@@ -28,8 +28,11 @@ What the model file holds (algorithm C&RT, code 1):
 
 - the scoring form scikit-learn's routing needs (the "scoring" object):
   exact split values, since a boundary between float32 values needs up to
-  17 digits (16.795000553131104 is not 16.7950005531311), and
-  statistics the model does not have left out (no NumericInfo without X).
+  17 digits (16.795000553131104 is not 16.7950005531311), statistics the
+  model does not have left out (no NumericInfo without X), exact numbers
+  (a score and a probability equal predict()'s and predict_proba()'s bit
+  for bit) and definite missing-value forms (either reading of a
+  comparison with a missing value routes alike).
 
 scikit-learn rounds every input to float32 before it compares it with a
 threshold t, so the split the file holds is the double comparison that
@@ -369,7 +372,8 @@ def _tree_text(writer):
 
 
 # The scoring forms scikit-learn's routing needs (see the module's text).
-SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True}
+SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True,
+           "exactNumbers": True, "definiteMissing": True}
 
 
 def _min_max(X, n_features):

@@ -9,7 +9,7 @@ namespace TreeOut_800 {
 // Most of the options are scoring forms: they make a PMML evaluator score
 // records as the library that grew the tree does. An adapter reads the
 // options its document has; the Tree XML adapter reads exactSplitValues
-// alone.
+// and exactNumbers alone.
 struct DocumentOptions {
   // Cut values and interval ends (Tree XML and PMML) in the text that reads
   // back as the same double (up to 17 significant digits) instead of 15
@@ -34,6 +34,22 @@ struct DocumentOptions {
   // Counts' "missingFreq" and "invalidFreq", and the risk extension when
   // the tree has no risk.
   bool omitUnknownStatistics = false;
+  // The numbers a scorer reads of a node (Tree XML and PMML) in the text
+  // that reads back as the same double instead of 15 digits: the
+  // regression score and mean, the standard deviation, the record counts
+  // and class frequencies, and the class probabilities and confidences (in
+  // the Tree XML, the Percent of each class). Labels and values of fields
+  // keep their texts.
+  bool exactNumbers = false;
+  // PMML: a child's predicate that a comparison with a missing value would
+  // make unknown (a surrogate predicate whose first rule has no
+  // missing-value branch leading to a child) is written as and/or
+  // conditions whose parts are never unknown: each rule takes a record
+  // only when its field is not missing, and hands it on to the next rule
+  // only when it is. Evaluators that read such a comparison as unknown and
+  // those that read it as false then route every record alike, and the
+  // default child still takes the records that no rule places.
+  bool definiteMissing = false;
 };
 
 }  // namespace TreeOut_800

@@ -64,8 +64,9 @@ class TREEOUT_EXPORT XMLOutputAdapter {
   virtual const KnTree_800::KnVersion& GetVersion() const;
 
   // The document forms beyond the standard document (all off until set);
-  // the Tree XML reads exactSplitValues alone: the scale splits' values in
-  // the text that reads back as the same double. Later documents use them.
+  // the Tree XML reads exactSplitValues and exactNumbers alone: the scale
+  // splits' values, and the nodes' numbers, in the text that reads back as
+  // the same double. Later documents use them.
   void SetDocumentOptions(const DocumentOptions& options) {
     options_ = options;
   }

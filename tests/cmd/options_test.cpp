@@ -222,7 +222,9 @@ TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
                            "\n  --declared-categories ",
                            "\n  --unnamed-category-as-missing ",
                            "\n  --last-prediction ",
-                           "\n  --omit-unknown-statistics "}) {
+                           "\n  --omit-unknown-statistics ",
+                           "\n  --exact-numbers ",
+                           "\n  --definite-missing "}) {
     EXPECT_NE(help.find(line), std::string::npos) << line;
   }
   // Each line fits a terminal.

@@ -447,9 +447,10 @@ std::vector<Form> Forms() {
       {"scoring forms",
        [](Json& m, Random& r) {
          Json scoring = Json::object();
-         for (const char* key : {"exactSplitValues", "declaredCategories",
-                                 "unnamedCategoryAsMissing", "lastPrediction",
-                                 "omitUnknownStatistics"}) {
+         for (const char* key :
+              {"exactSplitValues", "declaredCategories",
+               "unnamedCategoryAsMissing", "lastPrediction",
+               "omitUnknownStatistics", "exactNumbers", "definiteMissing"}) {
            if (r.OneIn(2)) scoring[key] = true;
          }
          m["scoring"] = scoring;

@@ -12,7 +12,8 @@ A case is a JSON file:
 
 "expected" holds, per record, the node the library puts it in and the
 library's prediction (a class label as text, or a number), and optionally
-the node the library's prediction routine reaches. "groups" (optional) names
+the node the library's prediction routine reaches and the class
+probabilities it gives ("probabilities": {"label": p, ...}). "groups" (optional) names
 the kind of each record, for the summary: the training rows, or the changed
 records made from them. "float32" says that the library compares float32
 copies of the inputs.
@@ -24,7 +25,13 @@ PMML 4.3 schema, and routes every record through it with the evaluator of
 the converters' package (treeout_score, converters/python: run the check
 with an interpreter that has the package installed), comparing node and
 prediction. The scoring forms the model file asks for (its "scoring" object)
-give the same document as the command's flags for them. The model file's
+give the same document as the command's flags for them. With exact numbers
+("exactNumbers") a numeric prediction and the class probabilities of the
+node reached must equal the library's bit for bit (else as 15 significant
+digits write them); with definite missing-value forms ("definiteMissing")
+every record is scored under both readings of a comparison with a missing
+value (unknown, and false: treeout_score's missing_comparison=False), which
+must give the same node and score. The model file's
 own splits (primary split, then the surrogates, then the biggest child) are
 followed too, to tell what explains a record that disagrees.
 
@@ -52,6 +59,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "pmml"))
@@ -76,12 +84,37 @@ def to_float32(x):
     return struct.unpack("f", struct.pack("f", float(x)))[0]
 
 
-def same_prediction(score, prediction):
+def same_prediction(score, prediction, exact=False):
+    """exact: the document's number must be the library's double itself."""
     if score is None:
         return False
     if isinstance(prediction, str):
         return score == prediction
-    return float(score) == float(number_text(prediction))
+    return float(score) == (float(prediction) if exact else float(number_text(prediction)))
+
+
+def node_probabilities(document):
+    """The class probabilities of each node of a PMML document, by node id:
+    {label: probability} from its ScoreDistributions."""
+    found = {}
+    for node in ET.parse(document).getroot().iter():
+        if node.tag.rsplit("}", 1)[-1] != "Node":
+            continue
+        found[node.get("id")] = {
+            sd.get("value"): float(sd.get("probability"))
+            for sd in node if sd.tag.rsplit("}", 1)[-1] == "ScoreDistribution"
+            and sd.get("probability") is not None}
+    return found
+
+
+def same_probabilities(got, want, exact):
+    """Whether the document's probabilities of a node are the library's."""
+    if want is None:
+        return True
+    if got is None or set(got) != set(want):
+        return False
+    return all(got[k] == (float(p) if exact else float(number_text(p)))
+               for k, p in want.items())
 
 
 # The command's flag of each member of a model file's "scoring" object.
@@ -91,6 +124,8 @@ SCORING_FLAGS = {
     "unnamedCategoryAsMissing": "--unnamed-category-as-missing",
     "lastPrediction": "--last-prediction",
     "omitUnknownStatistics": "--omit-unknown-statistics",
+    "exactNumbers": "--exact-numbers",
+    "definiteMissing": "--definite-missing",
 }
 
 
@@ -155,6 +190,14 @@ def _check_case(case_path, args, folder, missing_comparison, mark):
     if check.returncode != 0:
         raise RuntimeError(f"{name}: schema check failed:\n{check.stderr}")
     pmml_model = treeout_score.TreeModel(document, missing_comparison)
+    scoring = model.get("scoring") or {}
+    exact_numbers = bool(scoring.get("exactNumbers"))
+    # The other reading of a comparison with a missing value, which the
+    # definite forms must make no difference.
+    false_reading = (treeout_score.TreeModel(document, missing_comparison=False)
+                     if scoring.get("definiteMissing") and missing_comparison is None
+                     else None)
+    probabilities = node_probabilities(document)
 
     groups = case.get("groups") or ["records"] * len(case["records"])
     tally, apart, failures = {}, {}, []
@@ -163,7 +206,22 @@ def _check_case(case_path, args, folder, missing_comparison, mark):
         counts["records"] += 1
         want_node = str(want["node"])
         got = pmml_model.score(record)
-        if got.node_id == want_node and same_prediction(got.score, want["prediction"]):
+        if false_reading is not None:
+            other = false_reading.score(record)
+            if other != got:
+                failures.append(f"{name} row {i} ({group}): {record} reaches node "
+                                f"{got.node_id} (score {got.score}), or node "
+                                f"{other.node_id} (score {other.score}) when a "
+                                "comparison with a missing value is false")
+                continue
+        if got.node_id == want_node and same_prediction(got.score, want["prediction"],
+                                                         exact_numbers):
+            if not same_probabilities(probabilities.get(got.node_id),
+                                      want.get("probabilities"), exact_numbers):
+                failures.append(f"{name} row {i} ({group}): node {got.node_id} has the "
+                                f"probabilities {probabilities.get(got.node_id)}, the "
+                                f"library gives {want['probabilities']}")
+                continue
             counts["agree"] += 1
             continue
         reason = explain(case, want, record, want_node, got, exact, rounded)
@@ -174,8 +232,10 @@ def _check_case(case_path, args, folder, missing_comparison, mark):
             failures.append(f"{name}{mark} row {i} ({group}): {record} reaches node {got.node_id} "
                             f"(score {got.score}), the library says node {want_node} "
                             f"(prediction {want['prediction']})")
+    readings = " under both readings of missing comparisons" if false_reading else ""
     for group, counts in tally.items():
-        parts = [f"{name}{mark}, {group}: {counts['records']} records, {counts['agree']} agree"]
+        parts = [f"{name}{mark}, {group}: {counts['records']} records, "
+                 f"{counts['agree']} agree{readings}"]
         parts += [f"{n} set apart ({PROPERTIES[reason]})"
                   for reason, n in sorted(counts["apart"].items())]
         print(", ".join(parts))

@@ -67,7 +67,20 @@ routed <- function(fit, data) {
   ids <- as.numeric(rownames(fit$frame))
   yval <- fit$frame$yval[where]
   pred <- if (fit$method == "class") str(attr(fit, "ylevels")[yval]) else num(yval)
-  list(node = ids[where], pred = pred)
+  list(node = ids[where], pred = pred, prob = probabilities(fit, where))
+}
+
+# The class probabilities predict(type = "prob") gives at each of the rows
+# of `frame` `where` names, as the JSON text of {"level": p, ...}; "" for
+# a regression tree.
+probabilities <- function(fit, where) {
+  if (fit$method != "class") return(rep("", length(where)))
+  levels <- attr(fit, "ylevels")
+  k <- length(levels)
+  p <- fit$frame$yval2[where, 1 + k + seq_len(k), drop = FALSE]
+  vapply(seq_along(where), function(i)
+    paste0(",\"probabilities\":{", paste0(str(levels), ":", num(p[i, ]), collapse = ","), "}"),
+    "")
 }
 
 record_text <- function(fit, rows) {
@@ -94,11 +107,12 @@ write_case <- function(name, fit, data, expect_apart = "{}", held_out = NULL,
   # prediction routine reaches.
   train <- routed(fit, rows)
   expected <- paste0("{\"node\":", sprintf("%.0f", ids[fit$where]), ",\"prediction\":",
-                     train$pred, ",\"predictNode\":", sprintf("%.0f", train$node), "}")
+                     train$pred, ",\"predictNode\":", sprintf("%.0f", train$node),
+                     probabilities(fit, fit$where), "}")
   changed <- changed_records(fit, rows)
   moved <- routed(fit, changed$data)
   expected <- c(expected, paste0("{\"node\":", sprintf("%.0f", moved$node),
-                                 ",\"prediction\":", moved$pred, "}"))
+                                 ",\"prediction\":", moved$pred, moved$prob, "}"))
   records <- c(record_text(fit, rows), record_text(fit, changed$data))
   groups <- c(rep("training rows", nrow(rows)), changed$groups)
   if (!is.null(held_out)) {
@@ -133,6 +147,15 @@ write_case("cu_summary", rpart(Reliability ~ Price + Country + Mileage + Type, d
 write_case("cu_summary_mileage", rpart(Mileage ~ Price + Country + Reliability + Type,
                                        data = cu.summary, weights = seq_len(nrow(cu.summary)) %% 3 + 1,
                                        control = rpart.control(minsplit = 5, cp = 0.001)), cu.summary)
+# Regression trees whose rpart means 15 digits would not keep, and whose
+# nodes' first splits have no missing-value branch (surrogates, then the
+# majority): airquality's rows have missing values of their own.
+write_case("airquality_all", rpart(Ozone ~ ., data = airquality,
+                                   control = rpart.control(cp = 0.005, minsplit = 8)), airquality)
+write_case("mtcars_mpg", rpart(mpg ~ ., data = mtcars,
+                               control = rpart.control(minsplit = 4, cp = 0.001)), mtcars)
+write_case("esoph_ncases", rpart(ncases ~ agegp + alcgp + tobgp, data = esoph,
+                                 control = rpart.control(minsplit = 5, cp = 0.001)), esoph)
 
 # Two made-up data sets whose rows meet what the scoring forms mend.
 # Cut points closer than 15 significant digits: rpart puts x = 1 below the

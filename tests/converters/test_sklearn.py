@@ -66,7 +66,23 @@ def fitted_cases():
     est = DecisionTreeRegressor(random_state=4, criterion="poisson", max_depth=5)
     est.fit(diabetes.data, diabetes.target)
     cases.append(("diabetes_poisson", est, diabetes.data, list(diabetes.feature_names), "progression"))
+
+    # Means that 15 digits would not keep: the scores must equal predict()'s
+    # bit for bit. Float32 inputs, which scikit-learn compares as they are.
+    X, y = datasets.make_friedman1(n_samples=2000, noise=1.0, random_state=0)
+    X = X.astype(np.float32).astype(float)
+    est = DecisionTreeRegressor(random_state=5, min_samples_leaf=3).fit(X, y)
+    cases.append(("friedman1", est, X, [f"x{i}" for i in range(10)], "y"))
     return cases
+
+
+def probabilities(est, rows):
+    """predict_proba's class probabilities of each row, by label text (None
+    for a regressor)."""
+    if not isinstance(est, DecisionTreeClassifier):
+        return [None] * len(rows)
+    labels = [label_text(c) for c in est.classes_]
+    return [dict(zip(labels, map(float, p))) for p in est.predict_proba(rows)]
 
 
 def float32_case():
@@ -198,8 +214,10 @@ class DataSetTest(unittest.TestCase):
                                 for row in rows],
                     "expected": [{"node": int(n),
                                   "prediction": label_text(p) if est.__class__ is DecisionTreeClassifier
-                                  else float(p)}
-                                 for n, p in zip(nodes, predictions)],
+                                  else float(p),
+                                  **({"probabilities": q} if q else {})}
+                                 for n, p, q in zip(nodes, predictions,
+                                                    probabilities(est, rows))],
                     "groups": [g for g, p in parts for _ in range(len(p))],
                     "float32": True,
                     "expectApart": apart,
@@ -345,7 +363,8 @@ class WeightedFitTest(unittest.TestCase):
         self.assertEqual(sum(root["cls"]["frequency"]), 10.0)
         self.assertEqual(root["minMax"], [[0, 0.0, 3.0], [1, 5.0, 8.0]])
         self.assertEqual(model["scoring"],
-                         {"exactSplitValues": True, "omitUnknownStatistics": True})
+                         {"exactSplitValues": True, "omitUnknownStatistics": True,
+                          "exactNumbers": True, "definiteMissing": True})
         self.assertEqual({p["storage"] for p in model["metadata"]["predictors"]}, {"numeric"})
         self.assertNotIn("minMax", json.loads(treeout_sklearn.model_dict_text(est))["tree"]["root"])
         with self.assertRaisesRegex(treeout_sklearn.ConversionError, "X has shape"):

@@ -8,6 +8,13 @@ combined at random (with a fixed seed). The documents are scored with the
 scorer of the converters' package (converters/python), which the
 interpreter must have installed.
 
+The standard document is scored with a comparison with a missing value read
+as unknown; the document with definite missing-value forms
+(--definite-missing) under that reading and under the one that reads it as
+false, and must route alike under both. The summary also tells how many
+records the standard document would send elsewhere under the second
+reading.
+
   test_example_routing.py TREEOUT MODEL...
 """
 
@@ -65,26 +72,46 @@ def value_pools(model):
     return {name: sorted(pool, key=lambda v: (v is None, str(v))) for name, pool in pools.items()}
 
 
+def documents(treeout, model_path, folder):
+    """The scorers that must route as the model does, by name, and the
+    standard document read with missing comparisons as false."""
+    base = os.path.join(folder, os.path.basename(model_path))
+    subprocess.run([treeout, "--pmml", base + ".pmml", model_path], check=True)
+    subprocess.run([treeout, "--definite-missing", "--pmml", base + ".definite.pmml",
+                    model_path], check=True)
+    return ({"standard": treeout_score.TreeModel(base + ".pmml"),
+             "definite": treeout_score.TreeModel(base + ".definite.pmml"),
+             "definite, missing comparisons false":
+                 treeout_score.TreeModel(base + ".definite.pmml", missing_comparison=False)},
+            treeout_score.TreeModel(base + ".pmml", missing_comparison=False))
+
+
 def check(treeout, model_path, folder):
     with open(model_path, encoding="utf-8") as f:
         model = json.load(f)
-    document = os.path.join(folder, os.path.basename(model_path) + ".pmml")
-    subprocess.run([treeout, "--pmml", document, model_path], check=True)
-    pmml = treeout_score.TreeModel(document)
+    name = os.path.basename(model_path)
+    scorers, standard_false = documents(treeout, model_path, folder)
     router = ModelRouter(model)
     pools = value_pools(model)
     rng = random.Random(1)
-    agree, failures = 0, []
+    agree = {reading: 0 for reading in scorers}
+    standard_false_apart, failures = 0, []
     for _ in range(RECORDS_PER_MODEL):
         record = {name: rng.choice(pool) for name, pool in pools.items()}
-        got = pmml.score(record)
         want = router.node_id(record)
-        if got.node_id == want:
-            agree += 1
-        else:
-            failures.append(f"{os.path.basename(model_path)}: {record} reaches node "
-                            f"{got.node_id} in the document, node {want} in the model")
-    print(f"{os.path.basename(model_path)}: {RECORDS_PER_MODEL} records, {agree} agree")
+        for reading, pmml in scorers.items():
+            got = pmml.score(record)
+            if got.node_id == want:
+                agree[reading] += 1
+            else:
+                failures.append(f"{name} ({reading}): {record} reaches node "
+                                f"{got.node_id} in the document, node {want} in the model")
+        if standard_false.score(record).node_id != want:
+            standard_false_apart += 1
+    print(f"{name}: {RECORDS_PER_MODEL} records; agree: "
+          + ", ".join(f"{reading} {n}" for reading, n in agree.items())
+          + f"; the standard document with missing comparisons false sends "
+          f"{standard_false_apart} elsewhere")
     return failures
 
 

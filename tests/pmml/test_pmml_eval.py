@@ -130,7 +130,11 @@ class PredicateTest(unittest.TestCase):
                 (compound("surrogate", MISSING, T), TRUE_OUTCOME, FALSE_OUTCOME),
                 (compound("surrogate", set_predicate("c", "isNotIn", "a"), T),
                  TRUE_OUTCOME, FALSE_OUTCOME),
-                (compound("or", simple("x", "isMissing"), MISSING), TRUE_OUTCOME, TRUE_OUTCOME)]:
+                (compound("or", simple("x", "isMissing"), MISSING), TRUE_OUTCOME, TRUE_OUTCOME),
+                # The definite form of a surrogate: the same under both.
+                (compound("or", compound("and", simple("x", "isNotMissing"), MISSING),
+                          compound("and", simple("x", "isMissing"), T)),
+                 TRUE_OUTCOME, TRUE_OUTCOME)]:
             with self.subTest(predicate=predicate):
                 model = with_predicate(predicate)
                 model.missing_strategy = "none"

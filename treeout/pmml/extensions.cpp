@@ -124,13 +124,14 @@ void PMMLOutputAdapterImp::AddNodeExtension(const tree_800::Node& node,
 
 void PMMLOutputAdapterImp::AddXRegInfo(const tree_800::RegInfo& info,
                                        XMLElement& xNode) {
+  const bool exact = options_.scoring.exactNumbers;
   XMLElement* regInfo = xNode.AddNewChild(T::kXRegInfo);
-  pmml::SetAttribute(*regInfo, S::kMean, info.GetMean());
+  pmml::SetNumber(*regInfo, S::kMean, info.GetMean(), exact);
   const double deviation = info.GetStdDev();
   if (deviation == tree_800::SystemMissingValue()) {
     pmml::SetAttribute(*regInfo, T::kStdDev, std::string("0"));
   } else {
-    pmml::SetAttribute(*regInfo, T::kStdDev, deviation);
+    pmml::SetNumber(*regInfo, T::kStdDev, deviation, exact);
   }
 }
 

@@ -123,6 +123,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::AddNode(
 void PMMLOutputAdapterImp::AddNodeAttributes(const tree_800::Node& node,
                                              XMLElement& element,
                                              DataSample sample) {
+  const bool exact = options_.scoring.exactNumbers;
   // A node without statistics for the sample has no score to give; the
   // attribute is optional.
   if (tree_->IsClassification()) {
@@ -133,9 +134,9 @@ void PMMLOutputAdapterImp::AddNodeAttributes(const tree_800::Node& node,
                            info->GetPredictedCategory(), T::kNumberFormat));
     }
   } else if (const tree_800::RegInfo* info = node.GetRegInfo(sample)) {
-    pmml::SetAttribute(element, T::kScore, info->GetPrediction());
+    pmml::SetNumber(element, T::kScore, info->GetPrediction(), exact);
   }
-  pmml::SetAttribute(element, T::kRecordCount, node.GetCount(sample));
+  pmml::SetNumber(element, T::kRecordCount, node.GetCount(sample), exact);
   // The id is unsigned: ids above 2^31 stay positive.
   pmml::SetAttribute(element, T::kId, static_cast<double>(node.GetNodeId()));
 }
@@ -155,22 +156,24 @@ void PMMLOutputAdapterImp::AddScoreDistribution(const mdt_800::Variable& target,
 void PMMLOutputAdapterImp::AddClsDistribution(const mdt_800::Variable& target,
                                               const tree_800::ClsInfo& info,
                                               XMLElement& element) {
+  const bool exact = options_.scoring.exactNumbers;
   const int categories = info.GetCategoryCount();
   for (int i = 0; i < categories; ++i) {
     XMLElement* score = element.AddNewChild(T::kScoreDistribution);
-    pmml::SetAttribute(*score, T::kRecordCount, info.GetCategoryFrequency(i));
+    pmml::SetNumber(*score, T::kRecordCount, info.GetCategoryFrequency(i),
+                    exact);
     // Category i is the target value whose code is i.
     pmml::SetAttribute(*score, S::kValue,
                        DecodeFirstValue(target, i, T::kNumberFormat));
     const double probability = info.GetCategoryProbability(i);
     // A negative probability (or NaN) means there is none.
     if (!(probability >= 0)) continue;
-    pmml::SetAttribute(*score, T::kProbability, probability);
-    pmml::SetAttribute(*score, T::kConfidence, probability);
+    pmml::SetNumber(*score, T::kProbability, probability, exact);
+    pmml::SetNumber(*score, T::kConfidence, probability, exact);
     XMLElement* extension = score->AddNewChild(pmml::Name(S::kExtension));
     pmml::SetConstant(*extension, S::kExtender, S::kExtenderDomain);
     pmml::SetConstant(*extension, S::kName, T::kProbability);
-    pmml::SetAttribute(*extension, S::kValue, probability);
+    pmml::SetNumber(*extension, S::kValue, probability, exact);
   }
 }
 
@@ -181,8 +184,8 @@ void PMMLOutputAdapterImp::AddRegDistribution(
   for (int i = 0; i < entries; ++i) {
     XMLElement* score = element.AddNewChild(T::kScoreDistribution);
     pmml::SetAttribute(*score, S::kValue, static_cast<double>(i));
-    pmml::SetAttribute(*score, T::kRecordCount,
-                       info.GetDistributionFrequency(i));
+    pmml::SetNumber(*score, T::kRecordCount, info.GetDistributionFrequency(i),
+                    options_.scoring.exactNumbers);
   }
 }
 

@@ -282,23 +282,35 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN bool LeavesCategoryUnnamed(
       const tree_800::SplitRule& parentSplit,
       const std::vector<tree_800::SplitRule*>& surrogates);
+  // True when the surrogate predicate of the children of `parent` routes
+  // a record differently as a comparison with a missing value is read as
+  // unknown or as false: when the first of the rules that names a
+  // predictor has no missing-value branch leading to a child.
+  TREEOUT_HIDDEN bool DependsOnMissingReading(
+      const tree_800::SplitRule& parentSplit,
+      const std::vector<tree_800::SplitRule*>& surrogates,
+      const tree_800::Node& parent) const;
   // The predicate of `branch` that sends a record which a rule cannot place
-  // (a missing value, or a category no branch of the rule names) on to the
-  // next rule, and past the last to the default child; every part of it is
-  // true or false, never unknown. Appended to `element`.
+  // (a missing value, and with `unnamedPasses` a category no branch of a
+  // nominal rule names) on to the next rule, and past the last to the
+  // default child; every part of it is true or false, never unknown.
+  // Appended to `element`.
   TREEOUT_HIDDEN void AddMissingRoutedPredicate(
       const tree_800::SplitRule& parentSplit, int branch,
       const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-      const tree_800::Node& parent, XMLElement& element);
+      const tree_800::Node& parent, bool unnamedPasses, XMLElement& element);
   // True when `rule` places the record in `branch`; false for a missing
-  // value unless the rule's missing-value branch is `branch`.
+  // value unless the rule's missing-value branch is `branch`. With
+  // `unnamedPasses`, a nominal rule's missing-value branch takes the
+  // categories that no branch names too.
   TREEOUT_HIDDEN XMLElement* BuildTakingCondition(
-      const tree_800::SplitRule& rule, int branch,
-      const tree_800::Node& parent);
-  // True when `rule` cannot place the record; null when it places every
+      const tree_800::SplitRule& rule, int branch, bool unnamedPasses);
+  // True when `rule` cannot place the record (a missing value, and with
+  // `unnamedPasses` an unnamed category); null when it places every
   // record.
   TREEOUT_HIDDEN XMLElement* BuildPassingCondition(
-      const tree_800::SplitRule& rule, const tree_800::Node& parent);
+      const tree_800::SplitRule& rule, const tree_800::Node& parent,
+      bool unnamedPasses);
   // The texts of the categories in `rule`'s branch `branch` (every branch
   // for -1), each once, in the branches' order.
   TREEOUT_HIDDEN std::vector<std::string> NamedCategoryTexts(

@@ -45,7 +45,13 @@ void PMMLOutputAdapterImp::AddCompoundPredicate(
   if (options_.scoring.unnamedCategoryAsMissing &&
       LeavesCategoryUnnamed(parentSplit, surrogates)) {
     AddMissingRoutedPredicate(parentSplit, branch, surrogates, isDefault,
-                              parent, element);
+                              parent, true, element);
+    return;
+  }
+  if (options_.scoring.definiteMissing &&
+      DependsOnMissingReading(parentSplit, surrogates, parent)) {
+    AddMissingRoutedPredicate(parentSplit, branch, surrogates, isDefault,
+                              parent, false, element);
     return;
   }
   XMLElement* predicate = element.AddNewChild(T::kCompoundPredicate);

@@ -24,6 +24,24 @@
 // Every part is true or false for every record, so the chain needs no
 // evaluator's reading of unknown values: a category no branch names falls
 // through to the next rule exactly as a missing value does.
+//
+// With definite missing-value forms, the children of a node whose first
+// rule has no missing-value branch leading to a child get the same chain,
+// in which a rule hands on missing values alone (a category it does not
+// name is false, as in the surrogate predicate):
+//   <CompoundPredicate booleanOperator="or">
+//   <CompoundPredicate booleanOperator="and">
+//   <SimplePredicate field="x" operator="isNotMissing"/>
+//   <CompoundPredicate booleanOperator="and">...</CompoundPredicate>
+//   </CompoundPredicate>
+//   <CompoundPredicate booleanOperator="and">
+//   <SimplePredicate field="x" operator="isMissing"/>
+//   ...                                                the next rule, and
+//   </CompoundPredicate>                               last True/False
+//   </CompoundPredicate>
+// The surrogate predicate reads a comparison with a missing value as
+// unknown to move on to the next rule; an evaluator that reads it as false
+// would stop there instead.
 #include "treeout/pmml/scoring_forms.h"
 
 #include <algorithm>
@@ -266,10 +284,26 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::NewIsMissing(
   return predicate;
 }
 
+bool PMMLOutputAdapterImp::DependsOnMissingReading(
+    const tree_800::SplitRule& parentSplit,
+    const std::vector<tree_800::SplitRule*>& surrogates,
+    const tree_800::Node& parent) const {
+  // The first rule that decides for every record ends the surrogate
+  // predicate: the rules after it are never asked.
+  const auto decides = [&parent](const tree_800::SplitRule& rule) {
+    return tree_800::LeadsToChild(parent, rule.GetMissingBranch());
+  };
+  if (NamesPredictor(parentSplit)) return !decides(parentSplit);
+  for (const tree_800::SplitRule* rule : surrogates) {
+    if (rule != nullptr && NamesPredictor(*rule)) return !decides(*rule);
+  }
+  return false;
+}
+
 void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
     const tree_800::SplitRule& parentSplit, int branch,
     const std::vector<tree_800::SplitRule*>& surrogates, bool isDefault,
-    const tree_800::Node& parent, XMLElement& element) {
+    const tree_800::Node& parent, bool unnamedPasses, XMLElement& element) {
   std::vector<const tree_800::SplitRule*> rules{&parentSplit};
   rules.insert(rules.end(), surrogates.begin(), surrogates.end());
   // Built from the end: what a record that no rule places gets, then each
@@ -280,8 +314,10 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
   bool tailFalse = !isDefault;
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) {
     if (*it == nullptr || !NamesPredictor(**it)) continue;
-    XMLElement* const taking = BuildTakingCondition(**it, branch, parent);
-    XMLElement* const passing = BuildPassingCondition(**it, parent);
+    XMLElement* const taking =
+        BuildTakingCondition(**it, branch, unnamedPasses);
+    XMLElement* const passing =
+        BuildPassingCondition(**it, parent, unnamedPasses);
     // "taking or (passing and tail)" is "taking" alone when the tail is
     // false or the rule places every record.
     if (passing == nullptr || tailFalse) {
@@ -301,16 +337,18 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
-    const tree_800::SplitRule& rule, int branch,
-    const tree_800::Node& /*parent*/) {
+    const tree_800::SplitRule& rule, int branch, bool unnamedPasses) {
   const int predictor = rule.GetVariable();
   const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
   const std::string& name = field.GetName();
   const bool missingHere = rule.GetMissingBranch() == branch;
-  if (SplitChoice(settings_, predictor) != kNominalChoice) {
+  const bool ordered = SplitChoice(settings_, predictor) != kNominalChoice;
+  if (ordered || !unnamedPasses) {
+    // The branch's own condition, which is never unknown on the
+    // missing-value branch (isMissing is one of its alternatives).
     const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
     XMLElement* condition =
-        buildCompoundPredicate(set.get(), name, true, field, missingHere);
+        buildCompoundPredicate(set.get(), name, ordered, field, missingHere);
     if (missingHere) return condition;
     // A missing value must make it false, not unknown.
     XMLElement* present = NewCompound(*storage_, T::kAnd);
@@ -341,13 +379,14 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
 }
 
 xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
-    const tree_800::SplitRule& rule, const tree_800::Node& parent) {
-  // Missing values and unnamed categories go to the missing-value branch,
+    const tree_800::SplitRule& rule, const tree_800::Node& parent,
+    bool unnamedPasses) {
+  // Missing values (and unnamed categories) go to the missing-value branch,
   // when it leads to a child.
   if (tree_800::LeadsToChild(parent, rule.GetMissingBranch())) return nullptr;
   const int predictor = rule.GetVariable();
   const mdt_800::Variable& field = metadata_->GetPredictors()[predictor];
-  if (SplitChoice(settings_, predictor) != kNominalChoice ||
+  if (!unnamedPasses || SplitChoice(settings_, predictor) != kNominalChoice ||
       !RuleLeavesCategoryUnnamed(rule)) {
     return NewIsMissing(field.GetName());
   }

@@ -20,7 +20,8 @@
 //   </ClsTree>
 // and the same with RegTree, RegNode and RegTerminalNode, whose statistics
 // are attributes. Branch numbers are written with "%d", every other number
-// as "%.15g".
+// as "%.15g" (or, with exact numbers and exact split values, in the text
+// that reads back as the same double).
 //
 // The nodes are not kept as one element tree: they are streamed one node
 // element at a time by the shared node tree writer.
@@ -35,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/round_trip_number_text.h"
 #include "treeout/common/number_text.h"
 #include "treeout/metadata/encoder.h"
 #include "treeout/metadata/encoding_set.h"
@@ -111,6 +113,19 @@ std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
   return std::string();
 }
 
+// Appends a node statistic: in the text that reads back as the same double
+// when `exact`, else as "%.15g".
+template <std::size_t N>
+void AddNumber(xmlu_800::XMLElement& element, const char (&name)[N],
+               double value, bool exact) {
+  if (exact) {
+    // Number text needs no escaping.
+    element.AddPlainAttribute(name, KnTree_800::RoundTripNumberText(value));
+  } else {
+    element.AddAttribute(name, value);
+  }
+}
+
 // A branch's interval, kept until the intervals are sorted.
 struct BranchInterval {
   std::unique_ptr<tree_800::OValueSet> interval;
@@ -182,10 +197,11 @@ xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(
                               : storage.NewElement("RegTerminalNode");
   if (const tree_800::RegInfo* info =
           node.GetRegInfo(tree_800::kLearningSample)) {
-    element->AddAttribute("Prediction", info->GetPrediction());
+    const bool exact = options_.exactNumbers;
+    AddNumber(*element, "Prediction", info->GetPrediction(), exact);
     const double deviation = info->GetStdDev();
     if (deviation != tree_800::SystemMissingValue()) {
-      element->AddAttribute("Deviation", deviation);
+      AddNumber(*element, "Deviation", deviation, exact);
     }
   }
   AddNodeCounts(node, *element);
@@ -195,7 +211,8 @@ xmlu_800::XMLElement* XMLOutputAdapter::AddRegNode(
 
 void XMLOutputAdapter::AddNodeCounts(const tree_800::Node& node,
                                      XMLElement& element) {
-  element.AddAttribute("Count", node.GetCount(tree_800::kLearningSample));
+  AddNumber(element, "Count", node.GetCount(tree_800::kLearningSample),
+            options_.exactNumbers);
   // The id is unsigned: ids above 2^31 stay positive.
   element.AddAttribute("Id", static_cast<double>(node.GetNodeId()));
   if (node.GetChildCount() >= 1) {
@@ -317,7 +334,7 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
                                           int category, double fraction,
                                           XMLElement& parent) {
   XMLElement* percentage = parent.AddNewChild("ValuePercentage");
-  percentage->AddAttribute("Percent", fraction * 100.0);
+  AddNumber(*percentage, "Percent", fraction * 100.0, options_.exactNumbers);
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
 }
 

@@ -39,8 +39,10 @@
 #   declared in the DataField with unlisted values as missing, a level no
 #   branch names at a node routed as a missing value (rpart tries the
 #   surrogates, as it does for a missing value), the node's prediction for
-#   a record that no child takes (a tie), and statistics the model does not
-#   have left out.
+#   a record that no child takes (a tie), statistics the model does not
+#   have left out, exact numbers (scores and probabilities as predict()'s)
+#   and definite missing-value forms (either reading of a comparison with a
+#   missing value routes alike).
 #
 # Anything that cannot be written faithfully stops with an error naming it:
 # methods other than "class" and "anova", usesurrogate below 2, matrix
@@ -447,7 +449,8 @@ rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
 # The scoring forms rpart's predict() needs (see the head of this file).
 .tt_scoring <- paste0("{\"exactSplitValues\":true,\"declaredCategories\":true,",
                       "\"unnamedCategoryAsMissing\":true,\"lastPrediction\":true,",
-                      "\"omitUnknownStatistics\":true}")
+                      "\"omitUnknownStatistics\":true,\"exactNumbers\":true,",
+                      "\"definiteMissing\":true}")
 
 # The variable a term label names (backquoted or not), or NA for a term
 # that is not a plain variable.

@@ -58,7 +58,9 @@ rpart_to_treeout(fit, path, data = NULL, target_name = NULL)
   \code{"scoring"} object): exact split values, every level declared with
   unlisted values as missing, a level that no branch names at a node routed
   as a missing value, the node's prediction for a record that no child takes,
-  and statistics the model does not have left out.
+  statistics the model does not have left out, exact numbers (scores and
+  probabilities as \code{predict()} gives them) and definite missing-value
+  forms (either reading of a comparison with a missing value routes alike).
 
   The file is written as the \command{treeout} command writes its
   documents: into a temporary file beside the target, renamed into place

@@ -34,6 +34,12 @@ inline constexpr ScoringOption kScoringOptions[] = {
     {"omitUnknownStatistics", "--omit-unknown-statistics",
      "PMML: leave out statistics the model lacks",
      &ScoringOptions::omitUnknownStatistics},
+    {"exactNumbers", "--exact-numbers",
+     "scores, counts, probabilities that read back exactly",
+     &ScoringOptions::exactNumbers},
+    {"definiteMissing", "--definite-missing",
+     "PMML: predicates never unknown for missing values",
+     &ScoringOptions::definiteMissing},
 };
 
 // Every option that `a` or `b` turns on.

@@ -2,6 +2,7 @@
 // and that an adapter with every option off writes the standard document.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -82,7 +83,9 @@ TEST(PMMLScoringFormsTest, OptionsSetOffWriteTheStandardDocument) {
                         &TreeOut_800::DocumentOptions::declaredCategories,
                         &TreeOut_800::DocumentOptions::unnamedCategoryAsMissing,
                         &TreeOut_800::DocumentOptions::lastPrediction,
-                        &TreeOut_800::DocumentOptions::omitUnknownStatistics}) {
+                        &TreeOut_800::DocumentOptions::omitUnknownStatistics,
+                        &TreeOut_800::DocumentOptions::exactNumbers,
+                        &TreeOut_800::DocumentOptions::definiteMissing}) {
     every.*option = true;
   }
   TreeOut_800::PMMLOutputAdapter adapter;
@@ -259,6 +262,177 @@ TEST(PMMLScoringFormsTest, LastPredictionAndUnknownStatistics) {
                      *tree, *metadata)
                 .find("<NumericInfo minimum=\"-2.5\" maximum=\"7\"/>"),
             std::string::npos);
+}
+
+// Numbers that 15 significant digits would move: 2/3 and its percentage,
+// a mean and 0.1 + 0.2.
+constexpr double kMean = 26.544303797468356;
+constexpr double kOddCount = 0.1 + 0.2;
+
+// A regression tree: the root (mean kMean, deviation and count kOddCount)
+// split at x <= kFloatCut into two leaves.
+std::unique_ptr<host::MemTree> RegressionTree() {
+  auto tree =
+      std::make_unique<host::MemTree>(false, *SettingsWithChoices(1, {2}));
+  host::MemNode* root = tree->CreateRoot(1);
+  treeout_test::SetRegStatistics(*root, kOddCount, kMean, kOddCount);
+  root->AddSplitRule(CutPointRule(0, {{kFloatCut, 0, false}}, 1));
+  treeout_test::SetRegStatistics(*tree->AddChild(root, 2), 1, 2.5, 0.5);
+  treeout_test::SetRegStatistics(*tree->AddChild(root, 3), 2, kMean, 1);
+  root->SetBiggestChild(1);
+  return tree;
+}
+
+TEST(PMMLScoringFormsTest, ExactNumbersReadBackAsTheSameDouble) {
+  const std::unique_ptr<host::MemTree> regression = RegressionTree();
+  const mdt_800::ModelMetadata regressionFields(
+      {Field("x", "", global_800::kContinuous)},
+      Field("y", "", global_800::kContinuous));
+  // A classification root with the frequencies 2 and 1 and their
+  // probabilities.
+  const auto colours = Metadata();
+  const auto classification = ColourTree(0);
+  std::vector<std::unique_ptr<host::MemClsInfo>> infos;
+  infos.push_back(std::make_unique<host::MemClsInfo>(
+      0, std::vector<double>{2, 1}, std::vector<double>{},
+      std::vector<double>{2.0 / 3, 1.0 / 3}));
+  host::MemNode* root = classification->root();
+  root->SetCount({kOddCount});
+  root->SetClsInfo(std::move(infos));
+
+  struct Case {
+    bool classification;
+    std::vector<std::string> standard;  // each changes to the exact text
+    std::vector<std::string> exact;
+  };
+  const Case cases[] = {
+      {false,
+       {"<Node score=\"26.5443037974684\" recordCount=\"0.3\" id=\"1\"",
+        "<X-RegInfo mean=\"26.5443037974684\" stdDev=\"0.3\"/>"},
+       {"<Node score=\"26.544303797468356\" "
+        "recordCount=\"0.30000000000000004\" id=\"1\"",
+        "<X-RegInfo mean=\"26.544303797468356\" "
+        "stdDev=\"0.30000000000000004\"/>"}},
+      {true,
+       {"<Node score=\"0\" recordCount=\"0.3\" id=\"1\"",
+        "<ScoreDistribution recordCount=\"2\" value=\"0\" "
+        "probability=\"0.666666666666667\" "
+        "confidence=\"0.666666666666667\">",
+        "name=\"probability\" value=\"0.333333333333333\"/>"},
+       {"<Node score=\"0\" recordCount=\"0.30000000000000004\" id=\"1\"",
+        "<ScoreDistribution recordCount=\"2\" value=\"0\" "
+        "probability=\"0.6666666666666666\" "
+        "confidence=\"0.6666666666666666\">",
+        "name=\"probability\" value=\"0.3333333333333333\"/>"}},
+  };
+  for (const Case& c : cases) {
+    const host::MemTree& tree =
+        c.classification ? *classification : *regression;
+    const mdt_800::ModelMetadata& metadata =
+        c.classification ? *colours : regressionFields;
+    const std::string standard = GeneratePmml(tree, &metadata);
+    const std::string exact =
+        PmmlWith(&TreeOut_800::DocumentOptions::exactNumbers, tree, metadata);
+    for (const std::string& text : c.standard) {
+      EXPECT_NE(standard.find(text), std::string::npos) << text << standard;
+    }
+    for (const std::string& text : c.exact) {
+      EXPECT_NE(exact.find(text), std::string::npos) << text << exact;
+    }
+    // Split values are another option's.
+    EXPECT_NE(exact.find("value=\"16.7950000762939\""), std::string::npos);
+  }
+
+  TreeOut_800::DocumentOptions options;
+  options.exactNumbers = true;
+  TreeOut_800::XMLOutputAdapter xml;
+  xml.SetDocumentOptions(options);
+  const std::string regressionXml =
+      treeout_test::Generate(xml, *regression, &regressionFields);
+  EXPECT_NE(regressionXml.find("<RegNode Prediction=\"26.544303797468356\" "
+                               "Deviation=\"0.30000000000000004\" "
+                               "Count=\"0.30000000000000004\""),
+            std::string::npos)
+      << regressionXml;
+  EXPECT_NE(regressionXml.find("<Value>16.7950000762939</Value>"),
+            std::string::npos);
+  const std::string classificationXml =
+      treeout_test::Generate(xml, *classification, colours.get());
+  EXPECT_NE(
+      classificationXml.find("<ValuePercentage Percent=\"66.66666666666666\">"),
+      std::string::npos)
+      << classificationXml;
+}
+
+TEST(PMMLScoringFormsTest, DefiniteMissingFormsNeedNoReadingOfUnknown) {
+  const auto metadata = Metadata();
+  const auto tree = ColourTree(1);
+  const std::string document = PmmlWith(
+      &TreeOut_800::DocumentOptions::definiteMissing, *tree, *metadata);
+  EXPECT_EQ(treeout_test::Occurrences(document, "\"surrogate\""), 0);
+  // Node 2: colour takes red when present; a missing colour goes on to x,
+  // which takes x <= cut when present; blue stays false, as in the
+  // surrogate predicate. The default child 3 ends in True.
+  const std::string node2 =
+      "<CompoundPredicate booleanOperator=\"or\">\n"
+      "<CompoundPredicate booleanOperator=\"and\">\n"
+      "<SimplePredicate field=\"colour\" operator=\"isNotMissing\"/>\n"
+      "<CompoundPredicate booleanOperator=\"or\">\n"
+      "<SimplePredicate field=\"colour\" operator=\"equal\" value=\"red\"/>\n"
+      "<False/>\n"
+      "</CompoundPredicate>\n"
+      "</CompoundPredicate>\n"
+      "<CompoundPredicate booleanOperator=\"and\">\n"
+      "<SimplePredicate field=\"colour\" operator=\"isMissing\"/>\n"
+      "<CompoundPredicate booleanOperator=\"and\">\n"
+      "<SimplePredicate field=\"x\" operator=\"isNotMissing\"/>\n"
+      "<CompoundPredicate booleanOperator=\"and\">\n"
+      "<True/>\n"
+      "<SimplePredicate field=\"x\" operator=\"lessOrEqual\" "
+      "value=\"16.7950000762939\"/>\n"
+      "</CompoundPredicate>\n"
+      "</CompoundPredicate>\n"
+      "</CompoundPredicate>\n"
+      "</CompoundPredicate>\n";
+  EXPECT_NE(
+      document.find("<Node score=\"0\" recordCount=\"3\" id=\"2\">\n" + node2),
+      std::string::npos)
+      << document;
+  EXPECT_NE(document.find("<SimplePredicate field=\"x\" "
+                          "operator=\"isMissing\"/>\n<True/>\n"),
+            std::string::npos)
+      << document;
+
+  // With unnamed categories as missing values, that form stands.
+  TreeOut_800::DocumentOptions unnamed;
+  unnamed.unnamedCategoryAsMissing = true;
+  unnamed.declaredCategories = true;
+  TreeOut_800::DocumentOptions both = unnamed;
+  both.definiteMissing = true;
+  TreeOut_800::PMMLOutputAdapter unnamedAdapter;
+  unnamedAdapter.SetDocumentOptions(unnamed);
+  TreeOut_800::PMMLOutputAdapter bothAdapter;
+  bothAdapter.SetDocumentOptions(both);
+  EXPECT_EQ(GeneratePmml(bothAdapter, *tree, metadata.get()),
+            GeneratePmml(unnamedAdapter, *tree, metadata.get()));
+}
+
+TEST(PMMLScoringFormsTest, DefiniteMissingKeepsPredicatesThatAreDefinite) {
+  // The primary split sends missing values to a child: its conditions are
+  // true or false for every record, and the surrogate is never asked.
+  const auto metadata = Metadata();
+  auto tree =
+      std::make_unique<host::MemTree>(true, *SettingsWithChoices(1, {2, 0}));
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 4, 0, {3, 1});
+  root->AddSplitRule(CutPointRule(0, {{kFloatCut, 0, false}}, 1, 1));
+  root->AddSurrogate(NominalRule(1, {{0}, {1}}));
+  SetClsStatistics(*tree->AddChild(root, 2), 3, 0, {3, 0});
+  SetClsStatistics(*tree->AddChild(root, 3), 1, 1, {0, 1});
+  root->SetBiggestChild(0);
+  EXPECT_EQ(PmmlWith(&TreeOut_800::DocumentOptions::definiteMissing, *tree,
+                     *metadata),
+            GeneratePmml(*tree, metadata.get()));
 }
 
 }  // namespace

@@ -150,11 +150,10 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   // Keeps the cut points in the ordered map from now on, when they ascend
   // strictly (so without NaN); false, changing nothing, otherwise.
   bool StartOrderedCuts();
-  // CanAddBranch over the ordered map. REQUIRES: ordered_ and no bounded end
-  // of `set` is NaN.
-  bool CanAddOrdered(const OValueSet& set) const;
-  // CanAddBranch over the sequence, one cut point after another.
-  bool CanAddScanning(const OValueSet& set) const;
+  // Whether a cut point of the ordered map refuses `set`, asking of the
+  // few that can what CanAddBranch asks of every cut point of the
+  // sequence. REQUIRES: ordered_ and no bounded end of `set` is NaN.
+  bool RefusedByOrderedCuts(const OValueSet& set) const;
   // Adds one end of an interval as a cut point; see AddBranch.
   void AddCut(double value, bool open, int branch);
   // The largest branch of a cut point, -1 when none is assigned; cached.

@@ -25,7 +25,8 @@
 #include "treeout/metadata/value.h"
 #include "treeout/metadata/variable.h"
 #include "treeout/metadata/variant.h"
-#include "treeout/pmml_output_adapter.h"
+#include "treeout/pmml/pmml_data_type.h"
+#include "treeout/shared/first_value_text.h"
 
 namespace host {
 
@@ -105,7 +106,7 @@ std::string DataTypeReason(const mdt_800::Variable& field) {
   if (field.IsStandardDate()) return "from isStandardDate";
   if (field.IsStandardTime()) return "from isStandardTime";
   if (field.IsStandardTimeStamp()) return "from isStandardTimeStamp";
-  if (std::string_view(PmmlDataType(field)) == "integer") {
+  if (PmmlDataType(field) == "integer") {
     return "from isInteger";
   }
   return "from its numeric storage";
@@ -145,9 +146,8 @@ std::string FirstText(const mdt_800::EncodingSets& sets) {
   const std::vector<mdt_800::EncodingSet*>& list = sets.GetEncodingSetList();
   if (list.empty()) return std::string();
   // Number texts are ASCII, which WrittenText leaves as they are.
-  return WrittenText(mdt_800::FirstValueText(*list.front(), [](double value) {
-    return KnTree_800::NumberToText(value);
-  }));
+  return WrittenText(
+      TreeOut_800::FirstValueText(*list.front(), TreeOut_800::kPMMLFirstValue));
 }
 
 // The name of a part of a field, as the texts refer to it.
@@ -276,7 +276,7 @@ FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
 
 void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
                std::vector<FieldFinding>& findings) {
-  const std::string dataType = PmmlDataType(field);
+  const std::string dataType(PmmlDataType(field));
   if (!IsNumericType(dataType)) return;
   const std::string type = "the field's PMML dataType \"" + dataType + "\" (" +
                            DataTypeReason(field) + ")";
@@ -452,8 +452,8 @@ std::string WrittenValue(const mdt_800::Variant& value) {
   return WrittenText(value.ToString());
 }
 
-const char* PmmlDataType(const mdt_800::Variable& field) {
-  return TreeOut_800::PMMLDataType(field).c_str();
+std::string_view PmmlDataType(const mdt_800::Variable& field) {
+  return TreeOut_800::PMMLDataType(field);
 }
 
 bool FitsDataType(std::string_view dataType, std::string_view text) {

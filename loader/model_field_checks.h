@@ -38,8 +38,9 @@ std::string WrittenValue(const mdt_800::Variant& value);
 std::string ExactNumberText(double value);
 
 // The PMML dataType of `field`: "string", "double", "integer", "date",
-// "dateDaysSince[1970]", "timeSeconds" or "dateTimeSecondsSince[1970]".
-const char* PmmlDataType(const mdt_800::Variable& field);
+// "dateDaysSince[1970]", "timeSeconds" or "dateTimeSecondsSince[1970]";
+// the writer's own rule (treeout/pmml/pmml_data_type.h).
+std::string_view PmmlDataType(const mdt_800::Variable& field);
 
 // True when `text` is a value of PMML dataType `dataType`: any text is a
 // "string"; a decimal number with an optional sign, fraction and exponent

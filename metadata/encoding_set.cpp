@@ -1,7 +1,6 @@
 // The kinds of encoding sets.
 #include "treeout/metadata/encoding_set.h"
 
-#include <typeinfo>
 #include <utility>
 
 namespace mdt_800 {
@@ -52,23 +51,6 @@ DiscreteValues::DiscreteValues(std::vector<EncodingItem> items)
 
 DiscreteValues* DiscreteValues::Clone() const {
   return new DiscreteValues(*this);
-}
-
-std::string FirstValueText(const EncodingSet& first,
-                           std::string (*number)(double)) {
-  const std::vector<EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(Interval)) {
-    return number(items.size() >= 2 ? items[1].GetValue().ToDouble() : 0.0);
-  }
-  if (items.empty()) return std::string();
-  const Variant& value = items.front().GetValue();
-  if (kind == typeid(CutPoints)) return number(value.ToDouble());
-  if (kind == typeid(DiscreteValues)) {
-    return value.GetType() == Variant::kText ? value.ToString()
-                                             : number(value.ToDouble());
-  }
-  return std::string();
 }
 
 }  // namespace mdt_800

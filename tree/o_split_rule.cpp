@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "treeout/tree/predictor_description.h"
@@ -39,6 +40,48 @@ bool OutsideUpper(const OValueSet& set, double value) {
   const double upper = set.GetUpper();
   return value - upper > eps ||
          (std::fabs(value - upper) <= eps && set.IsUpperOpen());
+}
+
+// The rule for a new interval `set`, in two parts that every way of
+// finding the cut points asks. First what the interval, the top branch and
+// the outermost cut points (none: `outer` empty) refuse.
+struct OuterCuts {
+  double lowest;
+  int lowestBranch;
+  double highest;
+};
+
+bool RefusedByOuterCuts(const OValueSet& set, bool topAssigned,
+                        const std::optional<OuterCuts>& outer) {
+  const bool hasLower = set.HasLower();
+  const bool hasUpper = set.HasUpper();
+  if (hasLower && hasUpper && set.GetLower() == set.GetUpper()) return true;
+  // Only one interval may reach up to plus infinity.
+  if (topAssigned && !hasUpper) return true;
+  if (!outer) return false;
+  // Below an assigned lowest interval, or above the top interval.
+  if (IsAssigned(outer->lowestBranch) && hasUpper &&
+      outer->lowest > set.GetUpper()) {
+    return true;
+  }
+  return topAssigned && hasLower && set.GetLower() > outer->highest;
+}
+
+// Then what one cut point refuses: the cut point at `value` with `branch`,
+// after one at `previous` (its own value for the first).
+bool RefusedByCut(const OValueSet& set, double value, double previous,
+                  int branch) {
+  const bool hasUpper = set.HasUpper();
+  const double hi = hasUpper ? set.GetUpper() : 0.0;
+  // An existing cut point strictly inside the new interval.
+  if (set.HasLower() && hasUpper && value != set.GetLower() && value != hi &&
+      set.Contains(value)) {
+    return true;
+  }
+  if (!hasUpper || !IsAssigned(branch)) return false;
+  // The new upper end falls inside, or closes, an interval already
+  // assigned.
+  return (value > hi && hi > previous) || hi == value;
 }
 
 // A search key for CutMap::lower_bound: the cut values outside the lower
@@ -268,88 +311,63 @@ bool OSplitRule::AddBranch(const ValueSet& set) {
 }
 
 bool OSplitRule::CanAddBranch(const OValueSet& set) const {
+  const bool topAssigned = IsAssigned(topBranch_);
   const bool nanEnd = (set.HasLower() && std::isnan(set.GetLower())) ||
                       (set.HasUpper() && std::isnan(set.GetUpper()));
-  if (ordered_ != nullptr && !nanEnd) return CanAddOrdered(set);
-  return CanAddScanning(set);
+  if (ordered_ != nullptr && !nanEnd) {
+    const CutMap& cuts = *ordered_;
+    std::optional<OuterCuts> outer;
+    if (!cuts.empty()) {
+      outer = OuterCuts{cuts.begin()->first, cuts.begin()->second.branch,
+                        cuts.rbegin()->first};
+    }
+    if (RefusedByOuterCuts(set, topAssigned, outer)) return false;
+    return !RefusedByOrderedCuts(set);
+  }
+  const std::vector<CutPoint>& cuts = Cuts();
+  std::optional<OuterCuts> outer;
+  if (!cuts.empty()) {
+    outer =
+        OuterCuts{cuts.front().value, cuts.front().branch, cuts.back().value};
+  }
+  if (RefusedByOuterCuts(set, topAssigned, outer)) return false;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    const double previous = i == 0 ? cuts[i].value : cuts[i - 1].value;
+    if (RefusedByCut(set, cuts[i].value, previous, cuts[i].branch)) {
+      return false;
+    }
+  }
+  return true;
 }
 
-// The same refusals as CanAddScanning. The cut points ascend strictly, so
-// each refusal can only come from a cut point next to an end of the new
-// interval, and each is found with a search.
-bool OSplitRule::CanAddOrdered(const OValueSet& set) const {
+// The cut points are the map's keys, strictly ascending, so a cut point
+// can refuse only next to an end of the new interval: each candidate is
+// found with a search, and RefusedByCut is asked of it alone.
+bool OSplitRule::RefusedByOrderedCuts(const OValueSet& set) const {
   const CutMap& cuts = *ordered_;
-  const bool hasLower = set.HasLower();
+  const auto refusedAt = [&](CutMap::const_iterator at) {
+    const double previous =
+        at == cuts.begin() ? at->first : std::prev(at)->first;
+    return RefusedByCut(set, at->first, previous, at->second.branch);
+  };
   const bool hasUpper = set.HasUpper();
-  const double lo = hasLower ? set.GetLower() : 0.0;
-  const double hi = hasUpper ? set.GetUpper() : 0.0;
-  const bool topAssigned = IsAssigned(topBranch_);
-
-  if (hasLower && hasUpper && lo == hi) return false;
-  if (topAssigned && !hasUpper) return false;
-  if (cuts.empty()) return true;
-  if (IsAssigned(cuts.begin()->second.branch) && hasUpper &&
-      cuts.begin()->first > hi) {
-    return false;
-  }
-  if (topAssigned && hasLower && lo > cuts.rbegin()->first) return false;
-  if (hasLower && hasUpper) {
+  if (set.HasLower() && hasUpper) {
     // The cut values inside the interval form one run, which begins at the
-    // first value not outside the lower end; besides lo and hi themselves
+    // first value not outside the lower end; besides the ends themselves
     // any value there refuses, so the walk takes three steps at most.
     for (auto it = cuts.lower_bound(BelowLower{set});
          it != cuts.end() && !OutsideUpper(set, it->first); ++it) {
-      if (it->first != lo && it->first != hi && set.Contains(it->first)) {
-        return false;
-      }
+      if (refusedAt(it)) return true;
     }
   }
-  if (hasUpper) {
-    // Only the first cut point above hi can have its predecessor below hi.
-    const auto above = cuts.upper_bound(hi);
-    if (above != cuts.end() && above != cuts.begin() &&
-        hi > std::prev(above)->first && IsAssigned(above->second.branch)) {
-      return false;
-    }
-    const auto at = cuts.find(hi);
-    if (at != cuts.end() && IsAssigned(at->second.branch)) return false;
-  }
-  return true;
-}
-
-bool OSplitRule::CanAddScanning(const OValueSet& set) const {
-  const std::vector<CutPoint>& cuts = Cuts();
-  const bool hasLower = set.HasLower();
-  const bool hasUpper = set.HasUpper();
-  const double lo = hasLower ? set.GetLower() : 0.0;
-  const double hi = hasUpper ? set.GetUpper() : 0.0;
-  const bool topAssigned = IsAssigned(topBranch_);
-
-  if (hasLower && hasUpper && lo == hi) return false;
-  // Only one interval may reach up to plus infinity.
-  if (topAssigned && !hasUpper) return false;
-  if (!cuts.empty() && IsAssigned(cuts.front().branch) && hasUpper &&
-      cuts.front().value > hi) {
-    return false;
-  }
-  if (topAssigned && hasLower && !cuts.empty() && lo > cuts.back().value) {
-    return false;
-  }
-  for (std::size_t i = 0; i < cuts.size(); ++i) {
-    const CutPoint& cut = cuts[i];
-    const double v = cut.value;
-    const double previous = i == 0 ? v : cuts[i - 1].value;
-    const bool assigned = IsAssigned(cut.branch);
-    // An existing cut point strictly inside the new interval.
-    if (hasLower && hasUpper && v != lo && v != hi && set.Contains(v)) {
-      return false;
-    }
-    // The new upper end falls inside an interval already assigned.
-    if (hasUpper && v > hi && hi > previous && assigned) return false;
-    // The new upper end closes an interval already assigned.
-    if (hasUpper && hi == v && assigned) return false;
-  }
-  return true;
+  if (!hasUpper) return false;
+  const double hi = set.GetUpper();
+  // Only the first cut point above hi can have its predecessor below hi,
+  // and only the one at hi can close an assigned interval there.
+  const auto above = cuts.upper_bound(hi);
+  if (above != cuts.end() && refusedAt(above)) return true;
+  const auto at = cuts.find(hi);
+  return at != cuts.end() && refusedAt(at);
 }
 
 const CutPoint* OSplitRule::FindCut(double value) const {

@@ -18,7 +18,6 @@ class Transcoder;
 
 namespace mdt_800 {
 class ModelMetadata;
-class Variable;
 }  // namespace mdt_800
 
 namespace TreeOut_800 {
@@ -81,12 +80,6 @@ class TREEOUT_EXPORT PMMLOutputAdapter {
  private:
   PMMLOutputAdapterImp* imp_;  // owned, never null
 };
-
-// The dataType the PMML document gives `field`: "string", "double",
-// "integer", "date", "dateDaysSince[1970]", "timeSeconds" or
-// "dateTimeSecondsSince[1970]". For hosts that check their fields' values
-// against it before writing.
-TREEOUT_EXPORT const std::string& PMMLDataType(const mdt_800::Variable& field);
 
 }  // namespace TreeOut_800
 

@@ -14,6 +14,7 @@
 
 #include "cmd/command_runner.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -80,19 +81,9 @@ const Variant kVariants[] = {
      {"--check", "--encoding", "UTF-16"}},
 };
 
-class ExhaustionSweepTest : public testing::Test {
+class ExhaustionSweepTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "treeout_sweep_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "t";
-    fs::create_directory(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  ExhaustionSweepTest() : TempFolderTest("treeout_sweep", {.subfolder = "t"}) {}
 
   CommandResult Run(const std::vector<std::string>& options,
                     const std::string& model, rlim_t limit) const {
@@ -201,9 +192,6 @@ class ExhaustionSweepTest : public testing::Test {
     EXPECT_EQ(Run(variant.options, model, successLimit).status, 0);
     return loaderAborts;
   }
-
-  fs::path root_;
-  fs::path dir_;
 };
 
 TEST_F(ExhaustionSweepTest, EveryLimitExitsWithOneLineAndNoTemporaryFile) {

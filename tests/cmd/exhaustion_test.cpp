@@ -19,6 +19,7 @@
 #include "cmd/output/output_files.h"
 #include "tests/support/failing_allocations.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 #include "treeout/host/mem_tree.h"
 #include "treeout/host/settings_factory.h"
 #include "treeout/loader/model_loader.h"
@@ -103,21 +104,12 @@ TEST(ExhaustionTest, HostTreeAndDocumentsFailCleanlyAtEveryAllocation) {
   EXPECT_GT(n, 50);
 }
 
-class WriterExhaustionTest : public testing::Test {
+class WriterExhaustionTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    // A folder in memory where there is one: the run is repeated
-    // thousands of times, and each finished file is synced.
-    const std::string base =
-        fs::is_directory("/dev/shm") ? "/dev/shm/" : testing::TempDir();
-    std::string pattern = base + "treeout_exhaustion_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  // In memory: the run is repeated thousands of times, and each finished
+  // file is synced.
+  WriterExhaustionTest()
+      : TempFolderTest("treeout_exhaustion", {.inMemory = true}) {}
 
   // Runs the command's documents of `model` into three files that hold
   // "old" until the run succeeds, failing from every allocation on.
@@ -178,8 +170,6 @@ class WriterExhaustionTest : public testing::Test {
     return cmd::WriteOutputFiles(cmd::MakeDocuments(options, model, writers),
                                  error);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(WriterExhaustionTest, EveryAllocationOfTheThreeDocuments) {

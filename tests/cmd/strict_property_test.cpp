@@ -37,6 +37,7 @@
 #include "tests/support/libxml_attribute.h"
 #include "tests/support/random_texts.h"
 #include "tests/support/synthetic_trees.h"
+#include "tests/support/temp_folder.h"
 #include "tests/treeout/pmml/pmml_test_support.h"
 #include "treeout/loader/model_loader.h"
 #include "treeout/loader/model_summary.h"
@@ -609,19 +610,9 @@ std::string Listing(const host::ModelWarnings& warnings) {
   return text;
 }
 
-class StrictPropertyTest : public testing::Test {
+class StrictPropertyTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "treeout_strict_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  fs::path dir_;
+  StrictPropertyTest() : TempFolderTest("treeout_strict") {}
 };
 
 // Each form the writers define that the schema refuses, as a model file

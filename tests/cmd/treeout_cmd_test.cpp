@@ -20,6 +20,7 @@
 
 #include "support/base_model.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -43,17 +44,9 @@ constexpr char kProlog[] = "<?xml ";
 // The shared small model (see support/base_model.h).
 Json BaseModel() { return Json::parse(treeout_test::kBaseModelJson); }
 
-class TreeoutCommandTest : public testing::Test {
+class TreeoutCommandTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "treeout_cmd_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  TreeoutCommandTest() : TempFolderTest("treeout_cmd") {}
 
   fs::path Path(const std::string& name) const { return dir_ / name; }
 
@@ -116,8 +109,6 @@ class TreeoutCommandTest : public testing::Test {
   std::vector<std::string> Listing() const {
     return treeout_test::FileNames(dir_);
   }
-
-  fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------

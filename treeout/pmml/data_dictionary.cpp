@@ -30,6 +30,7 @@
 #include "treeout/metadata/model_metadata.h"
 #include "treeout/metadata/variable.h"
 #include "treeout/metadata/variant.h"
+#include "treeout/pmml/pmml_data_type.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
@@ -94,13 +95,6 @@ std::string FlagValueText(const mdt_800::Variant& value) {
   return std::move(text).str();
 }
 
-// The text that stands for a code by the first set it decodes to; see
-// DecodeFirstValue.
-std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
-  return mdt_800::FirstValueText(
-      first, [](double value) { return KnTree_800::NumberToText(value); });
-}
-
 }  // namespace
 
 void PMMLOutputAdapterImp::AddDataDictionary(XMLFormat& format,
@@ -135,25 +129,6 @@ void PMMLOutputAdapterImp::AddDataDictionary(XMLFormat& format,
   if (frequencyWeight != nullptr) add(*frequencyWeight, kWeightIndex, false);
   if (caseWeight != nullptr) add(*caseWeight, kWeightIndex, false);
   stream.Finish();
-}
-
-// By the field's storage, its date and time marks and its level; a
-// constant of the vocabulary.
-const std::string& PMMLDataType(const mdt_800::Variable& field) {
-  const global_800::StorageType storage = field.GetStorageType();
-  if (storage == global_800::kString) return S::kString;
-  if (storage != global_800::kNumeric) return S::kDouble;
-  if (field.IsDate()) {
-    static const std::string date = T::kDate;
-    return date;
-  }
-  if (field.IsStandardDate()) return S::kDateDaysSince1970;
-  if (field.IsStandardTime()) return S::kTimeSeconds;
-  if (field.IsStandardTimeStamp()) return S::kDateTimeSecondsSince1970;
-  if (field.IsIntegerVariable() && IsCategorical(field.GetMeasurementLevel())) {
-    return S::kInteger;
-  }
-  return S::kDouble;
 }
 
 void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
@@ -341,7 +316,7 @@ bool PMMLOutputAdapterImp::IsHasTrimingSpaceValue(
 CodeText PMMLOutputAdapterImp::DecodeFirstValue(const mdt_800::Variable& field,
                                                 double code,
                                                 const char* /*format*/) const {
-  return DecodeCodeView(field, code, *decodeCache_, &DecodeFirstText);
+  return DecodeCodeView(field, code, *decodeCache_, &pmml::FirstText);
 }
 
 }  // namespace TreeOut_800

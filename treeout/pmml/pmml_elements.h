@@ -1,6 +1,6 @@
 // Small helpers of the PMML builders: names and attributes from the
 // constants of the vocabulary's two tables, referred to without copies, the
-// data type of a field, and the text of a metadata value.
+// text of a metadata value, and the text that names a code.
 #ifndef TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
 #define TREEOUT_TREEOUT_PMML_PMML_ELEMENTS_H_
 
@@ -13,6 +13,7 @@
 #include "treeout/common/number_text.h"
 #include "treeout/metadata/variant.h"
 #include "treeout/shared/decode_cache.h"
+#include "treeout/shared/first_value_text.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_name.h"
 
@@ -112,6 +113,17 @@ inline std::string VariantText(const mdt_800::Variant& value) {
   return value.GetType() == mdt_800::Variant::kDouble
              ? KnTree_800::NumberToText(value.ToDouble())
              : value.ToString();
+}
+
+// PMML's rule for the text that names a code, by the first set it decodes
+// to (see FirstValueText): every number as number text, the rule of
+// PMMLOutputAdapterImp::DecodeFirstValue ...
+inline std::string FirstText(const mdt_800::EncodingSet& first) {
+  return FirstValueText(first, kPMMLFirstValue);
+}
+// ... or in round-trip text, for exact split values.
+inline std::string ExactFirstText(const mdt_800::EncodingSet& first) {
+  return FirstValueText(first, {&KnTree_800::RoundTripNumberText, false});
 }
 
 }  // namespace TreeOut_800::pmml

@@ -450,6 +450,14 @@ inline constexpr char kGreaterOrEqual[] = "greaterOrEqual";
 inline constexpr char kLessOrEqual[] = "lessOrEqual";
 inline constexpr char kIsMissing[] = "isMissing";
 inline constexpr char kDate[] = "date";
+// The dataTypes of fields (pmml_data_type.h).
+inline constexpr char kString[] = "string";
+inline constexpr char kDouble[] = "double";
+inline constexpr char kInteger[] = "integer";
+inline constexpr char kDateDaysSince1970[] = "dateDaysSince[1970]";
+inline constexpr char kTimeSeconds[] = "timeSeconds";
+inline constexpr char kDateTimeSecondsSince1970[] =
+    "dateTimeSecondsSince[1970]";
 inline constexpr char kModelID[] = "modelID";
 inline constexpr char kFlagTypeTrueValue[] = "flagTypeTrueValue";
 

@@ -49,16 +49,17 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/round_trip_number_text.h"
 #include "treeout/metadata/encoder.h"
 #include "treeout/metadata/encoding_set.h"
 #include "treeout/metadata/encoding_sets.h"
 #include "treeout/metadata/model_metadata.h"
 #include "treeout/metadata/variable.h"
 #include "treeout/metadata/variant.h"
+#include "treeout/pmml/pmml_data_type.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
@@ -80,11 +81,6 @@ namespace {
 
 using xmlu_800::XMLElement;
 
-// DecodeFirstValue's rule with every number in round-trip text.
-std::string ExactFirstText(const mdt_800::EncodingSet& first) {
-  return mdt_800::FirstValueText(first, &KnTree_800::RoundTripNumberText);
-}
-
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -98,7 +94,7 @@ XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
 
 // The Array type of a field's values.
 const std::string& ArrayType(const mdt_800::Variable& field) {
-  const std::string& dataType = PMMLDataType(field);
+  const std::string_view dataType = PMMLDataType(field);
   if (dataType == S::kString) return S::kString;
   if (dataType == S::kInteger) return S::kInt;
   return S::kReal;
@@ -137,13 +133,9 @@ bool pmml::ArrayContent(const std::vector<std::string>& texts,
 
 std::string PMMLOutputAdapterImp::SplitValueText(const mdt_800::Variable& field,
                                                  double value) {
-  if (!options_.scoring.exactSplitValues) {
-    return std::string(DecodeFirstValue(field, value, T::kNumberFormat).text);
-  }
-  // Not kept in the decode cache, which holds the standard texts.
-  const mdt_800::Encoder* encoder = field.GetEncoding();
-  if (encoder == nullptr) return KnTree_800::RoundTripNumberText(value);
-  return DecodeFirstSet(*encoder, value, &ExactFirstText);
+  return DecodeSplitValue(field, value, options_.scoring.exactSplitValues,
+                          *decodeCache_, &pmml::FirstText,
+                          &pmml::ExactFirstText);
 }
 
 std::vector<mdt_800::Variant> PMMLOutputAdapterImp::ListedCategoryValues(

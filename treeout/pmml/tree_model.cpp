@@ -38,6 +38,7 @@
 #include "treeout/metadata/model_metadata.h"
 #include "treeout/metadata/variable.h"
 #include "treeout/metadata/variant.h"
+#include "treeout/pmml/pmml_data_type.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/number_chars.h"
+#include "common/round_trip_number_text.h"
 #include "treeout/common/number_text.h"
 #include "treeout/metadata/encoder.h"
 #include "treeout/metadata/encoding_sets.h"
@@ -89,6 +90,17 @@ std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
   if (encoder == nullptr) return KnTree_800::NumberToText(code);
   if (cache == nullptr) return DecodeFirstSet(*encoder, code, rule);
   return cache->Get(variable, *encoder, code, rule);
+}
+
+std::string DecodeSplitValue(const mdt_800::Variable& variable, double value,
+                             bool exact, DecodeCache& cache,
+                             DecodeCache::FirstSetRule standard,
+                             DecodeCache::FirstSetRule exactRule) {
+  if (!exact)
+    return std::string(DecodeCodeView(variable, value, cache, standard).text);
+  const mdt_800::Encoder* encoder = variable.GetEncoding();
+  if (encoder == nullptr) return KnTree_800::RoundTripNumberText(value);
+  return DecodeFirstSet(*encoder, value, exactRule);
 }
 
 }  // namespace TreeOut_800

@@ -113,6 +113,17 @@ std::string DecodeCodeText(const mdt_800::Variable& variable, double code,
 CodeText DecodeCodeView(const mdt_800::Variable& variable, double code,
                         DecodeCache& cache, DecodeCache::FirstSetRule rule);
 
+// The text of a split value `value` of `variable` (a cut value or an
+// interval end): without `exact`, the writer's standard text, by
+// `standard` through DecodeCodeView; with `exact`, the round-trip text of
+// the value for a field without an encoder, else the text `exactRule`
+// gives for the first set it decodes to, not kept in `cache` (which holds
+// the standard texts).
+std::string DecodeSplitValue(const mdt_800::Variable& variable, double value,
+                             bool exact, DecodeCache& cache,
+                             DecodeCache::FirstSetRule standard,
+                             DecodeCache::FirstSetRule exactRule);
+
 // Points a writer's cache pointer at a cache for the length of one call.
 using DecodeCacheScope = ScopedPointer<DecodeCache>;
 

@@ -32,7 +32,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -45,6 +44,7 @@
 #include "treeout/metadata/variable.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/document_sink.h"
+#include "treeout/shared/first_value_text.h"
 #include "treeout/shared/node_tree_writer.h"
 #include "treeout/tree/alg_settings.h"
 #include "treeout/tree/split_rule.h"
@@ -92,25 +92,16 @@ xmlu_800::XMLElement* AddSplitElement(const char (&name)[N],
   return split;
 }
 
-// The text of the first item of `items`, or "" when there is none.
-std::string FirstItemText(const std::vector<mdt_800::EncodingItem>& items) {
-  return items.empty() ? std::string() : items.front().GetValue().ToString();
+// The text that stands for a code by the first set it decodes to; see
+// DecodeFirstValue. Values keep their own type (an interval without a right
+// end gives ""), unlike PMML's.
+std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
+  return FirstValueText(first, kTreeXMLFirstValue);
 }
 
-// The text that stands for a code by the first set it decodes to; see
-// DecodeFirstValue.
-std::string DecodeFirstText(const mdt_800::EncodingSet& first) {
-  const std::vector<mdt_800::EncodingItem>& items = first.GetItems();
-  const std::type_info& kind = typeid(first);
-  if (kind == typeid(mdt_800::Interval)) {
-    // An interval stands for its right end.
-    return items.size() >= 2 ? items[1].GetValue().ToString() : std::string();
-  }
-  if (kind == typeid(mdt_800::CutPoints) ||
-      kind == typeid(mdt_800::DiscreteValues)) {
-    return FirstItemText(items);
-  }
-  return std::string();
+// The same with doubles in round-trip text, for exact split values.
+std::string ExactFirstText(const mdt_800::EncodingSet& first) {
+  return FirstValueText(first, {&KnTree_800::RoundTripNumberText, true});
 }
 
 // Appends a node statistic: in the text that reads back as the same double
@@ -336,6 +327,13 @@ void XMLOutputAdapter::AddValuePercentage(const mdt_800::Variable& variable,
   XMLElement* percentage = parent.AddNewChild("ValuePercentage");
   AddNumber(*percentage, "Percent", fraction * 100.0, options_.exactNumbers);
   AddValue(DecodeFirstValue(variable, category, kNumberFormat), *percentage);
+}
+
+std::string XMLOutputAdapter::SplitValueText(
+    const mdt_800::Variable& variable, double value,
+    const char* /*numberFormat*/) const {
+  return DecodeSplitValue(variable, value, options_.exactSplitValues,
+                          *decodeCache_, &DecodeFirstText, &ExactFirstText);
 }
 
 CodeText XMLOutputAdapter::DecodeFirstValue(

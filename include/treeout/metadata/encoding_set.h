@@ -5,7 +5,6 @@
 #define TREEOUT_METADATA_ENCODING_SET_H_
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "treeout/common/export.h"
@@ -76,14 +75,6 @@ class TREEOUT_EXPORT DiscreteValues : public EncodingSet {
   // The caller deletes the result.
   DiscreteValues* Clone() const override;
 };
-
-// The text that stands for a code decoding to `first` (the first set it
-// decodes to) where PMML names the code by one value: the first item of cut
-// points or discrete values, the right end of an interval (0 when it has
-// none); numbers, and every cut point and interval end, through `number`.
-// Empty for a set of another kind or without items.
-TREEOUT_EXPORT std::string FirstValueText(const EncodingSet& first,
-                                          std::string (*number)(double));
 
 }  // namespace mdt_800
 

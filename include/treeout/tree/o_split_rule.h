@@ -139,26 +139,26 @@ class TREEOUT_EXPORT OSplitRule : public SplitRuleImp {
   struct Shared;
 
   // The cut points, rebuilt from the ordered map when intervals were added
-  // since the last read.
+  // since the last read. Exported for GetCutPoints; the other helpers are
+  // hidden.
   const std::vector<CutPoint>& Cuts() const;
   // The cut points, for a change other than adding an interval: the
   // ordered map and every cache are dropped, and a sequence the rule
   // shares or has sorted by branch is copied first.
-  std::vector<CutPoint>& EditCuts();
+  TREEOUT_HIDDEN std::vector<CutPoint>& EditCuts();
   // The sequence the ordered map stands for.
-  static std::vector<CutPoint> Flatten(const CutMap& cuts);
+  TREEOUT_HIDDEN static std::vector<CutPoint> Flatten(const CutMap& cuts);
   // Keeps the cut points in the ordered map from now on, when they ascend
   // strictly (so without NaN); false, changing nothing, otherwise.
-  bool StartOrderedCuts();
-  // CanAddBranch over the ordered map. REQUIRES: ordered_ and no bounded end
-  // of `set` is NaN.
-  bool CanAddOrdered(const OValueSet& set) const;
-  // CanAddBranch over the sequence, one cut point after another.
-  bool CanAddScanning(const OValueSet& set) const;
+  TREEOUT_HIDDEN bool StartOrderedCuts();
+  // Whether a cut point of the ordered map refuses `set`, asking of the
+  // few that can what CanAddBranch asks of every cut point of the
+  // sequence. REQUIRES: ordered_ and no bounded end of `set` is NaN.
+  TREEOUT_HIDDEN bool RefusedByOrderedCuts(const OValueSet& set) const;
   // Adds one end of an interval as a cut point; see AddBranch.
-  void AddCut(double value, bool open, int branch);
+  TREEOUT_HIDDEN void AddCut(double value, bool open, int branch);
   // The largest branch of a cut point, -1 when none is assigned; cached.
-  int HighestCut() const;
+  TREEOUT_HIDDEN int HighestCut() const;
 
   // Ascending by value when built by AddBranch; null without cut points.
   // Stale while `cutsStale_`: `ordered_` then holds the cut points.

@@ -38,6 +38,17 @@ inline constexpr int kSplitFlagRenumbered = 0x4;
 // The body of a split rule. Derived classes add the branch assignment.
 // Bodies are copied only through Clone(); copy assignment is deleted so
 // that no body is sliced.
+//
+// Threads: the kinds of rules keep caches that their const calls fill (the
+// branch count, where the last value set asked for ended), so one rule,
+// handle or body, is used by one thread at a time, its reads included. The
+// one exception is copying (Clone, a SplitRule's copy), which only reads:
+// several threads may copy the same rule at once, as a tree model does
+// that hands out its rules to writers on several threads, while no thread
+// uses that rule otherwise. Separate rules, copies of one rule included,
+// may be used on separate threads at once: what copies share is never
+// changed while shared, and what is worked out of it for all of them is
+// worked out safely.
 class TREEOUT_EXPORT SplitRuleImp {
  public:
   static constexpr int kStatisticSlots = 4;
@@ -140,7 +151,8 @@ class TREEOUT_EXPORT SplitRuleImp {
 };
 
 // A split rule as the tree model hands it out: a handle that owns its body.
-// Without a body (default construction) it answers 0, null or false.
+// Without a body (default construction) it answers 0, null or false. Used
+// on threads as its body is (see SplitRuleImp).
 class TREEOUT_EXPORT SplitRule {
  public:
   // A handle without a body.

@@ -24,6 +24,7 @@
 
 #include "cmd/output/temp_file_cleanup.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -53,18 +54,15 @@ OutputDocument Failing(const fs::path& target) {
           }};
 }
 
-class OutputFilesTest : public testing::Test {
+class OutputFilesTest : public treeout_test::TempFolderTest {
  protected:
+  OutputFilesTest() : TempFolderTest("treeout_outfiles") {}
+
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "treeout_outfiles_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     WriteFile(a(), "old a");
     WriteFile(b(), "old b");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   fs::path a() const { return dir_ / "a.xml"; }
@@ -80,8 +78,6 @@ class OutputFilesTest : public testing::Test {
     EXPECT_EQ(ReadFile(b()), "old b");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"a.xml", "b.xml"}));
   }
-
-  fs::path dir_;
 };
 
 TEST_F(OutputFilesTest, TwoDocumentsAreBothWritten) {

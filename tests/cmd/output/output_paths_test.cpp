@@ -19,6 +19,7 @@
 
 #include "cmd/command_runner.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -60,20 +61,9 @@ std::vector<std::string> TempFiles(const fs::path& dir) {
   return names;
 }
 
-class OutputPathsTest : public testing::Test {
+class OutputPathsTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "treeout_paths_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dir_ = root_ / "t";
-    fs::create_directory(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
+  OutputPathsTest() : TempFolderTest("treeout_paths", {.subfolder = "t"}) {}
 
   CommandResult Run(const std::vector<std::string>& args,
                     const CommandLimits& limits = {}) const {
@@ -92,9 +82,6 @@ class OutputPathsTest : public testing::Test {
     fs::remove(file);
     return document;
   }
-
-  fs::path root_;  // holds the captured output and dir_
-  fs::path dir_;   // where the targets are
 };
 
 // One kind of target. `make` prepares it in `dir` and returns the path to

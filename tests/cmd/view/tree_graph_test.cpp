@@ -19,6 +19,7 @@
 
 #include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -168,17 +169,9 @@ TEST(TreeGraphTest, TakesADeepChainWithoutRecursion) {
 }
 
 // Files of one test in a temporary folder.
-class TreeGraphCommandTest : public testing::Test {
+class TreeGraphCommandTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "tree_graph_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  TreeGraphCommandTest() : TempFolderTest("tree_graph") {}
 
   // `dot -T<format>` of `graph`; fails the test when dot does.
   std::string Dot(const fs::path& graph, const std::string& format) const {
@@ -224,8 +217,6 @@ class TreeGraphCommandTest : public testing::Test {
     }
     return read;
   }
-
-  fs::path dir_;
 };
 
 TEST_F(TreeGraphCommandTest, QuotesWhatGraphvizWouldReadOtherwise) {

@@ -24,8 +24,9 @@ foreach(pc IN LISTS pc_files)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in
     ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/treeout.pc DESTINATION ${pkgconfig_dir})
+install(FILES ${PROJECT_BINARY_DIR}/treeout.pc DESTINATION ${pkgconfig_dir}
+  COMPONENT development)
 if(TARGET treeout_host)
   install(FILES ${PROJECT_BINARY_DIR}/treeout-host.pc
-    DESTINATION ${pkgconfig_dir} COMPONENT host)
+    DESTINATION ${pkgconfig_dir} COMPONENT development)
 endif()

@@ -142,23 +142,25 @@ const OptionSpec kSettingOptions[] = {
                 " is not a data sample (samples are numbered from 0)";
        return false;
      }},
-    {"--application-name", nullptr, "S", "the PMML Header's application name",
+    {"--application-name", nullptr, "S",
+     "the PMML Header's application name (treeout)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetText(name, value, &o->applicationName, error);
      }},
     {"--application-version", nullptr, "S",
-     "the PMML Header's application version",
+     "PMML Header's application version (the library's)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetText(name, value, &o->applicationVersion, error);
      }},
-    {"--copyright", nullptr, "S", "the PMML Header's copyright text",
+    {"--copyright", nullptr, "S", "the PMML Header's copyright text (empty)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetText(name, value, &o->copyright, error);
      }},
-    {"--algorithm-name", nullptr, "S", "the algorithm name of PMML and StatXML",
+    {"--algorithm-name", nullptr, "S",
+     "algorithm name of PMML and StatXML (the tree's)",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
        return SetText(name, value, &o->algorithmName, error);
@@ -358,6 +360,8 @@ std::string HelpText() {
   text +=
       "\n"
       "Options may stand before or after MODEL; --opt=value is --opt value.\n"
+      "The Header texts and algorithm name not given come from the model\n"
+      "file's \"pmml\" object, else are those in brackets.\n"
       "A regular FILE is replaced whole, or left as it was when the run "
       "fails;\n"
       "a symlink is followed; a device or FIFO is written directly, and\n"

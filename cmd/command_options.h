@@ -25,8 +25,9 @@ struct CommandOptions {
   std::optional<GraphStatistics> dotStatistics;  // --dot-stats
   std::string htmlFile;  // the tree as an HTML page; empty when not asked for
   int sample = 0;        // data sample of the PMML node statistics
-  // The PMML adapter's settings; its setters are called only for those
-  // given.
+  // The PMML Header texts and algorithm name, which win over the model
+  // file's (see RunHeader), and the model identifier, whose setter is
+  // called only when it is given.
   std::optional<std::string> applicationName;
   std::optional<std::string> applicationVersion;
   std::optional<std::string> copyright;

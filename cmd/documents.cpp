@@ -1,6 +1,8 @@
 // The generators of the command's documents.
 #include "cmd/documents.h"
 
+#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -9,6 +11,8 @@
 #include "cmd/output/output_targets.h"
 #include "cmd/view/tree_graph.h"
 #include "cmd/view/tree_page.h"
+#include "treeout/common/kn_version.h"
+#include "treeout/tree/alg_settings.h"
 #include "treeout/xml_output_adapter.h"
 
 namespace cmd {
@@ -18,18 +22,45 @@ host::ScoringOptions RunScoring(const CommandOptions& options,
   return host::CombineScoring(options.scoring, model.scoring);
 }
 
+std::string LibraryVersionText() {
+  const KnTree_800::KnVersion& version = KnTree_800::LibraryVersion();
+  char text[64];
+  std::snprintf(text, sizeof text, "%d.%d.%d", version.GetMajor(),
+                version.GetMinor(), version.GetRevision());
+  return text;
+}
+
+host::PMMLHeader RunHeader(const CommandOptions& options,
+                           const host::LoadedModel& model) {
+  const auto pick = [](const std::optional<std::string>& option,
+                       const std::optional<std::string>& file,
+                       std::string fallback) {
+    return option ? *option : file ? *file : std::move(fallback);
+  };
+  const host::PMMLHeader& file = model.pmml;
+  host::PMMLHeader header;
+  header.applicationName =
+      pick(options.applicationName, file.applicationName, "treeout");
+  header.applicationVersion =
+      pick(options.applicationVersion, file.applicationVersion,
+           LibraryVersionText());
+  // The user's model is not the library's authors' work.
+  header.copyright = pick(options.copyright, file.copyright, "");
+  header.algorithmName =
+      pick(options.algorithmName, file.algorithmName,
+           tree_800::AlgorithmName(model.tree->settings().GetAlgorithm()));
+  return header;
+}
+
 void ConfigureAdapter(const CommandOptions& options,
                       const host::LoadedModel& model,
                       TreeOut_800::PMMLOutputAdapter& adapter) {
   adapter.SetDocumentOptions(RunScoring(options, model));
-  if (options.applicationName) {
-    adapter.SetApplicationName(*options.applicationName);
-  }
-  if (options.applicationVersion) {
-    adapter.SetApplicationVersion(*options.applicationVersion);
-  }
-  if (options.copyright) adapter.SetCopyRight(*options.copyright);
-  if (options.algorithmName) adapter.SetAlgorithmName(*options.algorithmName);
+  const host::PMMLHeader header = RunHeader(options, model);
+  adapter.SetApplicationName(*header.applicationName);
+  adapter.SetApplicationVersion(*header.applicationVersion);
+  adapter.SetCopyRight(*header.copyright);
+  adapter.SetAlgorithmName(*header.algorithmName);
   if (options.randomNumber) {
     // Stored as the adapter stores it: larger values wrap.
     adapter.SetRandomNumber(static_cast<long>(*options.randomNumber));

@@ -4,6 +4,7 @@
 #define TREEOUT_CMD_DOCUMENTS_H_
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cmd/command_options.h"
@@ -32,8 +33,20 @@ struct DocumentWriters {
 host::ScoringOptions RunScoring(const CommandOptions& options,
                                 const host::LoadedModel& model);
 
-// Calls the PMML adapter's setters for the settings `options` gives and
-// the scoring forms of the run, and only for those.
+// The library's version number, "0.9.0", from its version record.
+std::string LibraryVersionText();
+
+// The PMML Header texts and algorithm name of a run, every one set: each
+// from its option, else from the model file's "pmml" object, else the
+// command's default: "treeout", LibraryVersionText(), "" and the name the
+// Tree XML gives the tree's algorithm ("CHAID").
+// REQUIRES: the model is loaded.
+host::PMMLHeader RunHeader(const CommandOptions& options,
+                           const host::LoadedModel& model);
+
+// Calls the PMML adapter's setters for the Header texts of RunHeader, the
+// scoring forms of the run and the other settings `options` gives, and only
+// for those.
 void ConfigureAdapter(const CommandOptions& options,
                       const host::LoadedModel& model,
                       TreeOut_800::PMMLOutputAdapter& adapter);

@@ -1,6 +1,7 @@
 // The model-file loader's entry points. A model file is one JSON object
 //
-//   {"treeoutModel": 1, "metadata": {...}, "tree": {...}}
+//   {"treeoutModel": 1, "metadata": {...}, "tree": {...}, "pmml": {...},
+//    "scoring": {...}}
 //
 // whose keys, defaults and checks are those of docs/model-file.md. The text
 // is read once, from the first byte to the last, by a pull reader
@@ -43,8 +44,8 @@ using loader::LoadError;
 using loader::Members;
 using loader::Place;
 
-const Keys kKeys = {"treeoutModel", "metadata", "tree", "scoring"};
-enum { kFormat, kMetadata, kTree, kScoring };
+const Keys kKeys = {"treeoutModel", "metadata", "tree", "scoring", "pmml"};
+enum { kFormat, kMetadata, kTree, kScoring, kPMML };
 
 // What "treeoutModel" says is wrong with it: "" for 1.
 std::string FormatFault(JsonReader& in, const Place& place) {
@@ -91,6 +92,25 @@ ScoringOptions ReadScoring(JsonReader& in, const Place& place) {
   return options;
 }
 
+// The "pmml" object: each key a string; one left out (or null) has no
+// value, also when an earlier "pmml" object of the file gave it.
+PMMLHeader ReadPMMLHeader(JsonReader& in, const Place& place) {
+  static const Keys kTexts = {"applicationName", "applicationVersion",
+                              "copyright", "algorithmName"};
+  PMMLHeader header;
+  std::optional<std::string>* const texts[] = {
+      &header.applicationName, &header.applicationVersion, &header.copyright,
+      &header.algorithmName};
+  const Members members =
+      loader::ReadObject(in, place, kTexts, [&](int key, const Place& at) {
+        *texts[key] = loader::ReadString(in, at);
+      });
+  for (int key = 0; key < static_cast<int>(kTexts.size()); ++key) {
+    if (!members.Has(key)) texts[key]->reset();
+  }
+  return header;
+}
+
 // Reads one model file.
 class ModelReader {
  public:
@@ -135,8 +155,11 @@ void ModelReader::Read(LoadedModel& model) {
             walk_.predictors = &predictors_;
             tree = loader::ReadTree(in_, at, walk_);
             break;
-          default:
+          case kScoring:
             model.scoring = ReadScoring(in_, at);
+            break;
+          default:
+            model.pmml = ReadPMMLHeader(in_, at);
         }
       });
   in_.Finish();
@@ -145,6 +168,7 @@ void ModelReader::Read(LoadedModel& model) {
   loader::Require(members, kMetadata, top, kKeys);
   loader::Require(members, kTree, top, kKeys);
   if (!members.Has(kScoring)) model.scoring = ScoringOptions();
+  if (!members.Has(kPMML)) model.pmml = PMMLHeader();
   loader::SetSettings(*tree, *model.metadata, treePlace);
   const MemTree& built = *tree->tree;
   loader::CheckMetadata(*model.metadata, layouts_, built,

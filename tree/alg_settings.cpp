@@ -29,6 +29,21 @@ void CarryOverDefaultChoice(const CoreSettings& old, CoreSettings& fresh) {
 
 }  // namespace
 
+const char* AlgorithmName(int code) {
+  switch (code) {
+    case 0:
+    case 1:
+      return "C&RT";
+    case 2:
+    case 3:
+      return "CHAID";
+    case 4:
+      return "QUEST";
+    default:
+      return "Unknown";
+  }
+}
+
 AlgSettings::AlgSettings(const CoreSettings* core) {
   SetSettings(5, 25, core, nullptr, nullptr);
 }

@@ -26,6 +26,9 @@ What the model file holds (algorithm C&RT, code 1):
 - the estimator's `feature_importances_` as the predictor importance;
 - node ids that are scikit-learn's node indexes, as `apply()` reports them.
 
+- the library and its version (the "pmml" object): the PMML Header names
+  scikit-learn and the version that converts (a pickle loads only in the
+  version that wrote it, or with a warning), and the algorithm as C&RT;
 - the scoring form scikit-learn's routing needs (the "scoring" object):
   exact split values, since a boundary between float32 values needs up to
   17 digits (16.795000553131104 is not 16.7950005531311), statistics the
@@ -59,12 +62,15 @@ error and the old file stays); a read-only file and a folder are refused; a
 symlink is followed, except one of another user in a sticky world-writable
 folder; an existing file keeps its mode, a new one gets the umask's.
 
-Command line: treeout-sklearn ESTIMATOR MODEL.json (see --help); the
-command comes with the package (converters/python); without it,
-`python3 treeout_sklearn.py ...` does the same.
+Command line: treeout-sklearn ESTIMATOR MODEL.json [--data TRAIN.csv]
+(see --help); --data reads the training data from a CSV file for the
+predictors' ranges (read_data). The command comes with the package
+(converters/python); without it, `python3 treeout_sklearn.py ...` does the
+same.
 """
 
 import argparse
+import csv
 import json
 import math
 import os
@@ -72,8 +78,8 @@ import sys
 
 from treeout_output import write_output
 
-__all__ = ["ConversionError", "to_model_file", "model_dict_text", "write_file",
-           "float32_boundary", "written_text"]
+__all__ = ["ConversionError", "DataError", "to_model_file", "model_dict_text",
+           "write_file", "read_data", "float32_boundary", "written_text"]
 
 _MEAN_CRITERIA = {"squared_error", "mse", "friedman_mse"}
 _POISSON = {"poisson"}
@@ -81,6 +87,10 @@ _POISSON = {"poisson"}
 
 class ConversionError(ValueError):
     """The estimator cannot be written faithfully as a model file."""
+
+
+class DataError(ConversionError):
+    """The training data file cannot be read as the features' values."""
 
 
 def _num(x):
@@ -371,6 +381,14 @@ def _tree_text(writer):
     return "".join(parts)
 
 
+def _pmml_header():
+    """The model file's "pmml" object: the library, its version, the
+    algorithm."""
+    import sklearn
+    return {"applicationName": "scikit-learn",
+            "applicationVersion": sklearn.__version__, "algorithmName": "C&RT"}
+
+
 # The scoring forms scikit-learn's routing needs (see the module's text).
 SCORING = {"exactSplitValues": True, "omitUnknownStatistics": True,
            "exactNumbers": True, "definiteMissing": True}
@@ -413,6 +431,7 @@ def model_dict_text(estimator, feature_names=None, target_name=None, X=None):
     importances = estimator.feature_importances_
     head = {
         "treeoutModel": 1,
+        "pmml": _pmml_header(),
         "scoring": SCORING,
         "metadata": metadata,
         "tree": {
@@ -453,6 +472,71 @@ def write_file(text, path):
     write_output(text, path)
 
 
+# Fields of a CSV file that stand for a missing value.
+_MISSING_FIELDS = {"", "na", "nan"}
+
+
+def read_data(path, estimator, feature_names=None):
+    """The training data in the CSV file at path, as rows of the estimator's
+    features (floats; NaN for a missing value), for model_dict_text's X.
+
+    A first line that holds a field that is not a number is a header: the
+    features' columns are then found by their names (feature_names, else
+    the estimator's feature_names_in_, else x0, x1, ...), and other columns,
+    the target's say, are passed over. Without a header the first columns
+    are the features in order. An empty field, "NA" and "nan" are missing.
+    Raises DataError naming the file and line for a value that is not a
+    number, a missing column or a short row, ConversionError for feature
+    names that do not fit the estimator, and OSError when the file cannot
+    be read.
+    """
+    tree, _ = _fitted_tree(estimator)
+    n_features = int(tree.n_features)
+    names, _ = _names(estimator, feature_names, None, n_features)
+
+    def number(text):
+        text = text.strip()
+        if text.lower() in _MISSING_FIELDS:
+            return math.nan
+        return float(text)
+
+    def is_number(text):
+        try:
+            number(text)
+            return True
+        except ValueError:
+            return False
+
+    try:
+        with open(path, newline="", encoding="utf-8-sig") as f:
+            lines = list(csv.reader(f))
+    except (UnicodeDecodeError, csv.Error) as e:
+        raise DataError(f"{path}: {e}") from None
+    lines = [(i + 1, row) for i, row in enumerate(lines) if row]
+    columns = list(range(n_features))
+    if lines and not all(is_number(field) for field in lines[0][1]):
+        header = [field.strip() for field in lines[0][1]]
+        columns = []
+        for name in names:
+            if name not in header:
+                raise DataError(f"{path}: no column {name!r} in the header")
+            columns.append(header.index(name))
+        lines = lines[1:]
+    rows = []
+    for line, row in lines:
+        if len(row) <= max(columns, default=-1):
+            raise DataError(
+                f"{path}:{line}: {len(row)} fields, the features need {max(columns) + 1}")
+        try:
+            rows.append([number(row[c]) for c in columns])
+        except ValueError:
+            bad = next(row[c] for c in columns if not is_number(row[c]))
+            raise DataError(f"{path}:{line}: {bad!r} is not a number") from None
+    if not rows:
+        raise DataError(f"{path}: no rows of data")
+    return rows
+
+
 def _load_estimator(path):
     try:
         import joblib
@@ -473,11 +557,21 @@ def main(argv=None):
     parser.add_argument("model", help='the model file to write ("-": standard output)')
     parser.add_argument("--feature-names", help="comma-separated feature names")
     parser.add_argument("--target-name", help='the target field\'s name (default "y")')
+    parser.add_argument("--data", metavar="TRAIN.csv",
+                        help="the training data, for the predictors' ranges: a CSV file "
+                             "with a row per record; with a header line, the features' "
+                             "columns are found by name and others passed over, else the "
+                             "first columns are the features in order; an empty field, NA "
+                             "or nan is missing")
     args = parser.parse_args(argv)
     names = args.feature_names.split(",") if args.feature_names else None
     try:
         estimator = _load_estimator(args.estimator)
-        to_model_file(estimator, args.model, names, args.target_name)
+        X = read_data(args.data, estimator, names) if args.data else None
+        to_model_file(estimator, args.model, names, args.target_name, X)
+    except DataError as e:
+        print(f"{parser.prog}: {e}", file=sys.stderr)
+        return 2
     except ConversionError as e:
         print(f"{args.estimator}: {e}", file=sys.stderr)
         return 2

@@ -1,10 +1,13 @@
 // The command line parser and the help text made from the option table.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cmd/command_options.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
@@ -233,6 +236,36 @@ TEST(CommandOptionsTest, HelpListsEveryOptionAndTheEndOfOptions) {
        start = end + 1) {
     EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
   }
+}
+
+// The manual page (man/treeout.1) has an entry for every option of the
+// help: a bold macro line (.B, .BI, .BR) naming it as troff writes a minus
+// sign ("\\-\\-xml").
+TEST(CommandOptionsTest, ManualPageListsEveryOption) {
+  std::set<std::string> entries;
+  std::istringstream page(treeout_test::ReadFile(TREEOUT_MAN_PAGE));
+  for (std::string line; std::getline(page, line);) {
+    if (line.rfind(".B", 0) != 0) continue;
+    for (char& c : line) c = c == '"' ? ' ' : c;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) entries.insert(word);
+  }
+  const std::string help = cmd::HelpText();
+  int options = 0;
+  for (std::size_t at = 0; (at = help.find("\n  -", at)) != std::string::npos;
+       ++at) {
+    std::istringstream line(help.substr(at + 3, help.find('\n', at + 1) - at));
+    for (std::string word; line >> word && word[0] == '-';) {
+      if (word.back() == ',') word.pop_back();
+      if (word == "--") continue;  // the end of the options, not an option
+      std::string troff;
+      for (const char c : word) troff += c == '-' ? "\\-" : std::string(1, c);
+      EXPECT_EQ(entries.count(troff), 1u)
+          << word << " has no entry in " << TREEOUT_MAN_PAGE;
+      ++options;
+    }
+  }
+  EXPECT_GT(options, 20);
 }
 
 TEST(CommandOptionsTest, CombinationsThatCannotRun) {

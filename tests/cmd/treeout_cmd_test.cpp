@@ -288,6 +288,68 @@ TEST_F(TreeoutCommandTest, SettingsReachThePMMLAndStatXMLDocuments) {
             std::string::npos);
 }
 
+// Each Header text and the algorithm name comes from its option, else from
+// the model file's "pmml" object, else from the command's default.
+TEST_F(TreeoutCommandTest, HeaderFromOptionsThenTheModelFileThenDefaults) {
+  struct Case {
+    int algorithm;
+    const char* pmml;  // the model's "pmml" object, or null for none
+    std::vector<std::string> options;
+    const char* header;         // the Header and its Application
+    const char* algorithmName;  // as the TreeModel and StatXML write it
+  };
+  const Case kCases[] = {
+      {3,
+       nullptr,
+       {},
+       "<Header copyright=\"\">\n<Application name=\"treeout\" "
+       "version=\"0.9.0\"/>",
+       "CHAID"},
+      {0, nullptr, {}, nullptr, "C&amp;RT"},
+      {4, nullptr, {}, nullptr, "QUEST"},
+      {7, nullptr, {}, nullptr, "Unknown"},
+      {3,
+       R"({"applicationName": "rpart", "applicationVersion": "4.1.19",
+           "copyright": "(c) me", "algorithmName": "CART"})",
+       {},
+       "<Header copyright=\"(c) me\">\n<Application name=\"rpart\" "
+       "version=\"4.1.19\"/>",
+       "CART"},
+      // Options win, an empty one too; keys the file leaves out default.
+      {3,
+       R"({"applicationName": "rpart", "algorithmName": "CART"})",
+       {"--application-name", "", "--copyright", "mine"},
+       "<Header copyright=\"mine\">\n<Application name=\"\" "
+       "version=\"0.9.0\"/>",
+       "CART"},
+      {3,
+       R"({"algorithmName": "CART"})",
+       {"--algorithm-name=x<y"},
+       nullptr,
+       "x&lt;y"},
+  };
+  for (const Case& c : kCases) {
+    Json model = BaseModel();
+    model["tree"]["settings"]["algorithm"] = c.algorithm;
+    if (c.pmml != nullptr) model["pmml"] = Json::parse(c.pmml);
+    WriteFile(Path("m.json"), model.dump());
+    std::vector<std::string> args = {"--pmml", Path("out.pmml").string(),
+                                     "--statxml", "-"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(Path("m.json").string());
+    const Result result = Run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string pmml = ReadFile(Path("out.pmml"));
+    if (c.header != nullptr) {
+      EXPECT_NE(pmml.find(c.header), std::string::npos) << pmml;
+    }
+    const std::string name =
+        std::string("algorithmName=\"") + c.algorithmName + "\"";
+    EXPECT_NE(pmml.find("<TreeModel " + name), std::string::npos) << pmml;
+    EXPECT_NE(result.out.find(name), std::string::npos) << result.out;
+  }
+}
+
 TEST_F(TreeoutCommandTest, StrictMakesAWarningAModelError) {
   // The base model's nominal split on "b" meets a scale choice.
   Json model = BaseModel();

@@ -4,7 +4,7 @@
 # in WORK_DIR, since setuptools writes its build files beside the sources.
 # Then checks that the modules load from the environment, not from the
 # sources, that the commands run, and that the package's version is the
-# project's.
+# project's and its licence Apache-2.0.
 # Usage: cmake -DPYTHON=<interpreter> -DSOURCE=<converters/python>
 #              -DWORK_DIR=<dir> -DVENV=<dir> -DVERSION=<project version>
 #              -P install_python_package.cmake
@@ -35,10 +35,11 @@ site = sysconfig.get_path('purelib')\n\
 for module in (treeout_sklearn, treeout_score, treeout_output):\n\
     if not module.__file__.startswith(site):\n\
         sys.exit(f'{module.__name__} loads from {module.__file__}, not from {site}')\n\
-print(m.version('treeout-converters'), end='')\n")
+print(m.version('treeout-converters'), m.metadata('treeout-converters')['License'], end='')\n")
 run("loading the installed modules" ${VENV}/bin/python -c "${probe}")
-if(NOT output STREQUAL VERSION)
-  message(FATAL_ERROR "the Python package is version ${output}, the project ${VERSION}")
+if(NOT output STREQUAL "${VERSION} Apache-2.0")
+  message(FATAL_ERROR "the Python package's version and licence are ${output}, "
+    "not the project's ${VERSION} and Apache-2.0")
 endif()
 foreach(command treeout-sklearn treeout-score)
   run("${command} --help" ${VENV}/bin/${command} --help)

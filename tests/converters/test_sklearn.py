@@ -365,6 +365,10 @@ class WeightedFitTest(unittest.TestCase):
         self.assertEqual(model["scoring"],
                          {"exactSplitValues": True, "omitUnknownStatistics": True,
                           "exactNumbers": True, "definiteMissing": True})
+        import sklearn
+        self.assertEqual(model["pmml"], {"applicationName": "scikit-learn",
+                                         "applicationVersion": sklearn.__version__,
+                                         "algorithmName": "C&RT"})
         self.assertEqual({p["storage"] for p in model["metadata"]["predictors"]}, {"numeric"})
         self.assertNotIn("minMax", json.loads(treeout_sklearn.model_dict_text(est))["tree"]["root"])
         with self.assertRaisesRegex(treeout_sklearn.ConversionError, "X has shape"):
@@ -525,6 +529,27 @@ class ErrorTest(unittest.TestCase):
                                  capture_output=True, text=True)
             self.assertEqual(run.returncode, 1)
             self.assertTrue(run.stderr.startswith("treeout-sklearn: "), run.stderr)
+            # --data: the ranges from a CSV file, its columns by the header's
+            # names or else in order; faults name the file and line.
+            data_cases = [
+                ("t,v,u\na,5,0\na,6,1\nb,NA,2\nb,8,-3\n", 0, [[0, -3.0, 2.0], [1, 5.0, 8.0]]),
+                ("0,5\n1,6\n2,\n3,9\n", 0, [[0, 0.0, 3.0], [1, 5.0, 9.0]]),
+                ("u,v\n0,x\n", 2, "data.csv:2: 'x' is not a number"),
+                ("u\n0\n", 2, "data.csv: no column 'v' in the header"),
+                ("0\n", 2, "data.csv:1: 1 fields, the features need 2"),
+            ]
+            data = os.path.join(folder, "data.csv")
+            for text, status, expected in data_cases:
+                with open(data, "w") as f:
+                    f.write(text)
+                run = subprocess.run([COMMAND, saved, out, "--feature-names", "u,v",
+                                      "--data", data], capture_output=True, text=True)
+                self.assertEqual(run.returncode, status, (text, run.stderr))
+                if status:
+                    self.assertIn(expected, run.stderr)
+                    continue
+                with open(out) as f:
+                    self.assertEqual(json.load(f)["tree"]["root"]["minMax"], expected)
             help_text = subprocess.run([COMMAND, "--help"],
                                        capture_output=True, text=True).stdout
             self.assertIn("only files you trust", " ".join(help_text.split()))

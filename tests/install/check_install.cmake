@@ -4,7 +4,7 @@
 # the consumer project, which also compiles every installed header on its
 # own) and with pkg-config.
 # Usage: cmake -DBUILD_DIR=... -DCOMMAND=<the build tree's treeout> -DWORK_DIR=...
-#              -DSOURCE_DIR=... -DGENERATOR=...
+#              -DSOURCE_DIR=... -DGENERATOR=... -DLIBDIR=<CMAKE_INSTALL_LIBDIR>
 #              -DCXX=... -DCXX_FLAGS=... -DLINKER_FLAGS=... -P check_install.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 set(EXAMPLE ${SOURCE_DIR}/examples/embed)
@@ -16,9 +16,10 @@ treeout_run("installing"
   COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
 foreach(file
-    bin/treeout lib/libtreeout.so lib/libtreeout_host.a lib/libtreeout_loader.a
-    lib/cmake/treeout/treeoutConfig.cmake lib/pkgconfig/treeout.pc
-    lib/pkgconfig/treeout-host.pc
+    bin/treeout ${LIBDIR}/libtreeout.so ${LIBDIR}/libtreeout_host.a
+    ${LIBDIR}/libtreeout_loader.a ${LIBDIR}/cmake/treeout/treeoutConfig.cmake
+    ${LIBDIR}/pkgconfig/treeout.pc ${LIBDIR}/pkgconfig/treeout-host.pc
+    share/man/man1/treeout.1.gz share/treeout/pmml-4-3.xsd
     include/treeout/xml_output_adapter.h include/treeout/common/export.h
     include/treeout/pmml_output_adapter.h include/treeout/tree/split_rule.h
     include/treeout/tree/node_iterator.h
@@ -42,8 +43,9 @@ endforeach()
 # The command finds the library beside it, and writes what the build
 # tree's command writes.
 execute_process(COMMAND readelf -d ${prefix}/bin/treeout OUTPUT_VARIABLE dynamic)
-if(NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN/\\.\\./lib\\]")
-  message(FATAL_ERROR "bin/treeout: no RUNPATH $ORIGIN/../lib:\n${dynamic}")
+string(REPLACE "." "\\." libdir_pattern "${LIBDIR}")
+if(NOT dynamic MATCHES "\\(RUNPATH\\)[^\n]*\\[\\$ORIGIN/\\.\\./${libdir_pattern}\\]")
+  message(FATAL_ERROR "bin/treeout: no RUNPATH $ORIGIN/../${LIBDIR}:\n${dynamic}")
 endif()
 set(model ${SOURCE_DIR}/examples/chaid_credit.json)
 treeout_run("the installed command"
@@ -73,4 +75,4 @@ treeout_run("building the consumer project"
   COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer
     --target header_names headers_alone)
 
-treeout_pkg_config_build(${WORK_DIR} ${prefix}/lib/pkgconfig)
+treeout_pkg_config_build(${WORK_DIR} ${prefix}/${LIBDIR}/pkgconfig)

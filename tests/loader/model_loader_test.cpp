@@ -667,6 +667,30 @@ TEST(ModelLoaderTest, TreeWithoutRoot) {
   EXPECT_EQ(model.tree->GetRoot(), nullptr);
 }
 
+TEST(ModelLoaderTest, PMMLHeaderTextsGivenOrAbsent) {
+  EXPECT_FALSE(Load(BaseModel()).pmml.applicationName.has_value());
+  Json document = BaseModel();
+  document["pmml"] = Json::parse(
+      R"({"applicationName": "scikit-learn", "applicationVersion": "1.2.1",
+          "copyright": "", "algorithmName": null})");
+  const PMMLHeader header = Load(document).pmml;
+  EXPECT_EQ(header.applicationName, "scikit-learn");
+  EXPECT_EQ(header.applicationVersion, "1.2.1");
+  // An empty text is given; null is as good as absent.
+  EXPECT_EQ(header.copyright, "");
+  EXPECT_FALSE(header.algorithmName.has_value());
+  // A second object replaces the first whole.
+  const std::string twice = document.dump().insert(
+      document.dump().size() - 1, R"(,"pmml": {"copyright": "c"})");
+  LoadedModel model;
+  std::string error;
+  ASSERT_TRUE(LoadModel(twice, "m.json", &model, &error)) << error;
+  EXPECT_EQ(model.pmml.copyright, "c");
+  EXPECT_FALSE(model.pmml.applicationName.has_value());
+  document["pmml"] = nullptr;
+  EXPECT_FALSE(Load(document).pmml.copyright.has_value());
+}
+
 TEST(ModelLoaderTest, JsonLevelRules) {
   const std::string base = BaseModel().dump();
   LoadedModel model;

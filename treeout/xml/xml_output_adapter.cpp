@@ -36,22 +36,6 @@ constexpr char kCreationTextFormat[] =
     "Document created by %s version %d.%d.%d, metadata version %d.%d.%d, "
     "xml export manager version %d.%d.%d";
 
-// The name of an algorithm code.
-const char* AlgorithmName(int code) {
-  switch (code) {
-    case 0:
-    case 1:
-      return "C&RT";
-    case 2:
-    case 3:
-      return "CHAID";
-    case 4:
-      return "QUEST";
-    default:
-      return "Unknown";
-  }
-}
-
 tree_800::AlgSettings* CloneOrNull(const tree_800::AlgSettings* settings) {
   return settings != nullptr ? settings->Clone() : nullptr;
 }
@@ -124,8 +108,9 @@ void XMLOutputAdapter::GenerateXML(std::ostream& out,
 
 const char* XMLOutputAdapter::GetAlgorithmName(
     const tree_800::TreeAlgorithmBase& /*tree*/) const {
-  return settings_ != nullptr ? AlgorithmName(settings_->GetAlgorithm())
-                              : AlgorithmName(-1);
+  return settings_ != nullptr
+             ? tree_800::AlgorithmName(settings_->GetAlgorithm())
+             : tree_800::AlgorithmName(-1);
 }
 
 void XMLOutputAdapter::SetAttributes_Tree(XMLElement& tree) {

@@ -34,6 +34,8 @@
 #   weights (frame$wt and the class counts of frame$yval2, which rpart
 #   weights), so they agree in a weighted fit; without weights they are rows;
 # - node ids that are rpart's node numbers (the row names of `frame`);
+# - the library and its version (the "pmml" object): the PMML Header names
+#   rpart and the version installed, and the algorithm as C&RT;
 # - the scoring forms rpart's predict() needs (the "scoring" object): exact
 #   split values (rpart compares doubles with its cut points), every level
 #   declared in the DataField with unlisted values as missing, a level no
@@ -459,6 +461,14 @@ rpart_to_treeout <- function(fit, path, data = NULL, target_name = NULL) {
   if (is.name(term)) as.character(term) else NA_character_
 }
 
+# The "pmml" object: the library that grew the tree, its version and the
+# algorithm.
+.tt_pmml_header <- function() {
+  paste0("{\"applicationName\":\"rpart\",\"applicationVersion\":",
+         .tt_str(as.character(utils::packageVersion("rpart"))),
+         ",\"algorithmName\":\"C&RT\"}")
+}
+
 rpart_treeout_text <- function(fit, data = NULL, target_name = NULL) {
   if (!inherits(fit, "rpart")) {
     stop("rpart_to_treeout: ", class(fit)[1], " is not an rpart fit")
@@ -535,7 +545,8 @@ rpart_treeout_text <- function(fit, data = NULL, target_name = NULL) {
 
   min_max <- .tt_min_max(fit, data, predictors, classes)
   root <- .tt_nodes(fit, predictors, classes, xlevels, classification, min_max)
-  paste0("{\"treeoutModel\":1,\n\"scoring\":", .tt_scoring,
+  paste0("{\"treeoutModel\":1,\n\"pmml\":", .tt_pmml_header(),
+         ",\n\"scoring\":", .tt_scoring,
          ",\n\"metadata\":{\"predictors\":", .tt_array(fields),
          ",\n\"target\":", target, "},\n\"tree\":{\"classification\":",
          if (classification) "true" else "false", ",\"settings\":", settings,

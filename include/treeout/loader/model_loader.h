@@ -9,6 +9,7 @@
 
 #include "treeout/host/mem_tree.h"
 #include "treeout/loader/model_warnings.h"
+#include "treeout/loader/pmml_header.h"
 #include "treeout/loader/scoring_options.h"
 #include "treeout/metadata/model_metadata.h"
 
@@ -16,13 +17,14 @@ namespace host {
 
 // A loaded model: the tree and the metadata of its fields, both owned here
 // and null until a load succeeds, and the warnings the model gave (see
-// treeout/loader/model_warnings.h; FormatWarnings reports them), and the
-// scoring options the file asks for.
+// treeout/loader/model_warnings.h; FormatWarnings reports them), the scoring
+// options the file asks for and the PMML Header texts it gives.
 struct LoadedModel {
   std::unique_ptr<mdt_800::ModelMetadata> metadata;
   std::unique_ptr<MemTree> tree;
   ModelWarnings warnings;
   ScoringOptions scoring;
+  PMMLHeader pmml;
 };
 
 // Parses `text`, the bytes of a model file, into `model`. `source` names the

@@ -90,6 +90,11 @@ class TREEOUT_EXPORT AlgSettings {
   StopRule* stopRule_ = nullptr;              // owned; never null after build
 };
 
+// The name the documents give an algorithm code: "C&RT" for 0 and 1,
+// "CHAID" for 2 and 3, "QUEST" for 4 and "Unknown" for any other code.
+// The text lives as long as the program.
+TREEOUT_EXPORT const char* AlgorithmName(int code);
+
 }  // namespace tree_800
 
 #endif  // TREEOUT_TREE_ALG_SETTINGS_H_

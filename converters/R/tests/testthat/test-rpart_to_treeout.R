@@ -68,6 +68,9 @@ test_that("counts and frequencies are case weights; ranges come from the data", 
   expect_identical(root$minMax[[1]], list(0L, min(kyphosis$Age), max(kyphosis$Age)))
   expect_true(isTRUE(model$scoring$unnamedCategoryAsMissing) &&
               isTRUE(model$scoring$exactSplitValues) && isTRUE(model$scoring$lastPrediction))
+  expect_identical(model$pmml, list(applicationName = "rpart",
+                                    applicationVersion = as.character(packageVersion("rpart")),
+                                    algorithmName = "C&RT"))
   expect_true(all(vapply(model$metadata$predictors, function(p) p$storage, "") == "numeric"))
   # Without data, the model frame of a fit made with model = TRUE serves.
   fit <- rpart(Kyphosis ~ Age + Number + Start, data = kyphosis, model = TRUE)

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int kRuns = 3;
 
+// With --save DIR, each generated model is kept there as NAME.json.
+std::string gSaveDir;
+
 // How the generated models differ.
 struct Shape {
   // Surrogates carry statistics too.
@@ -179,7 +182,11 @@ double Measure(const char* name, Make make, int runs) {
     text.assign(std::istreambuf_iterator<char>(in),
                 std::istreambuf_iterator<char>());
   }
-  std::remove(path.c_str());
+  if (gSaveDir.empty()) {
+    std::remove(path.c_str());
+  } else {
+    std::rename(path.c_str(), (gSaveDir + "/" + name + ".json").c_str());
+  }
   double bestLoad = 1e300;
   double bestExport = 1e300;
   std::size_t bytes = 0;
@@ -216,7 +223,8 @@ double Measure(const char* name, Make make, int runs) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--save") gSaveDir = argv[2];
   std::printf(
       "best of %d runs (one of the 1,000,000-node model); --check peak: the "
       "peak resident set of treeout --check on the file, and it over the "

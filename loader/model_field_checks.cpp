@@ -177,9 +177,10 @@ struct Declared {
 
 // For each of the `count` texts that `text(i)` gives, the index of the
 // first text equal to it: itself when none before it is. The texts are
-// sorted by hash, and compared only where hashes are equal, so a list of a
-// million values takes a sort of a million pairs and no copy of a text;
-// texts made to share a hash cost a comparison more, never quadratic time.
+// sorted by hash and index, and only texts of one hash are compared (sorted
+// among themselves), so a list of a million values takes a sort of a
+// million pairs of numbers and no copy of a text, and texts made to share a
+// hash cost a sort of their own, never quadratic time.
 template <typename Text>
 std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
   struct Entry {
@@ -190,18 +191,28 @@ std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
   for (std::size_t i = 0; i < count; ++i) {
     entries[i] = Entry{std::hash<std::string_view>()(text(i)), i};
   }
-  std::sort(entries.begin(), entries.end(),
-            [&](const Entry& a, const Entry& b) {
-              if (a.hash != b.hash) return a.hash < b.hash;
-              const int order = text(a.index).compare(text(b.index));
-              return order != 0 ? order < 0 : a.index < b.index;
-            });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+  });
   std::vector<std::size_t> first(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    const bool same = k > 0 && entries[k].hash == entries[k - 1].hash &&
-                      text(entries[k].index) == text(entries[k - 1].index);
-    first[entries[k].index] =
-        same ? first[entries[k - 1].index] : entries[k].index;
+  for (std::size_t k = 0; k < count;) {
+    std::size_t end = k + 1;
+    while (end < count && entries[end].hash == entries[k].hash) ++end;
+    if (end - k > 1) {
+      // One hash, perhaps several texts: equal texts next to each other,
+      // each run in the order of the list.
+      std::stable_sort(entries.begin() + k, entries.begin() + end,
+                       [&](const Entry& a, const Entry& b) {
+                         return text(a.index) < text(b.index);
+                       });
+    }
+    for (std::size_t j = k; j < end; ++j) {
+      const bool same =
+          j > k && text(entries[j].index) == text(entries[j - 1].index);
+      first[entries[j].index] =
+          same ? first[entries[j - 1].index] : entries[j].index;
+    }
+    k = end;
   }
   return first;
 }

@@ -181,6 +181,36 @@ std::vector<Shape> Shapes() {
   };
 }
 
+// A model whose predictor "a" has the encoder `encoder`.
+std::string EncoderModel(const std::string& encoder) {
+  std::string text = SplitModel("");
+  const std::string field = R"({"name":"a")";
+  return text.replace(text.find(field), field.size(),
+                      field + R"(,"encoder":)" + encoder);
+}
+
+// One set of the discrete value `i`.
+std::string DiscreteSet(int i) {
+  return R"({"type":"discrete","items":[)" + Number(i) + "]}";
+}
+
+// The encoder's lists of sets: the user-missing sets, and the sets of one
+// decode entry.
+std::vector<Shape> SetListShapes() {
+  return {
+      {"n user-missing sets",
+       [](int n) {
+         return EncoderModel(R"({"kind":"identity","missing":[)" +
+                             List(n, DiscreteSet) + "]}");
+       }},
+      {"one decode entry of n sets",
+       [](int n) {
+         return EncoderModel(R"({"decode":[[0,[)" + List(n, DiscreteSet) +
+                             "]]]}");
+       }},
+  };
+}
+
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -193,7 +223,9 @@ int main(int argc, char** argv) {
   const std::vector<int> sizes = {10000, 100000, 1000000};
   std::printf("%-42s %10s %12s %12s %12s\n", "shape", "n", "bytes", "load ns/n",
               "total ns/n");
-  for (const Shape& shape : Shapes()) {
+  std::vector<Shape> shapes = Shapes();
+  for (Shape& shape : SetListShapes()) shapes.push_back(std::move(shape));
+  for (const Shape& shape : shapes) {
     if (std::string(shape.name).find(only) == std::string::npos) continue;
     std::vector<double> perEntry;
     for (const int n : sizes) {

@@ -48,14 +48,8 @@ MemClsInfo::MemClsInfo(int predicted, std::vector<double> frequency,
       proportion_(std::move(proportion)),
       probability_(std::move(probability)) {
   if (proportion_.empty()) {
-    const double sum =
-        std::accumulate(frequency_.begin(), frequency_.end(), 0.0);
-    proportion_.reserve(frequency_.size());
-    for (const double f : frequency_) {
-      proportion_.push_back(sum == 0.0 ? 0.0 : f / sum);
-    }
+    frequencySum_ = std::accumulate(frequency_.begin(), frequency_.end(), 0.0);
   }
-  if (probability_.empty()) probability_.assign(frequency_.size(), -1.0);
 }
 
 double MemClsInfo::GetCategoryFrequency(int i) const {
@@ -63,7 +57,9 @@ double MemClsInfo::GetCategoryFrequency(int i) const {
 }
 
 double MemClsInfo::GetCategoryProportion(int i) const {
-  return At(proportion_, i, 0.0);
+  if (!proportion_.empty()) return At(proportion_, i, 0.0);
+  if (i < 0 || static_cast<std::size_t>(i) >= frequency_.size()) return 0.0;
+  return frequencySum_ == 0.0 ? 0.0 : frequency_[i] / frequencySum_;
 }
 
 double MemClsInfo::GetCategoryProbability(int i) const {

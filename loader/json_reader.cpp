@@ -1,10 +1,13 @@
 // The pull reader of JSON text. Input sits in one buffer that always ends
 // in a NUL byte, so the scanning loops test for the end of the buffer only
 // where they meet a NUL: there the input either goes on (the buffer is
-// refilled and the token scanned again from its start) or has a NUL byte,
-// which is a fault. Positions in messages count bytes from 1, and a fault
-// is placed after the byte that shows it, the end of the input counting as
-// one byte, so that they read as the JSON library places them.
+// refilled and the scan goes on where it stopped, so each byte is looked at
+// a few times at most, however long its token) or has a NUL byte, which is
+// a fault. An escape or a UTF-8 sequence is read once the buffer holds the
+// longest it can be, so that neither is ever cut by a refill. Positions in
+// messages count bytes from 1, and a fault is placed after the byte that shows
+// it, the end of the input counting as one byte, so that they read as the JSON
+// library places them.
 #include "loader/json_reader.h"
 
 #include <unistd.h>
@@ -46,6 +49,10 @@ constexpr StringClasses kStringClasses;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The bytes a number is made of.
+bool IsNumberByte(char c) {
+  return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
 
 // The names the library gives the control characters in its messages.
 constexpr const char* kControlNames[32] = {
@@ -198,6 +205,8 @@ bool JsonReader::Refill() {
     lineStartBefore_ = base_ + static_cast<std::size_t>(p - data) + 1;
   }
   buffer_.erase(0, keep);
+  // The bytes moved (none when nothing goes) and the bytes added.
+  examined_ += (keep == 0 ? 0 : size_ - keep) + chunk.size();
   base_ += keep;
   size_ -= keep;
   pos_ -= keep;
@@ -230,11 +239,13 @@ bool JsonReader::SkipSpace() {
       continue;
     }
     if (c != '\0') break;  // another control byte: a token's fault
+    examined_ += at - pos_;
     pos_ = at;
     if (!AtEndRefilled(at)) return false;
     data = buffer_.data();
     at = pos_;
   }
+  examined_ += at - pos_;
   pos_ = at;
   return true;
 }
@@ -324,243 +335,266 @@ JsonReader::Token JsonReader::LexWord(std::string_view word, Token token) {
 
 JsonReader::Token JsonReader::LexString() {
   quoteFrom_ = base_ + start_;
+  decoded_.clear();
+  bool escaped = false;
+  // Offsets from the opening quote, which stays in the buffer however often
+  // it is refilled while the string is read.
+  std::size_t at = 1;
+  std::size_t run = 1;  // the start of the bytes not yet decoded
   while (true) {
-    decoded_.clear();
-    bool escaped = false;
-    const char* const data = buffer_.data();
-    std::size_t at = start_ + 1;  // past the opening quote
-    std::size_t run = at;         // the start of bytes not yet decoded
-    bool refilled = false;
-    while (true) {
-      const unsigned char byte = static_cast<unsigned char>(data[at]);
-      const unsigned char kind = kStringClasses.of[byte];
-      if (kind == kPlain) {
-        ++at;
-        continue;
+    at = SkipPlain(at);
+    const std::size_t here = start_ + at;
+    const auto byte = static_cast<unsigned char>(buffer_[here]);
+    const unsigned char kind = kStringClasses.of[byte];
+    if (kind == kQuote) break;
+    if (kind == kControl) {
+      RefuseNul(here);
+      if (byte == 0) {
+        return Fault("invalid string: missing closing quote", here);
       }
-      if (kind == kQuote) break;
-      if (kind == kControl) {
-        if (byte == 0 && AtEndRefilled(at)) {
-          refilled = true;
-          break;
-        }
-        if (byte == 0)
-          return Fault("invalid string: missing closing quote", at);
-        return Fault(ControlMessage(byte), at);
-      }
-      if (kind == kMultibyte) {
-        const Utf8Lead lead = LeadOf(byte);
-        if (lead.continuations == 0) {
-          return Fault("invalid string: ill-formed UTF-8 byte", at);
-        }
-        for (int i = 1; i <= lead.continuations; ++i) {
-          const auto next = static_cast<unsigned char>(data[at + i]);
-          const unsigned char low = i == 1 ? lead.low : 0x80;
-          const unsigned char high = i == 1 ? lead.high : 0xBF;
-          if (next >= low && next <= high) continue;
-          if (next == 0 && AtEndRefilled(at + i)) {
-            refilled = true;
-            break;
-          }
-          return Fault("invalid string: ill-formed UTF-8 byte", at + i);
-        }
-        if (refilled) break;
-        at += 1 + lead.continuations;
-        continue;
-      }
+      return Fault(ControlMessage(byte), here);
+    }
+    std::size_t length = 0;
+    if (kind == kMultibyte) {
+      length = CheckUtf8(at);
+    } else {
       // An escape: the bytes before it are copied, then its character.
       escaped = true;
-      decoded_.append(data + run, at - run);
-      const char e = data[at + 1];
-      std::size_t length = 2;
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          decoded_ += e;
-          break;
-        case 'b':
-          decoded_ += '\b';
-          break;
-        case 'f':
-          decoded_ += '\f';
-          break;
-        case 'n':
-          decoded_ += '\n';
-          break;
-        case 'r':
-          decoded_ += '\r';
-          break;
-        case 't':
-          decoded_ += '\t';
-          break;
-        case 'u': {
-          // Four hex digits, and for a high surrogate "\u" and four more.
-          std::uint32_t code = 0;
-          for (std::size_t i = 2; i < 6; ++i) {
-            const int digit = HexValue(data[at + i]);
-            if (digit < 0) {
-              if (data[at + i] == '\0' && AtEndRefilled(at + i)) {
-                refilled = true;
-                break;
-              }
-              return Fault(
-                  "invalid string: '\\u' must be followed by 4 hex digits",
-                  at + i);
-            }
-            code = code * 16 + static_cast<std::uint32_t>(digit);
-          }
-          if (refilled) break;
-          length = 6;
-          if (code >= 0xDC00 && code <= 0xDFFF) {
-            return Fault(
-                "invalid string: surrogate U+DC00..U+DFFF must follow "
-                "U+D800..U+DBFF",
-                at + 5);
-          }
-          if (code >= 0xD800 && code <= 0xDBFF) {
-            const char* const kLowMessage =
-                "invalid string: surrogate U+D800..U+DBFF must be followed "
-                "by U+DC00..U+DFFF";
-            std::uint32_t low = 0;
-            for (std::size_t i = 6; i < 12 && !refilled; ++i) {
-              const char d = data[at + i];
-              const bool ok = i == 6   ? d == '\\'
-                              : i == 7 ? d == 'u'
-                                       : HexValue(d) >= 0;
-              if (ok) {
-                if (i >= 8) {
-                  low = low * 16 + static_cast<std::uint32_t>(HexValue(d));
-                }
-                continue;
-              }
-              if (d == '\0' && AtEndRefilled(at + i)) {
-                refilled = true;
-                break;
-              }
-              return Fault(i < 8 ? kLowMessage
-                                 : "invalid string: '\\u' must be followed "
-                                   "by 4 hex digits",
-                           at + i);
-            }
-            if (refilled) break;
-            if (low < 0xDC00 || low > 0xDFFF)
-              return Fault(kLowMessage, at + 11);
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-            length = 12;
-          }
-          AppendUtf8(code, decoded_);
-          break;
-        }
-        default:
-          if (e == '\0' && AtEndRefilled(at + 1)) {
-            refilled = true;
-            break;
-          }
-          return Fault("invalid string: forbidden character after backslash",
-                       at + 1);
-      }
-      if (refilled) break;
-      at += length;
-      run = at;
+      decoded_.append(buffer_.data() + start_ + run, at - run);
+      length = DecodeEscape(at);
+      run = at + length;
     }
-    if (refilled) continue;  // the buffer moved: scan the string again
-    if (escaped) {
-      decoded_.append(data + run, at - run);
-      string_ = decoded_;
-    } else {
-      string_ = std::string_view(data + start_ + 1, at - start_ - 1);
+    if (length == 0) return Token::kError;
+    examined_ += length;
+    at += length;
+  }
+  const char* const text = buffer_.data() + start_;
+  if (escaped) {
+    decoded_.append(text + run, at - run);
+    string_ = decoded_;
+  } else {
+    string_ = std::string_view(text + 1, at - 1);
+  }
+  pos_ = end_ = start_ + at + 1;
+  return Token::kString;
+}
+
+std::size_t JsonReader::SkipPlain(std::size_t at) {
+  while (true) {
+    const char* const text = buffer_.data() + start_;
+    std::size_t i = at;
+    while (kStringClasses.of[static_cast<unsigned char>(text[i])] == kPlain) {
+      ++i;
     }
-    pos_ = end_ = at + 1;
-    return Token::kString;
+    examined_ += i - at;
+    at = i;
+    // Only a NUL at the buffer's end may be followed by more of the string.
+    if (text[i] != '\0' || start_ + i != size_ || !Refill()) return at;
+  }
+}
+
+void JsonReader::Fetch(std::size_t at, std::size_t count) {
+  while (size_ - start_ < at + count && Refill()) {
+  }
+}
+
+void JsonReader::RefuseNul(std::size_t at) const {
+  if (buffer_[at] == '\0' && at < size_) {
+    throw JsonError(Position(base_ + at + 1) +
+                    "a NUL byte, which a model file may not hold");
+  }
+}
+
+std::size_t JsonReader::CheckUtf8(std::size_t at) {
+  Fetch(at, 4);  // the longest sequence
+  const char* const text = buffer_.data() + start_;
+  const Utf8Lead lead = LeadOf(static_cast<unsigned char>(text[at]));
+  if (lead.continuations == 0) {
+    Fault("invalid string: ill-formed UTF-8 byte", start_ + at);
+    return 0;
+  }
+  for (int i = 1; i <= lead.continuations; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    const unsigned char low = i == 1 ? lead.low : 0x80;
+    const unsigned char high = i == 1 ? lead.high : 0xBF;
+    if (next >= low && next <= high) continue;
+    RefuseNul(start_ + at + i);
+    Fault("invalid string: ill-formed UTF-8 byte", start_ + at + i);
+    return 0;
+  }
+  return 1 + static_cast<std::size_t>(lead.continuations);
+}
+
+std::size_t JsonReader::DecodeEscape(std::size_t at) {
+  Fetch(at, 12);  // the longest escape, a surrogate pair
+  const char* const text = buffer_.data() + start_;
+  // The fault of the byte `i` after the backslash.
+  const auto fault = [&](const char* message, std::size_t i) -> std::size_t {
+    RefuseNul(start_ + at + i);
+    Fault(message, start_ + at + i);
+    return 0;
+  };
+  const char e = text[at + 1];
+  switch (e) {
+    case '"':
+    case '\\':
+    case '/':
+      decoded_ += e;
+      return 2;
+    case 'b':
+      decoded_ += '\b';
+      return 2;
+    case 'f':
+      decoded_ += '\f';
+      return 2;
+    case 'n':
+      decoded_ += '\n';
+      return 2;
+    case 'r':
+      decoded_ += '\r';
+      return 2;
+    case 't':
+      decoded_ += '\t';
+      return 2;
+    case 'u':
+      break;
+    default:
+      return fault("invalid string: forbidden character after backslash", 1);
+  }
+  const char* const kHexMessage =
+      "invalid string: '\\u' must be followed by 4 hex digits";
+  // Four hex digits from `from`, or the index of the first that is not one.
+  const auto hex = [&](std::size_t from, std::uint32_t* code) {
+    *code = 0;
+    for (std::size_t i = from; i < from + 4; ++i) {
+      const int digit = HexValue(text[at + i]);
+      if (digit < 0) return i;
+      *code = *code * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return std::size_t{0};
+  };
+  std::uint32_t code = 0;
+  if (const std::size_t bad = hex(2, &code); bad != 0) {
+    return fault(kHexMessage, bad);
+  }
+  if (code >= 0xDC00 && code <= 0xDFFF) {
+    return fault(
+        "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF",
+        5);
+  }
+  if (code < 0xD800 || code > 0xDBFF) {
+    AppendUtf8(code, decoded_);
+    return 6;
+  }
+  // A high surrogate: "\u" and a low one must follow.
+  const char* const kLowMessage =
+      "invalid string: surrogate U+D800..U+DBFF must be followed by "
+      "U+DC00..U+DFFF";
+  if (text[at + 6] != '\\') return fault(kLowMessage, 6);
+  if (text[at + 7] != 'u') return fault(kLowMessage, 7);
+  std::uint32_t low = 0;
+  if (const std::size_t bad = hex(8, &low); bad != 0) {
+    return fault(kHexMessage, bad);
+  }
+  if (low < 0xDC00 || low > 0xDFFF) return fault(kLowMessage, 11);
+  AppendUtf8(0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00), decoded_);
+  return 12;
+}
+
+void JsonReader::FetchNumber() {
+  std::size_t at = 0;  // from the number's first byte
+  while (true) {
+    const char* const text = buffer_.data() + start_;
+    std::size_t i = at;
+    while (IsNumberByte(text[i])) ++i;
+    examined_ += i - at;
+    at = i;
+    if (text[i] != '\0' || start_ + i != size_ || !Refill()) return;
   }
 }
 
 JsonReader::Token JsonReader::LexNumber() {
   quoteFrom_ = base_ + start_;
-  while (true) {
-    const char* const data = buffer_.data();
-    std::size_t at = start_;
-    // Where the scan stopped on a NUL: the buffer may end there.
-    const auto stoppedAtEnd = [&] {
-      return data[at] == '\0' && AtEndRefilled(at);
-    };
-    const bool negative = data[at] == '-';
-    if (negative) ++at;
-    if (!IsDigit(data[at])) {
-      if (stoppedAtEnd()) continue;
-      return Fault("invalid number; expected digit after '-'", at);
-    }
-    // Up to 19 digits fit an unsigned 64-bit value as they are read.
-    std::uint64_t digits = 0;
-    const std::size_t firstDigit = at;
-    if (data[at] == '0') {
-      ++at;
-    } else {
-      while (IsDigit(data[at])) {
-        digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
-        ++at;
-      }
-    }
-    const bool small = at - firstDigit <= 18;
-    bool isFloat = false;
-    if (data[at] == '.') {
-      ++at;
-      if (!IsDigit(data[at])) {
-        if (stoppedAtEnd()) continue;
-        return Fault("invalid number; expected digit after '.'", at);
-      }
-      while (IsDigit(data[at])) ++at;
-      isFloat = true;
-    }
-    if (data[at] == 'e' || data[at] == 'E') {
-      ++at;
-      const bool signed_ = data[at] == '+' || data[at] == '-';
-      if (signed_) ++at;
-      if (!IsDigit(data[at])) {
-        if (stoppedAtEnd()) continue;
-        return Fault(signed_ ? "invalid number; expected digit after exponent "
-                               "sign"
-                             : "invalid number; expected '+', '-', or digit "
-                               "after exponent",
-                     at);
-      }
-      while (IsDigit(data[at])) ++at;
-      isFloat = true;
-    }
-    if (stoppedAtEnd()) continue;  // the number may go on
-    pos_ = end_ = at;
-    numberText_ = std::string_view(data + start_, at - start_);
-    const char* const first = numberText_.data();
-    const char* const last = first + numberText_.size();
-    if (!isFloat && small) {
-      if (!negative) {
-        whole_ = digits;
-        return Token::kUnsigned;
-      }
-      integer_ = -static_cast<std::int64_t>(digits);
-      return Token::kInteger;
-    }
-    if (!isFloat) {
-      if (negative) {
-        const auto [ptr, ec] = std::from_chars(first, last, integer_);
-        if (ec == std::errc()) return Token::kInteger;
-      } else {
-        const auto [ptr, ec] = std::from_chars(first, last, whole_);
-        if (ec == std::errc()) return Token::kUnsigned;
-      }
-    }
-    const auto [ptr, ec] = std::from_chars(first, last, real_);
-    if (ec == std::errc::result_out_of_range) {
-      // As strtod answers: infinity beyond the largest double, zero below
-      // the smallest.
-      const double magnitude = Overflows(numberText_)
-                                   ? std::numeric_limits<double>::infinity()
-                                   : 0.0;
-      real_ = negative ? -magnitude : magnitude;
-    }
-    return Token::kDouble;
+  // The grammar below reads no further than the bytes numbers are made of,
+  // all of which are now in the buffer with the byte after them.
+  FetchNumber();
+  const char* const data = buffer_.data();
+  std::size_t at = start_;
+  const auto fault = [&](const char* message) {
+    RefuseNul(at);
+    return Fault(message, at);
+  };
+  const bool negative = data[at] == '-';
+  if (negative) ++at;
+  if (!IsDigit(data[at])) {
+    return fault("invalid number; expected digit after '-'");
   }
+  // Up to 19 digits fit an unsigned 64-bit value as they are read.
+  std::uint64_t digits = 0;
+  const std::size_t firstDigit = at;
+  if (data[at] == '0') {
+    ++at;
+  } else {
+    while (IsDigit(data[at])) {
+      digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
+      ++at;
+    }
+  }
+  const bool small = at - firstDigit <= 18;
+  bool isFloat = false;
+  if (data[at] == '.') {
+    ++at;
+    if (!IsDigit(data[at])) {
+      return fault("invalid number; expected digit after '.'");
+    }
+    while (IsDigit(data[at])) ++at;
+    isFloat = true;
+  }
+  if (data[at] == 'e' || data[at] == 'E') {
+    ++at;
+    const bool signed_ = data[at] == '+' || data[at] == '-';
+    if (signed_) ++at;
+    if (!IsDigit(data[at])) {
+      return fault(signed_ ? "invalid number; expected digit after exponent "
+                             "sign"
+                           : "invalid number; expected '+', '-', or digit "
+                             "after exponent");
+    }
+    while (IsDigit(data[at])) ++at;
+    isFloat = true;
+  }
+  RefuseNul(at);
+  examined_ += at - start_;
+  pos_ = end_ = at;
+  numberText_ = std::string_view(data + start_, at - start_);
+  const char* const first = numberText_.data();
+  const char* const last = first + numberText_.size();
+  if (!isFloat && small) {
+    if (!negative) {
+      whole_ = digits;
+      return Token::kUnsigned;
+    }
+    integer_ = -static_cast<std::int64_t>(digits);
+    return Token::kInteger;
+  }
+  if (!isFloat) {
+    if (negative) {
+      const auto [ptr, ec] = std::from_chars(first, last, integer_);
+      if (ec == std::errc()) return Token::kInteger;
+    } else {
+      const auto [ptr, ec] = std::from_chars(first, last, whole_);
+      if (ec == std::errc()) return Token::kUnsigned;
+    }
+  }
+  const auto [ptr, ec] = std::from_chars(first, last, real_);
+  if (ec == std::errc::result_out_of_range) {
+    // As strtod answers: infinity beyond the largest double, zero below
+    // the smallest.
+    const double magnitude =
+        Overflows(numberText_) ? std::numeric_limits<double>::infinity() : 0.0;
+    real_ = negative ? -magnitude : magnitude;
+  }
+  return Token::kDouble;
 }
 
 std::string JsonReader::Position(std::size_t consumed, bool columnZero) const {

@@ -3,14 +3,32 @@
 // one value at a time: the caller asks what the next value is, takes it or
 // enters it, and walks objects and arrays member by member, so the reader
 // itself never recurses and never holds more than the token it is on.
+// Time is linear in the text: a token cut by a chunk's end is read on from
+// where the chunk ended, never again from its start.
 //
 // Every value form of RFC 8259 is read: all escapes (surrogate pairs
 // joined), UTF-8 checked byte by byte, integers as 64-bit integers where
-// they fit and doubles otherwise. A fault of the text is thrown as a
-// JsonError whose message names the line and column and reads as the JSON
-// library's messages do ("parse error at line 3, column 3: syntax error
-// while parsing object key - ..."), quoting at most about 80 characters. A
-// NUL byte anywhere is a fault.
+// they fit and doubles otherwise (correctly rounded). A fault of the text is
+// thrown as a JsonError whose message names the line and column and reads
+// as the JSON library's messages do ("parse error at line 3, column 3:
+// syntax error while parsing object key - ..."): the same wording, the same
+// place (bytes counted from 1, a fault placed after the byte that shows it,
+// the end of the input counting as one byte, a number's end before a line
+// break at column 0 of the next line), the same "last read:" text with
+// control characters spelled "<U+001F>", and the same overflow message
+// ("number overflow parsing '1e999'").
+//
+// The message rules that are the project's own, with no counterpart in the
+// library:
+// - A NUL byte anywhere, inside a string or not, is its own fault: "a NUL
+//   byte, which a model file may not hold", placed at the byte.
+// - Quoted input (the "last read:" text, an overflowing number) is cut to
+//   about 80 characters in the middle and escaped as every quoted input of
+//   the loader's messages is (message_text.h), where the library quotes the
+//   whole token raw.
+// - The overflow message starts with the place of the number, as every
+//   fault of the text does.
+// - A failed read is "cannot read: " and the system's reason.
 #ifndef TREEOUT_LOADER_JSON_READER_H_
 #define TREEOUT_LOADER_JSON_READER_H_
 
@@ -87,6 +105,12 @@ class JsonReader {
   // follows.
   void Finish();
 
+  // The bytes the reader has looked at or moved so far, each time counted
+  // again: the measure, for tests, that reading stays linear in the text.
+  // Counted once per token or chunk, not per byte, so it costs nothing
+  // measurable.
+  std::size_t bytesExamined() const { return examined_; }
+
  private:
   enum class Token : unsigned char {
     kBeginObject,
@@ -118,7 +142,25 @@ class JsonReader {
   // Reads the token that starts at pos_, which is not white space.
   Token LexHere();
   Token LexString();
+  // From offset `at` of the string that starts at start_: skips the bytes
+  // that stand for themselves, refilling the buffer at its end, and returns
+  // the offset of the first other byte (a NUL at the end of the input).
+  std::size_t SkipPlain(std::size_t at);
+  // The UTF-8 sequence or the escape at offset `at` of the string: checks it
+  // (and decodes the escape onto decoded_), returning its length, or sets
+  // the fault and returns 0.
+  std::size_t CheckUtf8(std::size_t at);
+  std::size_t DecodeEscape(std::size_t at);
   Token LexNumber();
+  // Refills until the buffer holds every byte a number may be made of from
+  // start_ on, and the byte after them.
+  void FetchNumber();
+  // Refills until the buffer holds `count` bytes from offset `at` of the
+  // token that starts at start_, or the input ends.
+  void Fetch(std::size_t at, std::size_t count);
+  // Throws JsonError when the byte at `at` is a NUL byte of the text rather
+  // than the NUL after the end of the input.
+  void RefuseNul(std::size_t at) const;
   Token LexWord(std::string_view word, Token token);
   // Sets the fault of a token: `message`, found on reading the byte at
   // `at` (the end of the buffer for the end of the input).
@@ -176,6 +218,8 @@ class JsonReader {
   std::int64_t integer_ = 0;
   std::uint64_t whole_ = 0;
   double real_ = 0;
+
+  std::size_t examined_ = 0;  // bytesExamined()
 };
 
 }  // namespace host

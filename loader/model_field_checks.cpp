@@ -7,12 +7,13 @@
 // categories scoring form list them all.
 #include "loader/model_field_checks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 
 #include "loader/message_text.h"
@@ -173,6 +174,48 @@ struct Declared {
   mdt_800::Variant value;
   std::string text;
 };
+
+// For each of the `count` texts that `text(i)` gives, the index of the
+// first text equal to it: itself when none before it is. The texts are
+// sorted by hash and index, and only texts of one hash are compared (sorted
+// among themselves), so a list of a million values takes a sort of a
+// million pairs of numbers and no copy of a text, and texts made to share a
+// hash cost a sort of their own, never quadratic time.
+template <typename Text>
+std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
+  struct Entry {
+    std::size_t hash;
+    std::size_t index;
+  };
+  std::vector<Entry> entries(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    entries[i] = Entry{std::hash<std::string_view>()(text(i)), i};
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+  });
+  std::vector<std::size_t> first(count);
+  for (std::size_t k = 0; k < count;) {
+    std::size_t end = k + 1;
+    while (end < count && entries[end].hash == entries[k].hash) ++end;
+    if (end - k > 1) {
+      // One hash, perhaps several texts: equal texts next to each other,
+      // each run in the order of the list.
+      std::stable_sort(entries.begin() + k, entries.begin() + end,
+                       [&](const Entry& a, const Entry& b) {
+                         return text(a.index) < text(b.index);
+                       });
+    }
+    for (std::size_t j = k; j < end; ++j) {
+      const bool same =
+          j > k && text(entries[j].index) == text(entries[j - 1].index);
+      first[entries[j].index] =
+          same ? first[entries[j - 1].index] : entries[j].index;
+    }
+    k = end;
+  }
+  return first;
+}
 
 // The first finding of one kind and how many there were.
 class Tally {
@@ -335,12 +378,13 @@ void CheckCategoryRepeats(const FieldValues& values,
                           std::vector<FieldFinding>& findings) {
   Tally repeats;
   std::set<std::size_t> repeatedEntries;
-  std::unordered_map<std::string, std::size_t> byText;
+  const std::vector<std::size_t> firstValid = FirstAlike(
+      values.valid.size(),
+      [&](std::size_t i) { return std::string_view(values.valid[i].text); });
   for (std::size_t i = 0; i < values.valid.size(); ++i) {
     const Declared& d = values.valid[i];
-    const auto [it, fresh] = byText.emplace(d.text, i);
-    if (fresh) continue;
-    const Declared& earlier = values.valid[it->second];
+    if (firstValid[i] == i) continue;
+    const Declared& earlier = values.valid[firstValid[i]];
     // The declared categories form lists a listed value only when no equal
     // value came before it.
     const bool equal = earlier.value == d.value;
@@ -362,17 +406,20 @@ void CheckCategoryRepeats(const FieldValues& values,
   repeats.AppendTo(findings, "values of the field repeat one before");
 
   Tally codes;
-  std::unordered_map<std::string, std::size_t> byFirst;
-  for (const auto& [entry, text] : values.firstTexts) {
-    const auto [it, fresh] = byFirst.emplace(text, entry);
-    if (fresh || repeatedEntries.count(entry) != 0) continue;
-    codes.Note(
-        FieldPart::kDecode, entry, [&, earlier = it->second, &text = text] {
-          return "the code of this entry is written " + QuoteJsonString(text) +
-                 " in the PMML scores and splits, as that of decode[" +
-                 std::to_string(earlier) +
-                 "] is, so the document cannot tell the two apart";
-        });
+  const std::vector<std::size_t> firstCode =
+      FirstAlike(values.firstTexts.size(), [&](std::size_t i) {
+        return std::string_view(values.firstTexts[i].second);
+      });
+  for (std::size_t i = 0; i < values.firstTexts.size(); ++i) {
+    const auto& [entry, text] = values.firstTexts[i];
+    if (firstCode[i] == i || repeatedEntries.count(entry) != 0) continue;
+    const std::size_t earlier = values.firstTexts[firstCode[i]].first;
+    codes.Note(FieldPart::kDecode, entry, [&, earlier, &text = text] {
+      return "the code of this entry is written " + QuoteJsonString(text) +
+             " in the PMML scores and splits, as that of decode[" +
+             std::to_string(earlier) +
+             "] is, so the document cannot tell the two apart";
+    });
   }
   codes.AppendTo(findings, "codes repeat the text of one before");
 }
@@ -380,12 +427,13 @@ void CheckCategoryRepeats(const FieldValues& values,
 void CheckMissing(const FieldValues& values, bool categorical,
                   std::vector<FieldFinding>& findings) {
   Tally repeats;
-  std::unordered_map<std::string, std::size_t> byText;
+  const std::vector<std::size_t> firstMissing = FirstAlike(
+      values.missing.size(),
+      [&](std::size_t i) { return std::string_view(values.missing[i].text); });
   for (std::size_t i = 0; i < values.missing.size(); ++i) {
     const Declared& d = values.missing[i];
-    const auto [it, fresh] = byText.emplace(d.text, i);
-    if (fresh) continue;
-    const Declared& earlier = values.missing[it->second];
+    if (firstMissing[i] == i) continue;
+    const Declared& earlier = values.missing[firstMissing[i]];
     repeats.Note(d.part, d.index, [&] {
       return "the user-missing value " + QuoteValue(d.value) + " is written " +
              QuoteJsonString(d.text) + ", as one of " +
@@ -398,22 +446,33 @@ void CheckMissing(const FieldValues& values, bool categorical,
 
   // A field's "values" may list its user-missing values too, as a list of
   // every value it takes; only the decode table says what is a category.
-  std::unordered_map<std::string, std::string> validTexts;
+  // One list of the decoded values, the codes and the user-missing values:
+  // a user-missing value whose first alike is before it in the list is a
+  // category value.
+  std::vector<const Declared*> decoded;
   for (const Declared& d : values.valid) {
-    if (d.part == FieldPart::kDecode) {
-      validTexts.emplace(d.text, PartName(d.part, d.index));
-    }
+    if (d.part == FieldPart::kDecode) decoded.push_back(&d);
   }
-  for (const std::string& text : values.codeTexts) {
-    validTexts.emplace(text, "category code " + text);
-  }
+  const std::size_t categories = decoded.size() + values.codeTexts.size();
+  const auto text = [&](std::size_t i) -> std::string_view {
+    if (i < decoded.size()) return decoded[i]->text;
+    if (i < categories) return values.codeTexts[i - decoded.size()];
+    return values.missing[i - categories].text;
+  };
+  const std::vector<std::size_t> firstAll =
+      FirstAlike(categories + values.missing.size(), text);
   Tally both;
-  for (const Declared& d : values.missing) {
-    const auto it = validTexts.find(d.text);
-    if (it == validTexts.end()) continue;
+  for (std::size_t k = 0; k < values.missing.size(); ++k) {
+    const std::size_t category = firstAll[categories + k];
+    if (category >= categories) continue;
+    const Declared& d = values.missing[k];
     both.Note(d.part, d.index, [&] {
+      const std::string name =
+          category < decoded.size()
+              ? PartName(decoded[category]->part, decoded[category]->index)
+              : "category code " + std::string(text(category));
       return "the user-missing value " + QuoteValue(d.value) +
-             " is also a category value of the field (" + it->second +
+             " is also a category value of the field (" + name +
              "), so the PMML DataField lists the Value " +
              QuoteJsonString(d.text) + " both as valid and as missing";
     });
@@ -549,20 +608,23 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   }
   nameTexts.assign(fields.size(), {});
 
-  std::unordered_map<std::string, std::size_t> byName;
   std::vector<std::string> written;
+  for (const mdt_800::Variable* field : fields) {
+    written.push_back(WrittenText(field->GetName()));
+  }
+  const std::vector<std::size_t> firstNamed =
+      FirstAlike(fields.size(),
+                 [&](std::size_t i) { return std::string_view(written[i]); });
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& name = fields[i]->GetName();
-    written.push_back(WrittenText(name));
     if (name.empty()) {
       nameTexts[i].push_back(
           "the name is empty, so the PMML document has a DataField named \"\" "
           "that no field of a record can match");
       continue;
     }
-    const auto [it, fresh] = byName.emplace(written[i], i);
-    if (fresh) continue;
-    const std::size_t earlier = it->second;
+    if (firstNamed[i] == i) continue;
+    const std::size_t earlier = firstNamed[i];
     const bool same = fields[earlier]->GetName() == name;
     nameTexts[i].push_back(
         "the name " + QuoteJsonString(name) +
@@ -573,40 +635,48 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
         QuoteJsonString(written[i]));
   }
 
-  // The target's OutputFields, in the order the Output lists them.
+  // The target's OutputFields, in the order the Output lists them: its
+  // predicted value, the probability of the prediction and of each
+  // category (with categories), the entity identifier.
   const std::string& targetName = written[targetIndex];
-  std::vector<std::pair<std::string, std::string>> outputs = {
-      {"$R-" + targetName, "the target's predicted value"}};
-  const std::vector<std::string> categories =
+  std::vector<std::string> categories =
       OutputCategoryTexts(target, targetCategories);
-  if (!categories.empty()) {
-    outputs.emplace_back("$RP-" + targetName,
-                         "the probability of the prediction");
-    bool named = false;
-    for (const std::string& category : categories) {
-      outputs.emplace_back("$RP-" + category, "the probability of category " +
-                                                  QuoteJsonString(category));
-      if (category == targetName && !named) {
-        named = true;
-        nameTexts[targetIndex].push_back(
-            "the target's category " + QuoteJsonString(category) +
-            " gives the OutputField " + QuoteJsonString("$RP-" + category) +
-            ", the name of the probability of the prediction too, so the "
-            "PMML Output holds two OutputFields of that name");
+  const auto named =
+      std::find(categories.begin(), categories.end(), targetName);
+  if (named != categories.end()) {
+    nameTexts[targetIndex].push_back(
+        "the target's category " + QuoteJsonString(*named) +
+        " gives the OutputField " + QuoteJsonString("$RP-" + *named) +
+        ", the name of the probability of the prediction too, so the "
+        "PMML Output holds two OutputFields of that name");
+  }
+  // The categories sorted, for the fields' names to be looked up in.
+  std::sort(categories.begin(), categories.end());
+  const auto isCategory = [&](std::string_view text) {
+    return std::binary_search(categories.begin(), categories.end(), text,
+                              std::less<>());
+  };
+  const auto outputOf = [&](const std::string& name) -> std::string {
+    if (name == "$R-" + targetName) return "the target's predicted value";
+    const std::string_view kProbability = "$RP-";
+    if (!categories.empty() && name.compare(0, 4, kProbability) == 0) {
+      const std::string_view category = std::string_view(name).substr(4);
+      if (category == targetName) return "the probability of the prediction";
+      if (isCategory(category)) {
+        return "the probability of category " +
+               QuoteJsonString(std::string(category));
       }
     }
-  }
-  outputs.emplace_back("$RI-" + targetName, "the entity identifier");
+    if (name == "$RI-" + targetName) return "the entity identifier";
+    return std::string();
+  };
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    for (const auto& [name, what] : outputs) {
-      if (written[i] != name) continue;
-      nameTexts[i].push_back("the name " + QuoteJsonString(name) +
-                             " is also that of the PMML OutputField of " +
-                             what +
-                             ", so the document holds a DataField and an "
-                             "OutputField of that name");
-      break;
-    }
+    const std::string what = outputOf(written[i]);
+    if (what.empty()) continue;
+    nameTexts[i].push_back("the name " + QuoteJsonString(written[i]) +
+                           " is also that of the PMML OutputField of " + what +
+                           ", so the document holds a DataField and an "
+                           "OutputField of that name");
   }
 }
 

@@ -155,7 +155,9 @@ void ModelChecks::CheckSplit(const tree_800::SplitRule& rule,
       dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr) {
     CheckCodeValues(*body, predictor, choice, texts);
   }
-  if (encoder != nullptr) CheckDecoding(*body, *encoder, field, texts);
+  if (encoder != nullptr) {
+    CheckDecoding(*body, predictor, *encoder, field, texts);
+  }
 }
 
 void ModelChecks::CheckConditions(const tree_800::SplitRule& rule,
@@ -413,19 +415,30 @@ void ModelChecks::CheckCodeValues(const tree_800::SplitRuleImp& body,
   });
 }
 
+bool ModelChecks::CodeDecodesToNothing(int predictor,
+                                       const mdt_800::Encoder& encoder,
+                                       std::size_t code) {
+  std::vector<signed char>& known = decodesToNothing_[predictor];
+  if (code >= known.size()) known.resize(code + 1, -1);
+  if (known[code] < 0) {
+    known[code] = DecodesToNothing(encoder, static_cast<double>(code)) ? 1 : 0;
+  }
+  return known[code] == 1;
+}
+
 void ModelChecks::CheckDecoding(const tree_800::SplitRuleImp& body,
-                                const mdt_800::Encoder& encoder,
+                                int predictor, const mdt_800::Encoder& encoder,
                                 const mdt_800::Variable& field,
-                                std::vector<std::string>& texts) const {
+                                std::vector<std::string>& texts) {
   const auto name = [&] { return QuoteJsonString(field.GetName()); };
   if (const auto* nominal = dynamic_cast<const tree_800::NSplitRule*>(&body)) {
     const std::vector<int>& map = nominal->GetBranchMap();
     std::size_t undecoded = 0;
     std::size_t firstCode = 0;
     for (std::size_t code = 0; code < map.size(); ++code) {
-      if (map[code] < 0 ||
-          !DecodesToNothing(encoder, static_cast<double>(code)))
+      if (map[code] < 0 || !CodeDecodesToNothing(predictor, encoder, code)) {
         continue;
+      }
       if (undecoded++ == 0) firstCode = code;
     }
     if (undecoded == 1) {

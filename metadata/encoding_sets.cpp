@@ -41,9 +41,13 @@ EncodingSets::~EncodingSets() {
 
 void EncodingSets::Add(EncodingSet* set) {
   if (set == nullptr) return;
-  // Reserve first so that push_back cannot throw and leak `set`.
+  // Room first so that push_back cannot throw and leak `set`; the list
+  // grows by doubling, as push_back would, so adding n sets takes linear
+  // time.
   try {
-    sets_.reserve(sets_.size() + 1);
+    if (sets_.size() == sets_.capacity()) {
+      sets_.reserve(sets_.empty() ? 4 : 2 * sets_.size());
+    }
   } catch (...) {
     delete set;
     throw;

@@ -305,9 +305,15 @@ TEST(JsonReaderTest, NulByteIsAFaultWherePlaced) {
     const char* position;
   };
   const Case kCases[] = {
-      {"\0"s, "line 1, column 1"},         {"[1]\n\0"s, "line 2, column 1"},
-      {"[\"a\0b\"]"s, "line 1, column 4"}, {"[tr\0e]"s, "line 1, column 4"},
+      {"\0"s, "line 1, column 1"},
+      {"[1]\n\0"s, "line 2, column 1"},
+      {"[\"a\0b\"]"s, "line 1, column 4"},
+      {"[tr\0e]"s, "line 1, column 4"},
       {"[1\0]"s, "line 1, column 3"},
+      {"[1.\0]"s, "line 1, column 4"},
+      {"[\"\\u12\0\"]"s, "line 1, column 7"},
+      {"[\"\\ud800\\\0\"]"s, "line 1, column 10"},
+      {"[\"\xc3\0\"]"s, "line 1, column 4"},
   };
   for (const Case& c : kCases) {
     for (const std::size_t chunk : {std::size_t{1}, JsonReader::kChunk}) {
@@ -349,6 +355,60 @@ TEST(JsonReaderTest, ReadsDescriptorsAndAnyDepth) {
   EXPECT_EQ(Events(in), "ERROR cannot read: Is a directory");
   std::fclose(folder);
   std::filesystem::remove(path);
+}
+
+// Every byte of a long token is looked at a few times at most, whatever
+// the chunks it is read in: the reader goes on where a chunk ended, and
+// never scans the token again from its start.
+TEST(JsonReaderTest, LooksAtEachByteOfALongTokenAFewTimes) {
+  struct Case {
+    const char* name;
+    std::string (*make)(std::size_t size);
+    Kind kind;
+  };
+  const Case kCases[] = {
+      {"plain string",
+       [](std::size_t size) { return "\"" + std::string(size, 'a') + "\""; },
+       Kind::kString},
+      {"string of escapes and UTF-8",
+       [](std::size_t size) {
+         std::string text = "\"";
+         while (text.size() < size) text += "\\ud83d\\ude00\xc3\xa9\\n";
+         return text + "\"";
+       },
+       Kind::kString},
+      {"digits with an exponent",
+       [](std::size_t size) {
+         return std::string(size, '7') + "e-" + std::to_string(size);
+       },
+       Kind::kDouble},
+      {"decimal",
+       [](std::size_t size) { return "0." + std::string(size, '1') + "e-5"; },
+       Kind::kDouble},
+  };
+  constexpr std::size_t kSizes[] = {std::size_t{1} << 10, std::size_t{1} << 20,
+                                    std::size_t{64} << 20};
+  constexpr std::size_t kChunks[] = {1, std::size_t{4} << 10,
+                                     JsonReader::kChunk};
+  for (const Case& c : kCases) {
+    for (const std::size_t size : kSizes) {
+      // The token between blanks, in an array: spaces, the token, and the
+      // separators around it all read.
+      const std::string text = "[  " + c.make(size) + "  ]";
+      for (const std::size_t chunk : kChunks) {
+        JsonReader in(text, chunk);
+        ASSERT_EQ(in.Peek(), Kind::kArray);
+        in.Take();
+        ASSERT_TRUE(in.NextEntry());
+        ASSERT_EQ(in.Peek(), c.kind) << c.name;
+        in.Take();
+        ASSERT_FALSE(in.NextEntry());
+        in.Finish();
+        EXPECT_LE(in.bytesExamined(), 4 * text.size())
+            << c.name << ", " << size << " bytes in chunks of " << chunk;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -45,8 +45,11 @@ class MemClsInfo : public tree_800::ClsInfo {
  private:
   int predicted_;
   std::vector<double> frequency_;
+  // Empty for the defaults, which are answered without a list: each
+  // frequency over frequencySum_, and -1.
   std::vector<double> proportion_;
   std::vector<double> probability_;
+  double frequencySum_ = 0.0;
 };
 
 // Statistics of one data sample of a regression node.

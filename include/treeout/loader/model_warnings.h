@@ -129,10 +129,14 @@ class ModelChecks {
   // codes are its values (no encoder, or an identity encoder).
   void CheckCodeValues(const tree_800::SplitRuleImp& body, int predictor,
                        int choice, std::vector<std::string>& texts);
-  void CheckDecoding(const tree_800::SplitRuleImp& body,
+  void CheckDecoding(const tree_800::SplitRuleImp& body, int predictor,
                      const mdt_800::Encoder& encoder,
                      const mdt_800::Variable& field,
-                     std::vector<std::string>& texts) const;
+                     std::vector<std::string>& texts);
+  // Whether category code `code` of `predictor` decodes to no sets, found
+  // once per code.
+  bool CodeDecodesToNothing(int predictor, const mdt_800::Encoder& encoder,
+                            std::size_t code);
   // The written user-missing values of a predictor, found once.
   const std::set<std::string>& MissingTexts(int predictor);
 
@@ -146,6 +150,9 @@ class ModelChecks {
   // lists so far, with the number each stands for.
   std::map<int, std::map<std::string, double>> listedCodes_;
   std::map<int, std::set<std::string>> missingTexts_;
+  // Per predictor, per category code: 1 when it decodes to nothing, 0 when
+  // it decodes to something, -1 when not yet asked.
+  std::map<int, std::vector<signed char>> decodesToNothing_;
 };
 
 }  // namespace host

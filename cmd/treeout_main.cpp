@@ -15,6 +15,7 @@
 
 #include "cmd/command_options.h"
 #include "cmd/documents.h"
+#include "cmd/memory_reserve.h"
 #include "cmd/output/output_files.h"
 #include "cmd/output/output_targets.h"
 #include "cmd/output/standard_streams.h"
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
     std::fputs("treeout: cannot open /dev/null for a closed standard stream\n",
                stderr);
     return kExitWriteFailed;
+  }
+  if (!cmd::ReserveMemoryForExhaustion()) {
+    std::fputs("treeout: memory ran out\n", stderr);
+    return kExitUsage;
   }
   try {
     return Main(argc, argv);

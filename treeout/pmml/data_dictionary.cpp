@@ -52,7 +52,7 @@ namespace {
 // Field index of a weight field.
 constexpr int kWeightIndex = -2;
 
-const std::string& OptypeText(global_800::MeasurementLevel level) {
+std::string_view OptypeText(global_800::MeasurementLevel level) {
   switch (level) {
     case global_800::kNominal:
       return S::kCategorical;
@@ -60,10 +60,8 @@ const std::string& OptypeText(global_800::MeasurementLevel level) {
       return S::kOrdinal;
     case global_800::kContinuous:
       return S::kContinuous;
-    default: {
-      static const std::string unknown = T::kUNKNOWN;
-      return unknown;
-    }
+    default:
+      return T::kUNKNOWN;
   }
 }
 
@@ -137,16 +135,11 @@ void PMMLOutputAdapterImp::AddDataDictionary(XMLFormat& format,
   stream.Finish();
 }
 
-// By the field's storage, its date and time marks and its level; a
-// constant of the vocabulary.
-const std::string& PMMLDataType(const mdt_800::Variable& field) {
+std::string_view pmml::DataTypeText(const mdt_800::Variable& field) {
   const global_800::StorageType storage = field.GetStorageType();
   if (storage == global_800::kString) return S::kString;
   if (storage != global_800::kNumeric) return S::kDouble;
-  if (field.IsDate()) {
-    static const std::string date = T::kDate;
-    return date;
-  }
+  if (field.IsDate()) return T::kDate;
   if (field.IsStandardDate()) return S::kDateDaysSince1970;
   if (field.IsStandardTime()) return S::kTimeSeconds;
   if (field.IsStandardTimeStamp()) return S::kDateTimeSecondsSince1970;
@@ -154,6 +147,22 @@ const std::string& PMMLDataType(const mdt_800::Variable& field) {
     return S::kInteger;
   }
   return S::kDouble;
+}
+
+const std::string& PMMLDataType(const mdt_800::Variable& field) {
+  // Made on the first call, where running out of memory is the caller's
+  // bad_alloc; a string made when the library is loaded could only end the
+  // process.
+  static const std::string kTexts[] = {
+      std::string(S::kString),      std::string(S::kDouble),
+      std::string(T::kDate),        std::string(S::kDateDaysSince1970),
+      std::string(S::kTimeSeconds), std::string(S::kDateTimeSecondsSince1970),
+      std::string(S::kInteger)};
+  const std::string_view type = pmml::DataTypeText(field);
+  for (const std::string& text : kTexts) {
+    if (text == type) return text;
+  }
+  return kTexts[1];
 }
 
 void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
@@ -165,7 +174,7 @@ void PMMLOutputAdapterImp::AddDataField(const mdt_800::Variable& field,
   pmml::SetAttribute(*dataField, S::kOptype,
                      OptypeText(field.GetMeasurementLevel()));
   pmml::SetAttribute(*dataField, T::kIsCyclic, std::string("0"));
-  pmml::SetAttribute(*dataField, S::kDataType, PMMLDataType(field));
+  pmml::SetAttribute(*dataField, S::kDataType, pmml::DataTypeText(field));
 
   if (isTarget) AddFlagExtension(field, *dataField);
   if (field.GetStorageType() == global_800::kString &&
@@ -232,7 +241,7 @@ void PMMLOutputAdapterImp::AddInterval(const mdt_800::Interval& interval,
                                        XMLElement& parent) {
   const mdt_800::EncodingItem left = interval.GetLeftEnd();
   const mdt_800::EncodingItem right = interval.GetRightEnd();
-  const std::string* closure = &S::kOpenOpen;
+  const std::string_view* closure = &S::kOpenOpen;
   if (left.IsInclusive() && right.IsInclusive()) {
     closure = &S::kClosedClosed;
   } else if (right.IsInclusive()) {

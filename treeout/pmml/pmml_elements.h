@@ -22,19 +22,19 @@ namespace TreeOut_800::pmml {
 
 // The name a string-table constant spells, referred to without a copy: for
 // XMLElement::AddNewChild and the element constructors.
-inline xmlu_800::XMLName Name(const std::string& constant) {
-  return xmlu_800::XMLName::Constant(constant);
+inline xmlu_800::XMLName Name(std::string_view constant) {
+  return xmlu_800::XMLName::Borrowed(constant);
 }
 
 // Appends an attribute named by a string-table constant; numbers are
 // written as number text.
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          std::string_view value) {
-  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddAttribute(Name(name), value);
 }
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          double value) {
-  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddAttribute(Name(name), value);
 }
 // Same with a text-table constant.
 template <std::size_t N>
@@ -52,9 +52,9 @@ void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
 // literal, referred to without a copy and written without a scan.
 // REQUIRES: the value is plain (xmlu_800::IsPlainText), as the
 // vocabulary's are, and never changes.
-inline void SetConstant(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetConstant(xmlu_800::XMLElement& element, std::string_view name,
                         std::string_view value) {
-  element.AddConstantAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddConstantAttribute(Name(name), value);
 }
 template <std::size_t N>
 void SetConstant(xmlu_800::XMLElement& element, const char (&name)[N],
@@ -64,12 +64,12 @@ void SetConstant(xmlu_800::XMLElement& element, const char (&name)[N],
 
 // Appends an attribute holding a decoded text, written without a scan when
 // it is plain.
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          const CodeText& value) {
   if (value.plain) {
-    element.AddPlainAttribute(xmlu_800::XMLName::Constant(name), value.text);
+    element.AddPlainAttribute(Name(name), value.text);
   } else {
-    element.AddAttribute(xmlu_800::XMLName::Constant(name), value.text);
+    element.AddAttribute(Name(name), value.text);
   }
 }
 template <std::size_t N>
@@ -81,6 +81,10 @@ void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
     element.AddAttribute(name, value.text);
   }
 }
+
+// The dataType the document gives `field` (see PMMLDataType), a constant
+// of the vocabulary.
+std::string_view DataTypeText(const mdt_800::Variable& field);
 
 // The text of a metadata value in a document: number text for a double,
 // the value's own text otherwise ("" for an empty value).

@@ -157,7 +157,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN void AddTreeModel(DataSample sample, XMLFormat& format,
                                    DocumentSink& sink);
   // `functionName` is not written.
-  TREEOUT_HIDDEN void AddModelIDExtension(const std::string& functionName,
+  TREEOUT_HIDDEN void AddModelIDExtension(std::string_view functionName,
                                           XMLElement& treeModel);
   TREEOUT_HIDDEN void AddRiskExtension(XMLElement& treeModel);
   TREEOUT_HIDDEN void AddMiningSchema(XMLElement& treeModel);
@@ -243,9 +243,9 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const mdt_800::Variable& field, bool missing);
   // `op` is a constant of the vocabulary; `value` is plain when the caller
   // knows it to be (xmlu_800::IsPlainText).
-  TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName, const char* op,
-                                   std::string_view value, XMLElement& parent,
-                                   bool plainValue = false);
+  TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName,
+                                   std::string_view op, std::string_view value,
+                                   XMLElement& parent, bool plainValue = false);
   TREEOUT_HIDDEN void AddTrue(XMLElement& parent);
   TREEOUT_HIDDEN void AddFalse(XMLElement& parent);
 

@@ -126,8 +126,8 @@ XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
 }
 
 // The Array type of a field's values.
-const std::string& ArrayType(const mdt_800::Variable& field) {
-  const std::string& dataType = PMMLDataType(field);
+std::string_view ArrayType(const mdt_800::Variable& field) {
+  const std::string_view dataType = pmml::DataTypeText(field);
   if (dataType == S::kString) return S::kString;
   if (dataType == S::kInteger) return S::kInt;
   return S::kReal;
@@ -411,7 +411,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
     if (missingHere) return condition;
     // A missing value must make it false, not unknown.
     XMLElement* present = NewCompound(*storage_, T::kAnd);
-    AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
+    AddPredicate(name, S::kIsNotMissing, std::string(), *present);
     present->AddChild(condition);
     return present;
   }
@@ -432,7 +432,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
   }
   if (mine.size() == 0) return NewElement(T::kFalse);
   XMLElement* present = NewCompound(*storage_, T::kAnd);
-  AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
+  AddPredicate(name, S::kIsNotMissing, std::string(), *present);
   present->AddChild(BuildSetCondition(field, mine.texts(), true));
   return present;
 }

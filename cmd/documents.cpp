@@ -1,6 +1,7 @@
 // The generators of the command's documents.
 #include "cmd/documents.h"
 
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -122,6 +123,9 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
            adapter.GeneratePMML(
                pmml, *model.tree, model.metadata.get(),
                static_cast<tree_800::DataSample>(options.sample));
+           // A string stream fails only when its buffer cannot grow: the
+           // document is then cut short, and memory ran out.
+           if (!pmml) throw std::bad_alloc();
            return WriteTreeGraph(pmml.view(), out, error);
          }});
   }

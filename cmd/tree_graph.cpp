@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <pugixml.hpp>
 #include <string>
@@ -279,6 +280,8 @@ bool WriteTreeGraph(std::string_view pmml, std::ostream& out,
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(
       pmml.data(), pmml.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Running out of memory is reported as that, as everywhere else.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     *error = std::string("the PMML document of the graph does not parse: ") +
              parsed.description() + " at byte " + std::to_string(parsed.offset);

@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -147,11 +149,35 @@ bool XMLCanHold(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// Whether memory is short: iconv_open loads the set's module and tables,
+// and when that fails for lack of memory it says only that it does not
+// know the set (EINVAL). No module and its tables need this much.
+bool MemoryIsShort() {
+  constexpr std::size_t kProbeBytes = 4 << 20;
+  void* const probe = std::malloc(kProbeBytes);
+  std::free(probe);
+  return probe == nullptr;
+}
+
+// iconv_open(to, from); throws std::bad_alloc when it fails for lack of
+// memory, so that running out is reported as that, not as an unknown set.
+iconv_t OpenIconv(const char* to, const char* from) {
+  const iconv_t descriptor = ::iconv_open(to, from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    const int error = errno;
+    if (error == ENOMEM || (error == EINVAL && MemoryIsShort())) {
+      throw std::bad_alloc();
+    }
+    errno = error;
+  }
+  return descriptor;
+}
+
 // An iconv descriptor and the calls on it, writing into fixed buffers.
 class Iconv {
  public:
   Iconv(const char* to, const char* from)
-      : descriptor_(::iconv_open(to, from)), error_(ok() ? 0 : errno) {}
+      : descriptor_(OpenIconv(to, from)), error_(ok() ? 0 : errno) {}
   ~Iconv() {
     if (ok()) ::iconv_close(descriptor_);
   }

@@ -121,6 +121,11 @@ const Variant kVariants[] = {
      {"--encoding", "UTF-16", "--xml", "@/out.xml", "--pmml", "@/out.pmml",
       "--statxml", "@/out.statxml"},
      {"--check", "--encoding", "UTF-16"}},
+    // A set whose module iconv loads when it is opened.
+    {"--pmml in ISO-8859-1",
+     {"--encoding", "ISO-8859-1", "--pmml", "@/out.pmml"},
+     {"--check", "--encoding", "ISO-8859-1"}},
+    {"--dot", {"--dot", "@/out.dot"}, {"--check"}},
 };
 
 class ExhaustionSweepTest : public testing::Test {
@@ -229,6 +234,11 @@ class ExhaustionSweepTest : public testing::Test {
         EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 1)
             << result.err;
         EXPECT_TRUE(result.status == 0 || !result.err.empty());
+        // Nothing but memory stops these runs: no other reason is given.
+        if (result.status != 0) {
+          EXPECT_NE(result.err.find("memory ran out"), std::string::npos)
+              << result.err;
+        }
       }
       for (const fs::path& target : targets) {
         if (result.status == 0) {
@@ -292,9 +302,11 @@ TEST_F(ExhaustionSweepTest, LargeTreeExitsWithOneLineAtEveryLimit) {
   WriteFile(model, BalancedModel(20001));
   const rlim_t startLimit = StartLimit();
   ASSERT_GT(startLimit, 0u);
-  const Variant variant = {"--pmml and --xml",
-                           {"--pmml", "@/out.pmml", "--xml", "@/out.xml"},
-                           {"--check"}};
+  // The graph's own PMML document and its parse come last.
+  const Variant variant = {
+      "--xml, --pmml and --dot",
+      {"--xml", "@/out.xml", "--pmml", "@/out.pmml", "--dot", "@/out.dot"},
+      {"--check"}};
   EXPECT_EQ(Sweep(variant, model, startLimit), 0);
 }
 

@@ -601,6 +601,20 @@ TEST_F(TreeoutCommandTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "treeout 0.9.0 (build 39)\n");
 }
 
+// A line that cannot be written is a failure, as a document is.
+TEST_F(TreeoutCommandTest, LinesThatCannotBeWrittenExitOne) {
+  WriteFile(Path("good.json"), BaseModel().dump());
+  const std::vector<std::string> kCases[] = {
+      {"--check", Path("good.json").string()}, {"--version"}, {"--help"}};
+  for (const std::vector<std::string>& args : kCases) {
+    const Result result = Run(args, "/dev/null", false);
+    EXPECT_EQ(result.status, 1) << args[0] << ": " << result.err;
+    EXPECT_EQ(result.err,
+              "treeout: standard output: cannot write: Bad file descriptor\n")
+        << args[0];
+  }
+}
+
 TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
   WriteFile(Path("good.json"), BaseModel().dump());
   const std::string model = Path("good.json").string();

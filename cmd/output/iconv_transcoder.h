@@ -32,11 +32,17 @@ struct CharsetCheck {
 };
 
 // Decides whether documents may be written in `charset`: its name must be
-// one an XML declaration can hold, and the markup's characters (letters,
-// digits, blank, LF, TAB and <>&#;=/?!"'-_.:[]) must convert without
-// state: each to one fixed byte sequence, the same alone as after any
-// text, with no shift sequence and no signature except one byte-order mark
-// at the start, and each must convert back to itself.
+// one an XML declaration can hold (a name iconv knows that it cannot is
+// kRefused, saying so), and the markup's characters (letters, digits,
+// blank, LF, TAB and <>&#;=/?!"'-_.:[]) must convert without state: each
+// to one fixed byte sequence, the same alone as after any text, with no
+// shift sequence and no signature except one byte-order mark at the start,
+// and each must convert back to itself. And an XML reader must find the
+// set: the first bytes of a document must make libxml2 guess a set in which
+// the whole declaration reads as itself within the bytes it reads in the
+// guess (45 for EBCDIC, 90 for UTF-16, 180 for UCS-4), else the reason
+// starts "libxml2 cannot read it". Throws std::bad_alloc when memory runs
+// out, iconv's own failures for lack of memory included.
 CharsetCheck CheckCharset(const std::string& charset);
 
 // Converts documents from UTF-8 to one character set with iconv. Each

@@ -629,8 +629,16 @@ TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
       {{"--param", "k", model}, "--param needs KEY=VALUE, not \"k\""},
       {{"--encoding", "NO-SUCH-SET", model},
        "--encoding: unknown character set \"NO-SUCH-SET\""},
+      // Names iconv knows that an XML declaration cannot hold.
       {{"--encoding", "ISO-8859-1//TRANSLIT", model},
-       "--encoding: unknown character set"},
+       "--encoding: the character set \"ISO-8859-1//TRANSLIT\" cannot be "
+       "used: an XML declaration cannot name it"},
+      {{"--encoding", "437", model},
+       "--encoding: the character set \"437\" cannot be used: an XML "
+       "declaration cannot name it"},
+      {{"--encoding", "EBCDIC-CP-ROECE", model},
+       "--encoding: the character set \"EBCDIC-CP-ROECE\" cannot be used: "
+       "libxml2 cannot read it"},
       {{"--random-number", "1.5", model},
        "--random-number: \"1.5\" is not an integer"},
       {{"--random-number", "+-3", model},

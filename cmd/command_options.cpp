@@ -3,8 +3,10 @@
 
 #include <charconv>
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "cmd/output/iconv_transcoder.h"
 #include "loader/message_text.h"
@@ -154,7 +156,9 @@ const OptionSpec kOptions[] = {
     {"--encoding", nullptr, "CHARSET", "write PMML and StatXML in CHARSET",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
-       const CharsetCheck check = CheckCharset(value);
+       CharsetCheck check;
+       std::unique_ptr<IconvTranscoder> transcoder =
+           IconvTranscoder::Open(value, &check);
        if (check.status == CharsetStatus::kUnknown) {
          *error = NameOf(name) + ": unknown character set " + Quote(value);
          return false;
@@ -165,6 +169,7 @@ const OptionSpec kOptions[] = {
          return false;
        }
        o->encoding = value;
+       o->transcoder = std::move(transcoder);
        return true;
      }},
     {"--exact-split-values", nullptr, nullptr,

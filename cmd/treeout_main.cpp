@@ -124,7 +124,9 @@ int Run(const cmd::CommandOptions& options) {
     error.reserve(cmd::kMessageCapacity);
     cmd::DocumentWriters writers;
     cmd::ConfigureAdapter(options, model, writers.pmml);
-    if (!options.encoding.empty()) {
+    // Opened while the command line was read.
+    writers.transcoder = options.transcoder;
+    if (!options.encoding.empty() && writers.transcoder == nullptr) {
       writers.transcoder = cmd::IconvTranscoder::Open(options.encoding, &error);
       if (writers.transcoder == nullptr) {
         std::fprintf(stderr, "treeout: --encoding %s: %s\n",

@@ -719,49 +719,50 @@ constexpr char kUndeclarable[] =
 
 }  // namespace
 
-CharsetCheck CheckCharset(const std::string& charset) {
-  CharsetCheck check;
+std::unique_ptr<IconvTranscoder> IconvTranscoder::Open(
+    const std::string& charset, CharsetCheck* check) {
+  *check = CharsetCheck();
   if (!IsDeclarableName(charset)) {
     if (IconvKnows(charset)) {
-      check.status = CharsetStatus::kRefused;
-      check.reason = kUndeclarable;
+      check->status = CharsetStatus::kRefused;
+      check->reason = kUndeclarable;
     }
-    return check;
-  }
-  IconvTranscoder::Rep rep(charset);
-  if (!rep.EncoderOpened()) {
-    if (rep.EncoderError() != EINVAL) {
-      check.status = CharsetStatus::kRefused;
-      check.reason = std::string("iconv cannot open it: ") +
-                     std::strerror(rep.EncoderError());
-    }
-    return check;
-  }
-  check.reason = rep.Prepare();
-  check.status =
-      check.reason.empty() ? CharsetStatus::kUsable : CharsetStatus::kRefused;
-  return check;
-}
-
-std::unique_ptr<IconvTranscoder> IconvTranscoder::Open(
-    const std::string& charset, std::string* error) {
-  if (!IsDeclarableName(charset)) {
-    *error = IconvKnows(charset) ? kUndeclarable : "unknown character set";
     return nullptr;
   }
   auto rep = std::make_unique<Rep>(charset);
   if (!rep->EncoderOpened()) {
-    *error = rep->EncoderError() == EINVAL
-                 ? std::string("unknown character set")
-                 : std::string("cannot convert to it: ") +
-                       std::strerror(rep->EncoderError());
+    if (rep->EncoderError() != EINVAL) {
+      check->status = CharsetStatus::kRefused;
+      check->reason = std::string("iconv cannot open it: ") +
+                      std::strerror(rep->EncoderError());
+    }
     return nullptr;
   }
-  if (std::string reason = rep->Prepare(); !reason.empty()) {
-    *error = reason;
+  check->reason = rep->Prepare();
+  if (!check->reason.empty()) {
+    check->status = CharsetStatus::kRefused;
     return nullptr;
   }
+  check->status = CharsetStatus::kUsable;
   return std::unique_ptr<IconvTranscoder>(new IconvTranscoder(std::move(rep)));
+}
+
+std::unique_ptr<IconvTranscoder> IconvTranscoder::Open(
+    const std::string& charset, std::string* error) {
+  CharsetCheck check;
+  std::unique_ptr<IconvTranscoder> transcoder = Open(charset, &check);
+  if (transcoder == nullptr) {
+    *error = check.status == CharsetStatus::kUnknown
+                 ? std::string("unknown character set")
+                 : check.reason;
+  }
+  return transcoder;
+}
+
+CharsetCheck CheckCharset(const std::string& charset) {
+  CharsetCheck check;
+  IconvTranscoder::Open(charset, &check);
+  return check;
 }
 
 IconvTranscoder::IconvTranscoder(std::unique_ptr<Rep> rep)

@@ -56,9 +56,14 @@ CharsetCheck CheckCharset(const std::string& charset);
 // held, and nothing is allocated after Open.
 class IconvTranscoder {
  public:
-  // Opens the conversions of `charset`. Returns null with the reason in
-  // `error` when they cannot be opened or CheckCharset does not find the
-  // set usable. The caller deletes the result.
+  // Opens the conversions of `charset` when CheckCharset finds the set
+  // usable, checking it on the way (the set is opened once); else null,
+  // with `check` saying why. The caller deletes the result. Throws
+  // std::bad_alloc when memory runs out.
+  static std::unique_ptr<IconvTranscoder> Open(const std::string& charset,
+                                               CharsetCheck* check);
+  // The same, with the reason in `error` ("unknown character set" for a set
+  // iconv does not know).
   static std::unique_ptr<IconvTranscoder> Open(const std::string& charset,
                                                std::string* error);
 
@@ -76,7 +81,6 @@ class IconvTranscoder {
 
  private:
   class Rep;
-  friend CharsetCheck CheckCharset(const std::string& charset);
   explicit IconvTranscoder(std::unique_ptr<Rep> rep);
   std::unique_ptr<Rep> rep_;
 };

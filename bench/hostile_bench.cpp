@@ -4,9 +4,20 @@
 // host::LoadModel and its Tree XML written into a stream that drops it;
 // the program prints the best of a few runs per entry, which should stay
 // flat as n grows (time linear, or n log n, in the file).
+//
+// `hostile_bench --scoring [COMMAND] [FILTER]` times instead the categories
+// of the PMML scoring forms: each shape lists n categories (codes, values,
+// branches) under a scoring option of its model file, and COMMAND (the
+// build's treeout by default) writes the file's PMML document; the time per
+// category should stay flat as n grows.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <numeric>
 #include <ostream>
@@ -215,10 +226,213 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// The scoring forms' shapes: the categories the forms walk, at their own
+// four sizes (the forms once took quadratic or cubic time in them).
+struct ScoringShape {
+  const char* name;
+  std::vector<int> sizes;
+  std::function<std::string(int)> model;
+};
+
+// A decode table of codes [0, n), code i decoding to the text "c<i>".
+std::string DecodeTable(int n) {
+  return R"({"decode":[)" +
+         List(n,
+              [](int i) {
+                return Enclosed("[",
+                                Number(i) +
+                                    R"(,[{"type":"discrete","items":["c)" +
+                                    Number(i),
+                                R"("]}]])");
+              }) +
+         "]}";
+}
+
+// `count` terminal children, each of 1 record of category 0.
+std::string Leaves(int count) {
+  return List(count, [](int i) {
+    return R"({"id":)" + Number(i + 2) +
+           R"(,"count":1,"cls":{"predicted":0,"frequency":[1,0]}})";
+  });
+}
+
+// A model with `scoring`, one predictor `predictor` and the target `target`,
+// whose root splits with `split` into `children` terminal children.
+std::string ScoringModel(const std::string& scoring,
+                         const std::string& predictor,
+                         const std::string& target, const std::string& split,
+                         int children) {
+  return R"({"treeoutModel":1,"scoring":{)" + scoring +
+         R"(},"metadata":{"predictors":[)" + predictor + R"(],"target":)" +
+         target +
+         R"(},"tree":{"classification":true,"settings":{"algorithm":2},)" +
+         R"("root":{"id":1,"count":)" + Number(children) +
+         R"(,"cls":{"predicted":0,"frequency":[)" + Number(children) +
+         R"(,0]},"splits":[)" + split + R"(],"children":[)" + Leaves(children) +
+         "]}}}";
+}
+
+const char kDeclared[] = R"("declaredCategories":true)";
+const char kUnnamed[] =
+    R"("declaredCategories":true,"unnamedCategoryAsMissing":true)";
+const char kTwoCodes[] =
+    R"({"predictor":0,"type":"nominal","branches":[[0],[1]]})";
+
+std::string NominalField(const std::string& extra) {
+  return R"({"name":"p","level":"nominal")" + extra + "}";
+}
+
+std::vector<ScoringShape> ScoringShapes() {
+  const std::vector<int> small = {1000, 2000, 4000, 8000};
+  const std::vector<int> large = {10000, 20000, 40000, 80000};
+  const std::string target = R"({"name":"t","level":"nominal"})";
+  return {
+      {"unnamed: n single-code branches", small,
+       [target](int n) {
+         // One declared code no branch names.
+         return ScoringModel(
+             kUnnamed, NominalField(R"(,"encoder":)" + DecodeTable(n + 1)),
+             target,
+             R"({"predictor":0,"type":"nominal","branches":[)" +
+                 List(n, [](int i) { return Enclosed("[", Number(i), "]"); }) +
+                 "]}",
+             n);
+       }},
+      {"unnamed: two branches of n / 2 codes", small,
+       [target](int n) {
+         const int half = n / 2;
+         return ScoringModel(
+             kUnnamed, NominalField(R"(,"encoder":)" + DecodeTable(n + 1)),
+             target,
+             R"({"predictor":0,"type":"nominal","branches":[[)" +
+                 List(half, Number) + "],[" +
+                 List(n - half, [half](int i) { return Number(half + i); }) +
+                 "]]}",
+             2);
+       }},
+      {"declared: a predictor's n decode codes", large,
+       [target](int n) {
+         return ScoringModel(kDeclared,
+                             NominalField(R"(,"encoder":)" + DecodeTable(n)),
+                             target, kTwoCodes, 2);
+       }},
+      {"declared: n user-missing values", large,
+       [target](int n) {
+         // The missing values are the last n / 2 codes' texts, in one set.
+         const std::string missing =
+             R"(,"missing":[{"type":"discrete","items":[)" +
+             List(n / 2,
+                  [n](int i) {
+                    return Enclosed("\"c", Number(n - 1 - i), "\"");
+                  }) +
+             "]}]}";
+         std::string encoder = DecodeTable(n);
+         encoder.pop_back();
+         return ScoringModel(kDeclared,
+                             NominalField(R"(,"encoder":)" + encoder + missing),
+                             target, kTwoCodes, 2);
+       }},
+      {"declared: a predictor's n values", large,
+       [target](int n) {
+         return ScoringModel(
+             kDeclared,
+             NominalField(
+                 R"(,"storage":"string","values":[)" +
+                 List(n,
+                      [](int i) { return Enclosed("\"v", Number(i), "\""); }) +
+                 "]"),
+             target, kTwoCodes, 2);
+       }},
+      {"declared: a flag's n values", large,
+       [target](int n) {
+         return ScoringModel(
+             kDeclared,
+             NominalField(
+                 R"(,"isFlag":true,"flagTrueValueIndex":1,"values":[)" +
+                 List(n, Number) + "]"),
+             target, kTwoCodes, 2);
+       }},
+      {"declared: the target's n decode codes", large,
+       [](int n) {
+         return ScoringModel(kDeclared, NominalField(""),
+                             R"({"name":"t","level":"nominal","encoder":)" +
+                                 DecodeTable(n) + "}",
+                             kTwoCodes, 2);
+       }},
+  };
+}
+
+// The time `command --pmml /dev/null path` takes, in seconds; negative when
+// it cannot run or fails.
+double CommandSeconds(const std::string& command, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    // The shapes' models may warn; only the time matters here.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    execl(command.c_str(), command.c_str(), "--pmml", "/dev/null", path.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// Prints, for each scoring shape whose name contains `only`, the best time of
+// a few runs of `command` per size and per category.
+int RunScoringShapes(const std::string& command, const std::string& only) {
+  const std::string path =
+      "/tmp/treeout_hostile_bench_" + std::to_string(getpid()) + ".json";
+  std::printf("%-42s %10s %12s %12s %12s\n", "shape", "n", "bytes", "s",
+              "ns/n");
+  for (const ScoringShape& shape : ScoringShapes()) {
+    if (std::string(shape.name).find(only) == std::string::npos) continue;
+    std::vector<double> perEntry;
+    for (const int n : shape.sizes) {
+      const std::string text = shape.model(n);
+      std::ofstream(path, std::ios::binary) << text;
+      double best = 1e300;
+      for (int run = 0; run < kRuns; ++run) {
+        const double seconds = CommandSeconds(command, path);
+        if (seconds < 0) {
+          std::fprintf(stderr, "%s, n = %d: %s failed\n", shape.name, n,
+                       command.c_str());
+          std::remove(path.c_str());
+          return 1;
+        }
+        best = std::min(best, seconds);
+      }
+      std::printf("%-42s %10d %12zu %12.3f %12.1f\n", shape.name, n,
+                  text.size(), best, best * 1e9 / n);
+      perEntry.push_back(best / n);
+    }
+    const auto [low, high] =
+        std::minmax_element(perEntry.begin(), perEntry.end());
+    std::printf("%-42s %10s largest / smallest time per entry: %.2f\n", "", "",
+                *high / *low);
+  }
+  std::remove(path.c_str());
+  return 0;
+}
+
 }  // namespace
 
-// With an argument, only the shapes whose name contains it run.
+// With an argument, only the shapes whose name contains it run; with
+// --scoring first, the scoring forms' shapes instead.
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--scoring") {
+    // A second argument that names a file is the command to time.
+    const bool named = argc > 2 && access(argv[2], X_OK) == 0;
+    return RunScoringShapes(named ? argv[2] : TREEOUT_COMMAND,
+                            argc > (named ? 3 : 2) ? argv[named ? 3 : 2] : "");
+  }
   const std::string only = argc > 1 ? argv[1] : "";
   const std::vector<int> sizes = {10000, 100000, 1000000};
   std::printf("%-42s %10s %12s %12s %12s\n", "shape", "n", "bytes", "load ns/n",

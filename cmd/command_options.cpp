@@ -3,9 +3,11 @@
 
 #include <charconv>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "cmd/output/iconv_transcoder.h"
 #include "loader/message_text.h"
@@ -188,7 +190,9 @@ const OptionSpec kSettingOptions[] = {
     {"--encoding", nullptr, "CHARSET", "write PMML and StatXML in CHARSET",
      [](std::string_view name, const std::string& value, CommandOptions* o,
         std::string* error) {
-       const CharsetCheck check = CheckCharset(value);
+       CharsetCheck check;
+       std::unique_ptr<IconvTranscoder> transcoder =
+           IconvTranscoder::Open(value, &check);
        if (check.status == CharsetStatus::kUnknown) {
          *error = NameOf(name) + ": unknown character set " + Quote(value);
          return false;
@@ -199,6 +203,7 @@ const OptionSpec kSettingOptions[] = {
          return false;
        }
        o->encoding = value;
+       o->transcoder = std::move(transcoder);
        return true;
      }},
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "treeout/loader/scoring_options.h"
 
 namespace cmd {
+
+class IconvTranscoder;
 
 // What the command line asks for.
 struct CommandOptions {
@@ -36,6 +39,9 @@ struct CommandOptions {
   // StatXML build parameters; for a key given twice the last value wins.
   std::map<std::string, std::string> parameters;
   std::string encoding;  // a character set, empty for none
+  // Its conversions, opened and checked while the command line is read, so
+  // that the set is opened once a run; null for none.
+  std::shared_ptr<IconvTranscoder> transcoder;
   // The scoring forms the command line asks for; the model file's own are
   // added to them.
   host::ScoringOptions scoring;

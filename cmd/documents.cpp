@@ -2,6 +2,7 @@
 #include "cmd/documents.h"
 
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -124,6 +125,9 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
     std::ostringstream pmml;
     adapter.GeneratePMML(pmml, *model.tree, model.metadata.get(),
                          static_cast<tree_800::DataSample>(options.sample));
+    // A string stream fails only when its buffer cannot grow: the document
+    // is then cut short, and memory ran out.
+    if (!pmml) throw std::bad_alloc();
     return std::move(pmml).str();
   };
   const host::ScoringOptions scoring = RunScoring(options, model);

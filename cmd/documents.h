@@ -24,7 +24,7 @@ struct DocumentWriters {
   // Set for --encoding. The adapter gets no transcoder of its own: the
   // library's transcoder interface takes a whole document, so the text is
   // converted as it is written instead (see OutputDocument).
-  std::unique_ptr<IconvTranscoder> transcoder;
+  std::shared_ptr<IconvTranscoder> transcoder;
   bool pmmlWritten = false;
 };
 

@@ -8,13 +8,16 @@
 // UTF-8 text, so the documents do not depend on the locale. Memory running
 // out is reported as a failure of the step it happens in: one line, no
 // abort, no temporary file left.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "cmd/command_options.h"
 #include "cmd/documents.h"
+#include "cmd/memory_reserve.h"
 #include "cmd/output/output_files.h"
 #include "cmd/output/output_targets.h"
 #include "cmd/output/standard_streams.h"
@@ -34,6 +37,18 @@ constexpr int kExitUsage = 2;
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "treeout: %s; try 'treeout --help'\n", message.c_str());
   return kExitUsage;
+}
+
+// Flushes standard output after a line printed there: kExitSuccess, or,
+// after saying why, kExitWriteFailed when it could not be written (a full
+// disk, a closed pipe, /dev/full).
+int FinishStandardOutput() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitSuccess;
+  const int error = errno != 0 ? errno : EIO;
+  std::fprintf(stderr, "treeout: standard output: cannot write: %s\n",
+               std::strerror(error));
+  return kExitWriteFailed;
 }
 
 void PrintVersion() {
@@ -94,7 +109,7 @@ int Run(const cmd::CommandOptions& options) {
   }
   if (options.check) {
     std::printf("%s\n", host::SummaryLine(model, options.model).c_str());
-    return kExitSuccess;
+    return FinishStandardOutput();
   }
 
   if (!options.xmlFile.empty() && model.tree->GetRoot() == nullptr) {
@@ -109,7 +124,9 @@ int Run(const cmd::CommandOptions& options) {
     error.reserve(cmd::kMessageCapacity);
     cmd::DocumentWriters writers;
     cmd::ConfigureAdapter(options, model, writers.pmml);
-    if (!options.encoding.empty()) {
+    // Opened while the command line was read.
+    writers.transcoder = options.transcoder;
+    if (!options.encoding.empty() && writers.transcoder == nullptr) {
       writers.transcoder = cmd::IconvTranscoder::Open(options.encoding, &error);
       if (writers.transcoder == nullptr) {
         std::fprintf(stderr, "treeout: --encoding %s: %s\n",
@@ -142,11 +159,11 @@ int Main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(cmd::HelpText().c_str(), stdout);
-    return kExitSuccess;
+    return FinishStandardOutput();
   }
   if (options.version) {
     PrintVersion();
-    return kExitSuccess;
+    return FinishStandardOutput();
   }
   if (!cmd::ValidateCommandOptions(options, &error) ||
       !cmd::TargetsAreDistinct(cmd::DocumentTargets(options), &error)) {
@@ -164,6 +181,10 @@ int main(int argc, char** argv) {
     std::fputs("treeout: cannot open /dev/null for a closed standard stream\n",
                stderr);
     return kExitWriteFailed;
+  }
+  if (!cmd::ReserveMemoryForExhaustion()) {
+    std::fputs("treeout: memory ran out\n", stderr);
+    return kExitUsage;
   }
   try {
     return Main(argc, argv);

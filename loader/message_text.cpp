@@ -43,9 +43,17 @@ constexpr char kHex[] = "0123456789abcdef";
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 void AppendUnicodeEscape(unsigned code, std::string& out) {
-  out += "\\u00";
-  out += kHex[(code >> 4) & 0xF];
-  out += kHex[code & 0xF];
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out += kHex[(code >> shift) & 0xF];
+}
+
+// Characters that move or reorder the text around them on a terminal as a
+// control does: the line and paragraph separators and the bidirectional
+// embeddings, overrides and isolates.
+bool IsLayoutControl(char32_t c) {
+  return c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
 }
 
 // Appends the character of `length` bytes (0: one stray byte) at `c`.
@@ -61,6 +69,15 @@ void AppendChar(std::string_view c, std::size_t length, bool jsonQuotes,
   if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0) {
     AppendUnicodeEscape(static_cast<unsigned char>(c[1]), out);  // C1
     return;
+  }
+  if (length == 3) {
+    const char32_t code = (static_cast<char32_t>(lead & 0x0F) << 12) |
+                          (static_cast<char32_t>(c[1] & 0x3F) << 6) |
+                          static_cast<char32_t>(c[2] & 0x3F);
+    if (IsLayoutControl(code)) {
+      AppendUnicodeEscape(code, out);
+      return;
+    }
   }
   if (length > 1) {
     out.append(c.substr(0, length));

@@ -1,7 +1,8 @@
 // Text of the model file quoted in the loader's messages. A message is one
 // readable line on a terminal whatever the file holds: quoted input is cut
-// to about 80 characters, and control characters and bytes that are not
-// UTF-8 are written as escapes instead of reaching the terminal raw.
+// to about 80 characters, and control characters (bidirectional controls
+// and separators too) and bytes that are not UTF-8 are written as escapes
+// instead of reaching the terminal raw.
 #ifndef TREEOUT_LOADER_MESSAGE_TEXT_H_
 #define TREEOUT_LOADER_MESSAGE_TEXT_H_
 
@@ -21,9 +22,12 @@ enum class Cut {
 };
 
 // `text` as it may stand in a message: a control character (C0, DEL, C1)
-// as \n, \t, \b, \f, \r or \u00XX, a byte that is not part of a UTF-8
-// character as \xHH, everything else as it is; longer input is shortened
-// with "..." where `cut` says. Backslashes and quotes stay as they are.
+// as \n, \t, \b, \f, \r or \u00XX, a line or paragraph separator and a
+// bidirectional control (U+2028, U+2029, U+202A-U+202E, U+2066-U+2069),
+// which could reorder the line a user reads, as \uXXXX, a byte that is not part
+// of a UTF-8 character as \xHH, everything else as it is; longer input is
+// shortened with "..." where `cut` says. Backslashes and quotes stay as they
+// are.
 std::string EscapeInput(std::string_view text, Cut cut = Cut::kEnd);
 
 // `text`, the value of a JSON string, between double quotes as JSON writes

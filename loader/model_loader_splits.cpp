@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "loader/message_text.h"
@@ -284,7 +285,9 @@ tree_800::SplitRule BuildNominal(const SplitData& data, const Place& place,
         set.Add(code);
       }
       begin = data.branchEnds[b];
-      if (!rule->AddBranch(set)) Fail(branchPlace, "branch could not be added");
+      // A set of codes is refused only when the branch map cannot grow (its
+      // length is bounded above): memory ran out.
+      if (!rule->AddBranch(set)) throw std::bad_alloc();
     }
     if (length > listed) walk.sparseMapEntries += length - listed;
   }

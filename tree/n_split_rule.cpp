@@ -52,10 +52,15 @@ struct NSplitRule::Shared {
   // The branches that receive codes, ascending; worked out on the first
   // call, once for every rule that shares the map.
   const std::vector<Branch>& Branches() const {
-    // Once sorted, the flag alone is read: call_once costs a thread-local
-    // set-up on every call, which a writer asking for millions of branches
-    // would pay each time.
-    if (!sorted()) std::call_once(once, [this] { Sort(); });
+    // Once sorted, the flag alone is read. The first callers sort under the
+    // lock, the one that gets it first for all: not std::call_once, whose
+    // pthread_once aborts the process when the sort's bad_alloc unwinds
+    // through it with too little memory left to load the unwinder. A
+    // bad_alloc here leaves the map unsorted for the next call.
+    if (!sorted()) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!sorted()) Sort();
+    }
     return branches;
   }
   bool sorted() const { return done.load(std::memory_order_acquire); }
@@ -98,7 +103,7 @@ struct NSplitRule::Shared {
     done.store(true, std::memory_order_release);
   }
 
-  mutable std::once_flag once;
+  mutable std::mutex mutex;  // held while the branches are worked out
   mutable std::vector<Branch> branches;
   mutable std::atomic<bool> done{false};
 };

@@ -114,10 +114,13 @@ struct OSplitRule::Shared {
   // Worked out on the first call, once for every rule that shares the
   // sequence; empty unless every cut point is assigned.
   const FirstCuts& ByBranch() const {
-    // Once sorted, the flag alone is read: call_once costs a thread-local
-    // set-up on every call, which a writer asking for millions of branches
-    // would pay each time.
-    if (!sorted()) std::call_once(once, [this] { Sort(); });
+    // Once sorted, the flag alone is read; the first callers sort under the
+    // lock, as NSplitRule's branches are (not std::call_once, which aborts
+    // when a bad_alloc unwinds through it with memory short).
+    if (!sorted()) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!sorted()) Sort();
+    }
     return firstCut;
   }
   // True when every cut point is assigned. REQUIRES: ByBranch() was called.
@@ -144,7 +147,7 @@ struct OSplitRule::Shared {
     done.store(true, std::memory_order_release);
   }
 
-  mutable std::once_flag once;
+  mutable std::mutex mutex;  // held while the cut points are sorted
   mutable FirstCuts firstCut;
   mutable bool allAssigned = false;
   mutable std::atomic<bool> done{false};

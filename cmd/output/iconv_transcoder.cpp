@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -147,11 +149,35 @@ bool XMLCanHold(char32_t c) {
   return c != 0xFFFE && c != 0xFFFF;
 }
 
+// Whether memory is short: iconv_open loads the set's module and tables,
+// and when that fails for lack of memory it says only that it does not
+// know the set (EINVAL). No module and its tables need this much.
+bool MemoryIsShort() {
+  constexpr std::size_t kProbeBytes = 4 << 20;
+  void* const probe = std::malloc(kProbeBytes);
+  std::free(probe);
+  return probe == nullptr;
+}
+
+// iconv_open(to, from); throws std::bad_alloc when it fails for lack of
+// memory, so that running out is reported as that, not as an unknown set.
+iconv_t OpenIconv(const char* to, const char* from) {
+  const iconv_t descriptor = ::iconv_open(to, from);
+  if (descriptor == reinterpret_cast<iconv_t>(-1)) {
+    const int error = errno;
+    if (error == ENOMEM || (error == EINVAL && MemoryIsShort())) {
+      throw std::bad_alloc();
+    }
+    errno = error;
+  }
+  return descriptor;
+}
+
 // An iconv descriptor and the calls on it, writing into fixed buffers.
 class Iconv {
  public:
   Iconv(const char* to, const char* from)
-      : descriptor_(::iconv_open(to, from)), error_(ok() ? 0 : errno) {}
+      : descriptor_(OpenIconv(to, from)), error_(ok() ? 0 : errno) {}
   ~Iconv() {
     if (ok()) ::iconv_close(descriptor_);
   }
@@ -252,6 +278,7 @@ class IconvTranscoder::Rep {
  private:
   std::string FindSignature();
   std::string CheckMarkup();
+  std::string CheckXMLReading();
   std::string CheckAfterText(std::string_view text, const std::string& markup);
 
   // The code of `utf8` alone, from the initial state, without the
@@ -296,6 +323,83 @@ std::string IconvTranscoder::Rep::Prepare() {
     const char utf8 = static_cast<char>(c);
     asciiRaw_[c] = EncodeAlone({&utf8, 1}, &ascii_[c]) &&
                    ReadsBack(Code(), {}, ascii_[c], {&utf8, 1});
+  }
+  if (std::string reason = CheckXMLReading(); !reason.empty()) {
+    return "libxml2 cannot read it: " + reason;
+  }
+  return std::string();
+}
+
+// An XML reader knows a document's set only from its declaration, which it
+// must read first in a set it guesses from the first bytes (as the XML
+// standard's appendix on autodetection describes, and as libxml2 does):
+// ASCII for "<?xm", UTF-16 or UCS-4 for their byte-order marks and
+// patterns, EBCDIC for 4C 6F A7 94. libxml2 reads a fixed number of bytes
+// in the guessed set before it changes to the declared one, so the whole
+// declaration must lie within them and read there as it is written.
+std::string IconvTranscoder::Rep::CheckXMLReading() {
+  const std::string declaration =
+      "<?xml version=\"1.0\" encoding=\"" + charset_ + "\"?>";
+  std::string bytes(signature_.view());
+  for (const char c : declaration) {
+    bytes += ascii_[static_cast<unsigned char>(c)].view();
+  }
+  const auto startsWith = [&bytes](std::string_view start) {
+    return bytes.compare(0, start.size(), start) == 0;
+  };
+  struct Guess {
+    const char* name;      // the set it guesses, as iconv names it
+    std::size_t mark;      // bytes of byte-order mark it skips
+    std::size_t readable;  // bytes it reads in the guessed set
+  };
+  Guess guess{nullptr, 0, 0};
+  using namespace std::string_view_literals;
+  if (startsWith("\x00\x00\x00\x3C"sv) || startsWith("\x3C\x00\x00\x00"sv)) {
+    // Both orders are read as the big-endian UCS-4 of iconv.
+    guess = {"UCS-4", 0, 180};
+  } else if (startsWith("\x4C\x6F\xA7\x94"sv)) {
+    guess = {"EBCDIC-US", 0, 45};
+  } else if (startsWith("\x3C\x3F\x78\x6D"sv)) {
+    guess = {"", 0, bytes.size()};
+  } else if (startsWith("\xEF\xBB\xBF"sv)) {
+    guess = {"", 3, bytes.size()};
+  } else if (startsWith("\x00\x3C\x00\x3F"sv) || startsWith("\xFE\xFF"sv)) {
+    guess = {"UTF-16BE", startsWith("\xFE\xFF"sv) ? 2u : 0u, 90};
+  } else if (startsWith("\x3C\x00\x3F\x00"sv) || startsWith("\xFF\xFE"sv)) {
+    guess = {"UTF-16LE", startsWith("\xFF\xFE"sv) ? 2u : 0u, 90};
+  } else {
+    return "its documents do not start as an XML reader expects";
+  }
+  // The line break and '<' that follow the declaration may be read in the
+  // guess too.
+  const std::string text = declaration + "\n<";
+  for (const char c : std::string_view("\n<")) {
+    bytes += ascii_[static_cast<unsigned char>(c)].view();
+  }
+  const std::string_view read = std::string_view(bytes).substr(guess.mark);
+  std::string inGuess(read);
+  if (*guess.name != '\0') {
+    char output[4 * kScratchSize];
+    std::size_t written = 0;
+    Iconv reader("UTF-8", guess.name);
+    if (!reader.ok() || !reader.Run(read, output, sizeof output, &written) ||
+        !reader.Flush(output, sizeof output, &written)) {
+      written = 0;
+    }
+    inGuess.assign(output, written);
+  }
+  if (inGuess != text) {
+    return std::string("the declaration does not read as itself in ") +
+           (*guess.name != '\0' ? guess.name : "ASCII") +
+           ", the set guessed from its first bytes";
+  }
+  const std::size_t declared = read.size() -
+                               ascii_[static_cast<unsigned char>('\n')].size -
+                               ascii_[static_cast<unsigned char>('<')].size;
+  if (declared > guess.readable) {
+    return "the declaration is longer than the " +
+           std::to_string(guess.readable) +
+           " bytes read in the guessed set before the declared one";
   }
   return std::string();
 }
@@ -601,43 +705,64 @@ void IconvTranscoder::Rep::Remember(const Code& code, std::string_view utf8) {
   prevUtf8Size_ = utf8.size();
 }
 
-CharsetCheck CheckCharset(const std::string& charset) {
-  CharsetCheck check;
-  if (!IsDeclarableName(charset)) return check;
-  IconvTranscoder::Rep rep(charset);
-  if (!rep.EncoderOpened()) {
-    if (rep.EncoderError() != EINVAL) {
-      check.status = CharsetStatus::kRefused;
-      check.reason = std::string("iconv cannot open it: ") +
-                     std::strerror(rep.EncoderError());
-    }
-    return check;
-  }
-  check.reason = rep.Prepare();
-  check.status =
-      check.reason.empty() ? CharsetStatus::kUsable : CharsetStatus::kRefused;
-  return check;
+namespace {
+
+// Whether iconv can convert to `charset`.
+bool IconvKnows(const std::string& charset) {
+  Iconv encoder(charset.c_str(), "UTF-8");
+  return encoder.ok();
 }
 
+constexpr char kUndeclarable[] =
+    "an XML declaration cannot name it (an encoding name is a letter, then "
+    "letters, digits, '.', '_' and '-')";
+
+}  // namespace
+
 std::unique_ptr<IconvTranscoder> IconvTranscoder::Open(
-    const std::string& charset, std::string* error) {
+    const std::string& charset, CharsetCheck* check) {
+  *check = CharsetCheck();
   if (!IsDeclarableName(charset)) {
-    *error = "unknown character set";
+    if (IconvKnows(charset)) {
+      check->status = CharsetStatus::kRefused;
+      check->reason = kUndeclarable;
+    }
     return nullptr;
   }
   auto rep = std::make_unique<Rep>(charset);
   if (!rep->EncoderOpened()) {
-    *error = rep->EncoderError() == EINVAL
-                 ? std::string("unknown character set")
-                 : std::string("cannot convert to it: ") +
-                       std::strerror(rep->EncoderError());
+    if (rep->EncoderError() != EINVAL) {
+      check->status = CharsetStatus::kRefused;
+      check->reason = std::string("iconv cannot open it: ") +
+                      std::strerror(rep->EncoderError());
+    }
     return nullptr;
   }
-  if (std::string reason = rep->Prepare(); !reason.empty()) {
-    *error = reason;
+  check->reason = rep->Prepare();
+  if (!check->reason.empty()) {
+    check->status = CharsetStatus::kRefused;
     return nullptr;
   }
+  check->status = CharsetStatus::kUsable;
   return std::unique_ptr<IconvTranscoder>(new IconvTranscoder(std::move(rep)));
+}
+
+std::unique_ptr<IconvTranscoder> IconvTranscoder::Open(
+    const std::string& charset, std::string* error) {
+  CharsetCheck check;
+  std::unique_ptr<IconvTranscoder> transcoder = Open(charset, &check);
+  if (transcoder == nullptr) {
+    *error = check.status == CharsetStatus::kUnknown
+                 ? std::string("unknown character set")
+                 : check.reason;
+  }
+  return transcoder;
+}
+
+CharsetCheck CheckCharset(const std::string& charset) {
+  CharsetCheck check;
+  IconvTranscoder::Open(charset, &check);
+  return check;
 }
 
 IconvTranscoder::IconvTranscoder(std::unique_ptr<Rep> rep)

@@ -32,11 +32,17 @@ struct CharsetCheck {
 };
 
 // Decides whether documents may be written in `charset`: its name must be
-// one an XML declaration can hold, and the markup's characters (letters,
-// digits, blank, LF, TAB and <>&#;=/?!"'-_.:[]) must convert without
-// state: each to one fixed byte sequence, the same alone as after any
-// text, with no shift sequence and no signature except one byte-order mark
-// at the start, and each must convert back to itself.
+// one an XML declaration can hold (a name iconv knows that it cannot is
+// kRefused, saying so), and the markup's characters (letters, digits,
+// blank, LF, TAB and <>&#;=/?!"'-_.:[]) must convert without state: each
+// to one fixed byte sequence, the same alone as after any text, with no
+// shift sequence and no signature except one byte-order mark at the start,
+// and each must convert back to itself. And an XML reader must find the
+// set: the first bytes of a document must make libxml2 guess a set in which
+// the whole declaration reads as itself within the bytes it reads in the
+// guess (45 for EBCDIC, 90 for UTF-16, 180 for UCS-4), else the reason
+// starts "libxml2 cannot read it". Throws std::bad_alloc when memory runs
+// out, iconv's own failures for lack of memory included.
 CharsetCheck CheckCharset(const std::string& charset);
 
 // Converts documents from UTF-8 to one character set with iconv. Each
@@ -50,9 +56,14 @@ CharsetCheck CheckCharset(const std::string& charset);
 // held, and nothing is allocated after Open.
 class IconvTranscoder {
  public:
-  // Opens the conversions of `charset`. Returns null with the reason in
-  // `error` when they cannot be opened or CheckCharset does not find the
-  // set usable. The caller deletes the result.
+  // Opens the conversions of `charset` when CheckCharset finds the set
+  // usable, checking it on the way (the set is opened once); else null,
+  // with `check` saying why. The caller deletes the result. Throws
+  // std::bad_alloc when memory runs out.
+  static std::unique_ptr<IconvTranscoder> Open(const std::string& charset,
+                                               CharsetCheck* check);
+  // The same, with the reason in `error` ("unknown character set" for a set
+  // iconv does not know).
   static std::unique_ptr<IconvTranscoder> Open(const std::string& charset,
                                                std::string* error);
 
@@ -70,7 +81,6 @@ class IconvTranscoder {
 
  private:
   class Rep;
-  friend CharsetCheck CheckCharset(const std::string& charset);
   explicit IconvTranscoder(std::unique_ptr<Rep> rep);
   std::unique_ptr<Rep> rep_;
 };

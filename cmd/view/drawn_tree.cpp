@@ -3,6 +3,7 @@
 // target, and each Node with its ScoreDistribution and statistics.
 #include "cmd/view/drawn_tree.h"
 
+#include <new>
 #include <pugixml.hpp>
 #include <string_view>
 
@@ -183,6 +184,8 @@ bool ReadDrawnTree(std::string_view pmml, DrawnTree* tree, std::string* error) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed = document.load_buffer(
       pmml.data(), pmml.size(), pugi::parse_default, pugi::encoding_utf8);
+  // Running out of memory is reported as that, as everywhere else.
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) {
     *error = std::string("the PMML document of the graph does not parse: ") +
              parsed.description() + " at byte " + std::to_string(parsed.offset);

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cmd/command_runner.h"
@@ -66,6 +68,47 @@ std::string WideModel(int categories) {
     {"id": 3, "count": 4, "cls": {"predicted": 1, "frequency": [0, 4]}}]}}})";
 }
 
+// A balanced tree of `nodes` nodes (odd), every inner node split on a
+// nominal predictor with an ordinal surrogate: the split rules' caches are
+// filled while the documents are written, many times over.
+std::string BalancedModel(int nodes) {
+  std::string tree;
+  // Node i (from 1) has children 2i and 2i + 1, written depth first by an
+  // explicit stack of (node, children written).
+  std::vector<std::pair<int, bool>> stack = {{1, false}};
+  while (!stack.empty()) {
+    auto& [id, opened] = stack.back();
+    const bool inner = 2 * id + 1 <= nodes;
+    if (!opened) {
+      opened = true;
+      if (!tree.empty() && tree.back() == '}') tree += ',';
+      tree += R"({"id":)" + std::to_string(id) +
+              R"(,"count":10,"cls":{"predicted":0,"frequency":[6,4]})";
+      if (inner) {
+        tree +=
+            R"(,"splits":[{"predictor":0,"type":"nominal","branches":[[0,2],[1]]}],)"
+            R"("surrogates":[{"predictor":1,"type":"ordinal","cuts":[{"value":1.5,"branch":0}],"topBranch":1}],)"
+            R"("children":[)";
+        const int first = 2 * id;
+        stack.push_back({first + 1, false});
+        stack.push_back({first, false});
+        continue;
+      }
+      tree += '}';
+      stack.pop_back();
+      continue;
+    }
+    tree += "]}";
+    stack.pop_back();
+  }
+  return R"({"treeoutModel":1,"metadata":{"predictors":[{"name":"a",)"
+         R"("level":"nominal","values":[0,1,2]},{"name":"x"}],"target":)"
+         R"({"name":"t","level":"nominal","values":[0,1]}},"tree":)"
+         R"({"classification":true,"settings":{"algorithm":3,"choices":)"
+         R"([0,2]},"root":)" +
+         tree + "}}";
+}
+
 struct Variant {
   const char* label;
   std::vector<std::string> options;      // "@" stands for the target folder
@@ -79,6 +122,11 @@ const Variant kVariants[] = {
      {"--encoding", "UTF-16", "--xml", "@/out.xml", "--pmml", "@/out.pmml",
       "--statxml", "@/out.statxml"},
      {"--check", "--encoding", "UTF-16"}},
+    // A set whose module iconv loads when it is opened.
+    {"--pmml in ISO-8859-1",
+     {"--encoding", "ISO-8859-1", "--pmml", "@/out.pmml"},
+     {"--check", "--encoding", "ISO-8859-1"}},
+    {"--dot", {"--dot", "@/out.dot"}, {"--check"}},
 };
 
 class ExhaustionSweepTest : public treeout_test::TempFolderTest {
@@ -177,6 +225,11 @@ class ExhaustionSweepTest : public treeout_test::TempFolderTest {
         EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 1)
             << result.err;
         EXPECT_TRUE(result.status == 0 || !result.err.empty());
+        // Nothing but memory stops these runs: no other reason is given.
+        if (result.status != 0) {
+          EXPECT_NE(result.err.find("memory ran out"), std::string::npos)
+              << result.err;
+        }
       }
       for (const fs::path& target : targets) {
         if (result.status == 0) {
@@ -192,6 +245,13 @@ class ExhaustionSweepTest : public treeout_test::TempFolderTest {
     EXPECT_EQ(Run(variant.options, model, successLimit).status, 0);
     return loaderAborts;
   }
+
+  // The smallest limit, to a megabyte, at which the command starts at all.
+  rlim_t StartLimit() const {
+    return Smallest(kMegabyte, [&](rlim_t limit) {
+      return Run({"--version"}, "", limit).status == 0;
+    });
+  }
 };
 
 TEST_F(ExhaustionSweepTest, EveryLimitExitsWithOneLineAndNoTemporaryFile) {
@@ -203,10 +263,7 @@ TEST_F(ExhaustionSweepTest, EveryLimitExitsWithOneLineAndNoTemporaryFile) {
   const std::string models[] = {TREEOUT_EXAMPLES_DIR "/chaid_credit.json",
                                 TREEOUT_EXAMPLES_DIR "/cart_housing.json",
                                 wide};
-  // The smallest limit at which the command starts at all.
-  const rlim_t startLimit = Smallest(kMegabyte, [&](rlim_t limit) {
-    return Run({"--version"}, "", limit).status == 0;
-  });
+  const rlim_t startLimit = StartLimit();
   ASSERT_GT(startLimit, 0u);
   for (const std::string& model : models) {
     for (const Variant& variant : kVariants) {
@@ -220,6 +277,64 @@ TEST_F(ExhaustionSweepTest, EveryLimitExitsWithOneLineAndNoTemporaryFile) {
       }
     }
   }
+}
+
+// A tree of 20,001 nodes, where the split rules' caches are filled while
+// the documents are written: a bad_alloc in one of them once unwound
+// through pthread_once and aborted the process.
+TEST_F(ExhaustionSweepTest, LargeTreeExitsWithOneLineAtEveryLimit) {
+  if (treeout_test::kSanitizedBuild) {
+    GTEST_SKIP() << "sanitizers cannot run under an address space limit";
+  }
+  const std::string model = (root_ / "balanced.json").string();
+  WriteFile(model, BalancedModel(20001));
+  const rlim_t startLimit = StartLimit();
+  ASSERT_GT(startLimit, 0u);
+  // The graph's own PMML document and its parse come last.
+  const Variant variant = {
+      "--xml, --pmml and --dot",
+      {"--xml", "@/out.xml", "--pmml", "@/out.pmml", "--dot", "@/out.dot"},
+      {"--check"}};
+  EXPECT_EQ(Sweep(variant, model, startLimit), 0);
+}
+
+// The limits around the smallest at which the process starts, every 4 KB:
+// where the C++ runtime could not make its emergency exception pool, the
+// first bad_alloc once ended the process by std::terminate (SIGABRT). The
+// dynamic loader fails at the lowest limits (exit 127 with its own message,
+// or SIGSEGV inside it, before the command's code runs); from the first run
+// it does not end, every run exits 0 or 2 with at most one line.
+TEST_F(ExhaustionSweepTest, LimitsAtStartUpExitWithOneLine) {
+  if (treeout_test::kSanitizedBuild) {
+    GTEST_SKIP() << "sanitizers cannot run under an address space limit";
+  }
+  const rlim_t startLimit = StartLimit();
+  ASSERT_GT(startLimit, kMegabyte);
+  const std::string model = TREEOUT_EXAMPLES_DIR "/chaid_credit.json";
+  bool started = false;
+  int succeeded = 0;
+  for (rlim_t limit = startLimit - kMegabyte;
+       limit <= startLimit + kMegabyte / 2; limit += 4096) {
+    SCOPED_TRACE(std::to_string(limit / 1024) + " KB");
+    const CommandResult result = Run({"--check"}, model, limit);
+    // The command itself never exits 127; the dynamic loader does, or
+    // crashes setting up the first thread, before the command's code runs.
+    if (result.status == 127) continue;
+    if (!started && result.signal == SIGSEGV) continue;
+    started = true;
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_TRUE(result.status == 0 || result.status == 2)
+        << result.status << ": " << result.err;
+    EXPECT_LE(std::count(result.err.begin(), result.err.end(), '\n'), 1)
+        << result.err;
+    if (result.status == 2) {
+      EXPECT_NE(result.err.find("memory ran out"), std::string::npos)
+          << result.err;
+    }
+    succeeded += result.status == 0 ? 1 : 0;
+  }
+  EXPECT_TRUE(started);
+  EXPECT_GT(succeeded, 0);
 }
 
 }  // namespace

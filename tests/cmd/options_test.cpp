@@ -195,6 +195,8 @@ TEST(CommandOptionsTest, CharacterSetsWithStateAreRefusedByName) {
   std::string error;
   for (const char* usable : {"UTF-16", "ISO-8859-1", "IBM037", "SHIFT_JIS"}) {
     EXPECT_TRUE(Parse({"--encoding", usable}, &options, &error)) << error;
+    // Opened once, while the command line is read, for the run to use.
+    EXPECT_NE(options.transcoder, nullptr) << usable;
   }
 }
 

@@ -654,6 +654,20 @@ TEST_F(TreeoutCommandTest, HelpAndVersion) {
   EXPECT_EQ(version.out, "treeout 0.9.0 (build 39)\n");
 }
 
+// A line that cannot be written is a failure, as a document is.
+TEST_F(TreeoutCommandTest, LinesThatCannotBeWrittenExitOne) {
+  WriteFile(Path("good.json"), BaseModel().dump());
+  const std::vector<std::string> kCases[] = {
+      {"--check", Path("good.json").string()}, {"--version"}, {"--help"}};
+  for (const std::vector<std::string>& args : kCases) {
+    const Result result = Run(args, "/dev/null", false);
+    EXPECT_EQ(result.status, 1) << args[0] << ": " << result.err;
+    EXPECT_EQ(result.err,
+              "treeout: standard output: cannot write: Bad file descriptor\n")
+        << args[0];
+  }
+}
+
 TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
   WriteFile(Path("good.json"), BaseModel().dump());
   const std::string model = Path("good.json").string();
@@ -668,8 +682,16 @@ TEST_F(TreeoutCommandTest, UsageErrorsExitTwoWithOneLine) {
       {{"--param", "k", model}, "--param needs KEY=VALUE, not \"k\""},
       {{"--encoding", "NO-SUCH-SET", model},
        "--encoding: unknown character set \"NO-SUCH-SET\""},
+      // Names iconv knows that an XML declaration cannot hold.
       {{"--encoding", "ISO-8859-1//TRANSLIT", model},
-       "--encoding: unknown character set"},
+       "--encoding: the character set \"ISO-8859-1//TRANSLIT\" cannot be "
+       "used: an XML declaration cannot name it"},
+      {{"--encoding", "437", model},
+       "--encoding: the character set \"437\" cannot be used: an XML "
+       "declaration cannot name it"},
+      {{"--encoding", "EBCDIC-CP-ROECE", model},
+       "--encoding: the character set \"EBCDIC-CP-ROECE\" cannot be used: "
+       "libxml2 cannot read it"},
       {{"--random-number", "1.5", model},
        "--random-number: \"1.5\" is not an integer"},
       {{"--random-number", "+-3", model},

@@ -341,6 +341,16 @@ TEST(MessageTextTest, EscapesControlsAndStrayBytesAndCutsLongText) {
       {"\xC2\x9B"
        "2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
        Cut::kEnd, "\\u009b2J \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      // The separators and bidirectional controls, which reorder what a
+      // terminal shows, as \uXXXX; their neighbours pass whole.
+      {"a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c\xE2\x80\xAA\xE2\x80\xAE"
+       "d\xE2\x81\xA6\xE2\x81\xA9"
+       "e\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       Cut::kEnd,
+       "a\\u2028b\\u2029c\\u202a\\u202ed\\u2066\\u2069"
+       "e\xE2\x80\xA7\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
       // Bytes that are not UTF-8: a stray continuation, a lead byte cut
       // short, an overlong form and a surrogate.
       {"\x80 \xE2\x82 \xC0\xAF \xED\xA0\x80", Cut::kEnd,
@@ -361,6 +371,7 @@ TEST(MessageTextTest, EscapesControlsAndStrayBytesAndCutsLongText) {
     EXPECT_EQ(EscapeInput(c.input, c.cut), c.expected) << c.input;
   }
   EXPECT_EQ(QuoteJsonString("say \"hi\"\\\n"), "\"say \\\"hi\\\"\\\\\\n\"");
+  EXPECT_EQ(QuoteJsonString("x\xE2\x80\xAEy"), "\"x\\u202ey\"");
   std::string cut(80, 'q');
   cut.insert(0, 1, '"');
   EXPECT_EQ(QuoteJsonString(std::string(200, 'q')), cut + "\"...");

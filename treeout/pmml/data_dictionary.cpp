@@ -53,7 +53,7 @@ namespace {
 // Field index of a weight field.
 constexpr int kWeightIndex = -2;
 
-const std::string& OptypeText(global_800::MeasurementLevel level) {
+std::string_view OptypeText(global_800::MeasurementLevel level) {
   switch (level) {
     case global_800::kNominal:
       return S::kCategorical;
@@ -61,10 +61,8 @@ const std::string& OptypeText(global_800::MeasurementLevel level) {
       return S::kOrdinal;
     case global_800::kContinuous:
       return S::kContinuous;
-    default: {
-      static const std::string unknown = T::kUNKNOWN;
-      return unknown;
-    }
+    default:
+      return T::kUNKNOWN;
   }
 }
 
@@ -207,7 +205,7 @@ void PMMLOutputAdapterImp::AddInterval(const mdt_800::Interval& interval,
                                        XMLElement& parent) {
   const mdt_800::EncodingItem left = interval.GetLeftEnd();
   const mdt_800::EncodingItem right = interval.GetRightEnd();
-  const std::string* closure = &S::kOpenOpen;
+  const std::string_view* closure = &S::kOpenOpen;
   if (left.IsInclusive() && right.IsInclusive()) {
     closure = &S::kClosedClosed;
   } else if (right.IsInclusive()) {

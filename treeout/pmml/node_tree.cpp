@@ -22,6 +22,7 @@
 
 #include "treeout/metadata/model_metadata.h"
 #include "treeout/metadata/variable.h"
+#include "treeout/pmml/category_texts.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
@@ -51,6 +52,8 @@ class SplitScope : public NodeScope {
   std::unique_ptr<tree_800::SplitRule> primary;  // never null
   std::vector<tree_800::SplitRule*> surrogates;  // owned, may hold nulls
   int biggestChild = -1;
+  // What the scoring forms work out of these rules for the children.
+  mutable RuleCategoryCache ruleCategories;
 };
 
 }  // namespace
@@ -61,6 +64,10 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildNode(
     DataSample sample) {
   const ScopedPointer<xmlu_800::XMLStorage> nodeStorage(storage_, storage);
   const auto* rules = static_cast<const SplitScope*>(parent);
+  // The root has no parent's rules: an empty cache that no rule uses.
+  RuleCategoryCache none;
+  const ScopedPointer<RuleCategoryCache> ruleScope(
+      ruleCategories_, rules != nullptr ? rules->ruleCategories : none);
   const int children = node.GetChildCount();
   // The primary split is taken once: the node's extension reports it and its
   // children's predicates are made from it.

@@ -25,19 +25,19 @@ namespace TreeOut_800::pmml {
 
 // The name a string-table constant spells, referred to without a copy: for
 // XMLElement::AddNewChild and the element constructors.
-inline xmlu_800::XMLName Name(const std::string& constant) {
-  return xmlu_800::XMLName::Constant(constant);
+inline xmlu_800::XMLName Name(std::string_view constant) {
+  return xmlu_800::XMLName::Borrowed(constant);
 }
 
 // Appends an attribute named by a string-table constant; numbers are
 // written as number text.
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          std::string_view value) {
-  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddAttribute(Name(name), value);
 }
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          double value) {
-  element.AddAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddAttribute(Name(name), value);
 }
 // Same with a text-table constant.
 template <std::size_t N>
@@ -63,9 +63,9 @@ inline void SetNumber(xmlu_800::XMLElement& element, xmlu_800::XMLName name,
   element.AddPlainAttribute(std::move(name),
                             KnTree_800::RoundTripNumberText(value));
 }
-inline void SetNumber(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetNumber(xmlu_800::XMLElement& element, std::string_view name,
                       double value, bool exact) {
-  SetNumber(element, xmlu_800::XMLName::Constant(name), value, exact);
+  SetNumber(element, Name(name), value, exact);
 }
 template <std::size_t N>
 void SetNumber(xmlu_800::XMLElement& element, const char (&name)[N],
@@ -77,9 +77,9 @@ void SetNumber(xmlu_800::XMLElement& element, const char (&name)[N],
 // literal, referred to without a copy and written without a scan.
 // REQUIRES: the value is plain (xmlu_800::IsPlainText), as the
 // vocabulary's are, and never changes.
-inline void SetConstant(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetConstant(xmlu_800::XMLElement& element, std::string_view name,
                         std::string_view value) {
-  element.AddConstantAttribute(xmlu_800::XMLName::Constant(name), value);
+  element.AddConstantAttribute(Name(name), value);
 }
 template <std::size_t N>
 void SetConstant(xmlu_800::XMLElement& element, const char (&name)[N],
@@ -89,12 +89,12 @@ void SetConstant(xmlu_800::XMLElement& element, const char (&name)[N],
 
 // Appends an attribute holding a decoded text, written without a scan when
 // it is plain.
-inline void SetAttribute(xmlu_800::XMLElement& element, const std::string& name,
+inline void SetAttribute(xmlu_800::XMLElement& element, std::string_view name,
                          const CodeText& value) {
   if (value.plain) {
-    element.AddPlainAttribute(xmlu_800::XMLName::Constant(name), value.text);
+    element.AddPlainAttribute(Name(name), value.text);
   } else {
-    element.AddAttribute(xmlu_800::XMLName::Constant(name), value.text);
+    element.AddAttribute(Name(name), value.text);
   }
 }
 template <std::size_t N>

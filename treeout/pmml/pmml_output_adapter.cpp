@@ -22,6 +22,7 @@
 #include "treeout/common/kn_status.h"
 #include "treeout/common/transcoder.h"
 #include "treeout/metadata/model_metadata.h"
+#include "treeout/pmml/category_texts.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
 #include "treeout/pmml/pmml_vocabulary.h"
@@ -199,6 +200,9 @@ void PMMLOutputAdapterImp::GeneratePMML(std::ostream& out,
   const DecodeCacheScope cacheScope(decodeCache_, decodeCache);
   xmlu_800::XMLStorage storage;
   const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
+  ListedCategoryCache listedCategories;
+  const ScopedPointer<ListedCategoryCache> listedScope(listedCategories_,
+                                                       listedCategories);
 
   XMLElement& root = *NewElement(pmml::Name(S::kPMML));
   pmml::SetAttribute(root, S::kVersion, S::kVersion43);

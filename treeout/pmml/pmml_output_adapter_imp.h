@@ -49,10 +49,14 @@ class XMLStorage;
 namespace TreeOut_800 {
 
 class DecodeCache;
+class DistinctTexts;
 class DocumentSink;
 class ElementStream;
 struct CodeText;
+struct ListedCategoryCache;
 class NodeScope;
+struct RuleCategories;
+struct RuleCategoryCache;
 
 // Holds the settings of one adapter and writes its documents. Copies take
 // the settings and the state of the last call, with a clone of the settings
@@ -151,7 +155,7 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN void AddTreeModel(DataSample sample, XMLFormat& format,
                                    DocumentSink& sink);
   // `functionName` is not written.
-  TREEOUT_HIDDEN void AddModelIDExtension(const std::string& functionName,
+  TREEOUT_HIDDEN void AddModelIDExtension(std::string_view functionName,
                                           XMLElement& treeModel);
   TREEOUT_HIDDEN void AddRiskExtension(XMLElement& treeModel);
   TREEOUT_HIDDEN void AddMiningSchema(XMLElement& treeModel);
@@ -237,9 +241,9 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
       const mdt_800::Variable& field, bool missing);
   // `op` is a constant of the vocabulary; `value` is plain when the caller
   // knows it to be (xmlu_800::IsPlainText).
-  TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName, const char* op,
-                                   std::string_view value, XMLElement& parent,
-                                   bool plainValue = false);
+  TREEOUT_HIDDEN void AddPredicate(const std::string& fieldName,
+                                   std::string_view op, std::string_view value,
+                                   XMLElement& parent, bool plainValue = false);
   TREEOUT_HIDDEN void AddTrue(XMLElement& parent);
   TREEOUT_HIDDEN void AddFalse(XMLElement& parent);
 
@@ -311,10 +315,19 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   TREEOUT_HIDDEN XMLElement* BuildPassingCondition(
       const tree_800::SplitRule& rule, const tree_800::Node& parent,
       bool unnamedPasses);
-  // The texts of the categories in `rule`'s branch `branch` (every branch
-  // for -1), each once, in the branches' order.
-  TREEOUT_HIDDEN std::vector<std::string> NamedCategoryTexts(
-      const tree_800::SplitRule& rule, int branch);
+  // The texts of the categories in `rule`'s branch `branch`, each once, in
+  // order.
+  TREEOUT_HIDDEN DistinctTexts
+  NamedCategoryTexts(const tree_800::SplitRule& rule, int branch);
+  // What the forms know of `rule`, its texts of every branch worked out on
+  // first use: kept in the cache of the rule's node while its children are
+  // written, or in `local` outside that.
+  TREEOUT_HIDDEN RuleCategories& NamedCategories(
+      const tree_800::SplitRule& rule, RuleCategories& local);
+  // The distinct texts of the categories ListedCategoryValues lists for
+  // `predictor`, worked out once a document (or into `local` outside one).
+  TREEOUT_HIDDEN const DistinctTexts& ListedCategoryTexts(int predictor,
+                                                          DistinctTexts& local);
   // "isIn" (or "isNotIn") the `texts` of `field`: one SimpleSetPredicate,
   // or equal (notEqual) predicates for texts an Array cannot hold.
   TREEOUT_HIDDEN XMLElement* BuildSetCondition(
@@ -355,6 +368,12 @@ class TREEOUT_EXPORT PMMLOutputAdapterImp {
   // element a builder makes, also one it returns to its caller, is owned
   // by it from the start.
   xmlu_800::XMLStorage* storage_ = nullptr;  // borrowed from the call
+  // The scoring forms' category texts of the current call; null outside a
+  // call.
+  ListedCategoryCache* listedCategories_ = nullptr;  // borrowed from the call
+  // Those of the rules of the node whose child is being built; null
+  // outside that.
+  RuleCategoryCache* ruleCategories_ = nullptr;  // borrowed from the node
 };
 
 }  // namespace TreeOut_800

@@ -1,718 +1,731 @@
-// The string table of the PMML vocabulary. Each constant has an initialiser
-// of its own and is destroyed when the library is unloaded, in the reverse
-// order of creation; none depends on another.
+// The string table of the PMML vocabulary. Each constant is a view of a
+// literal, fixed when the library is built (constinit): a string object
+// made when the library is loaded would allocate there, and running out of
+// memory before main has no caller to report to.
 #include "treeout/pmml/pmml_vocabulary.h"
 
 namespace TreeOut_800::pmml_strings {
 
 // Root and version.
-const std::string kPMML = "PMML";
-const std::string kVersion = "version";
-const std::string kVersion43 = "4.3";
-const std::string kXmlns = "xmlns";
-const std::string kXmlnsXsi = "xmlns:xsi";
-const std::string kXsiSchemaLocation = "xsi:schemaLocation";
-const std::string kNamespace43 = "http://www.dmg.org/PMML-4_3";
-const std::string kXsiNamespace = "http://www.w3.org/2001/XMLSchema-instance";
-const std::string kSchemaLocation43 =
+constinit const std::string_view kPMML = "PMML";
+constinit const std::string_view kVersion = "version";
+constinit const std::string_view kVersion43 = "4.3";
+constinit const std::string_view kXmlns = "xmlns";
+constinit const std::string_view kXmlnsXsi = "xmlns:xsi";
+constinit const std::string_view kXsiSchemaLocation = "xsi:schemaLocation";
+constinit const std::string_view kNamespace43 = "http://www.dmg.org/PMML-4_3";
+constinit const std::string_view kXsiNamespace =
+    "http://www.w3.org/2001/XMLSchema-instance";
+constinit const std::string_view kSchemaLocation43 =
     "http://www.dmg.org/PMML-4_3 pmml-4-3.xsd";
-const std::string kVersion32 = "3.2";
-const std::string kVersion40 = "4.0";
-const std::string kVersion41 = "4.1";
-const std::string kNamespace32 = "http://www.dmg.org/PMML-3_2";
-const std::string kNamespace40 = "http://www.dmg.org/PMML-4_0";
-const std::string kNamespace41 = "http://www.dmg.org/PMML-4_1";
-const std::string kSchemaLocation32 =
+constinit const std::string_view kVersion32 = "3.2";
+constinit const std::string_view kVersion40 = "4.0";
+constinit const std::string_view kVersion41 = "4.1";
+constinit const std::string_view kNamespace32 = "http://www.dmg.org/PMML-3_2";
+constinit const std::string_view kNamespace40 = "http://www.dmg.org/PMML-4_0";
+constinit const std::string_view kNamespace41 = "http://www.dmg.org/PMML-4_1";
+constinit const std::string_view kSchemaLocation32 =
     "http://www.dmg.org/PMML-3_2 pmml-3-2.xsd";
-const std::string kSchemaLocation40 =
+constinit const std::string_view kSchemaLocation40 =
     "http://www.dmg.org/PMML-4_0 pmml-4-0.xsd";
-const std::string kSchemaLocation41 =
+constinit const std::string_view kSchemaLocation41 =
     "http://www.dmg.org/PMML-4_1 pmml-4-1.xsd";
 
 // Header.
-const std::string kHeader = "Header";
-const std::string kCopyright = "copyright";
-const std::string kDefaultCopyright = "Copyright (c) The treeout authors";
-const std::string kApplication = "Application";
-const std::string kName = "name";
-const std::string kTimestamp = "Timestamp";
-const std::string kDescription = "description";
-const std::string kAnnotation = "Annotation";
-const std::string kMiningBuildTask = "MiningBuildTask";
+constinit const std::string_view kHeader = "Header";
+constinit const std::string_view kCopyright = "copyright";
+constinit const std::string_view kDefaultCopyright =
+    "Copyright (c) The treeout authors";
+constinit const std::string_view kApplication = "Application";
+constinit const std::string_view kName = "name";
+constinit const std::string_view kTimestamp = "Timestamp";
+constinit const std::string_view kDescription = "description";
+constinit const std::string_view kAnnotation = "Annotation";
+constinit const std::string_view kMiningBuildTask = "MiningBuildTask";
 
 // Data dictionary.
-const std::string kDataDictionary = "DataDictionary";
-const std::string kNumberOfFields = "numberOfFields";
-const std::string kDataField = "DataField";
-const std::string kDisplayName = "displayName";
-const std::string kOptype = "optype";
-const std::string kCategorical = "categorical";
-const std::string kContinuous = "continuous";
-const std::string kOrdinal = "ordinal";
-const std::string kValueElement = "Value";
-const std::string kValue = "value";
-const std::string kDisplayValue = "displayValue";
-const std::string kDataType = "dataType";
-const std::string kString = "string";
-const std::string kDouble = "double";
-const std::string kInteger = "integer";
-const std::string kDateDaysSince1970 = "dateDaysSince[1970]";
-const std::string kTimeSeconds = "timeSeconds";
-const std::string kDateTimeSecondsSince1970 = "dateTimeSecondsSince[1970]";
-const std::string kProperty = "property";
-const std::string kMissing = "missing";
-const std::string kValid = "valid";
-const std::string kExtension = "Extension";
-const std::string kExtender = "extender";
-const std::string kExtenderDomain = "treeout.org";
-const std::string kNoSpaceTrim = "noSpaceTrim";
-const std::string kTrueText = "true";
-const std::string kFloat = "float";
-const std::string kDate = "date";
-const std::string kTime = "time";
-const std::string kDateTime = "dateTime";
-const std::string kInvalid = "invalid";
-const std::string kXStorageType = "x-storageType";
-const std::string kMeasure = "measure";
-const std::string kXMeasure = "x-measure";
-const std::string kMissingInterval = "missingInterval";
-const std::string kInvalidRangeLower = "invalidRangeLower";
-const std::string kInvalidRangeUpper = "invalidRangeUpper";
-const std::string kFlagTypeTrueValue = "flagTypeTrueValue";
+constinit const std::string_view kDataDictionary = "DataDictionary";
+constinit const std::string_view kNumberOfFields = "numberOfFields";
+constinit const std::string_view kDataField = "DataField";
+constinit const std::string_view kDisplayName = "displayName";
+constinit const std::string_view kOptype = "optype";
+constinit const std::string_view kCategorical = "categorical";
+constinit const std::string_view kContinuous = "continuous";
+constinit const std::string_view kOrdinal = "ordinal";
+constinit const std::string_view kValueElement = "Value";
+constinit const std::string_view kValue = "value";
+constinit const std::string_view kDisplayValue = "displayValue";
+constinit const std::string_view kDataType = "dataType";
+constinit const std::string_view kString = "string";
+constinit const std::string_view kDouble = "double";
+constinit const std::string_view kInteger = "integer";
+constinit const std::string_view kDateDaysSince1970 = "dateDaysSince[1970]";
+constinit const std::string_view kTimeSeconds = "timeSeconds";
+constinit const std::string_view kDateTimeSecondsSince1970 =
+    "dateTimeSecondsSince[1970]";
+constinit const std::string_view kProperty = "property";
+constinit const std::string_view kMissing = "missing";
+constinit const std::string_view kValid = "valid";
+constinit const std::string_view kExtension = "Extension";
+constinit const std::string_view kExtender = "extender";
+constinit const std::string_view kExtenderDomain = "treeout.org";
+constinit const std::string_view kNoSpaceTrim = "noSpaceTrim";
+constinit const std::string_view kTrueText = "true";
+constinit const std::string_view kFloat = "float";
+constinit const std::string_view kDate = "date";
+constinit const std::string_view kTime = "time";
+constinit const std::string_view kDateTime = "dateTime";
+constinit const std::string_view kInvalid = "invalid";
+constinit const std::string_view kXStorageType = "x-storageType";
+constinit const std::string_view kMeasure = "measure";
+constinit const std::string_view kXMeasure = "x-measure";
+constinit const std::string_view kMissingInterval = "missingInterval";
+constinit const std::string_view kInvalidRangeLower = "invalidRangeLower";
+constinit const std::string_view kInvalidRangeUpper = "invalidRangeUpper";
+constinit const std::string_view kFlagTypeTrueValue = "flagTypeTrueValue";
 
 // Model quality and explanation.
-const std::string kRSquared = "r-squared";
-const std::string kAdjRSquared = "adj-r-squared";
-const std::string kSumSquaredError = "sumSquaredError";
-const std::string kMeanAbsoluteError = "meanAbsoluteError";
-const std::string kSumSquaredRegression = "sumSquaredRegression";
-const std::string kNumOfRecords = "numOfRecords";
-const std::string kNumOfRecordsWeighted = "numOfRecordsWeighted";
-const std::string kNumOfPredictors = "numOfPredictors";
-const std::string kFStatistic = "fStatistic";
-const std::string kAIC = "AIC";
-const std::string kBIC = "BIC";
-const std::string kAICc = "AICc";
-const std::string kConfusionMatrix = "ConfusionMatrix";
-const std::string kClassLabels = "ClassLabels";
-const std::string kModelExplanation = "ModelExplanation";
-const std::string kPredictiveModelQuality = "PredictiveModelQuality";
-const std::string kTargetField = "targetField";
-const std::string kLiftData = "LiftData";
-const std::string kModelLiftGraph = "ModelLiftGraph";
-const std::string kLiftGraph = "LiftGraph";
-const std::string kXCoordinates = "XCoordinates";
-const std::string kYCoordinates = "YCoordinates";
-const std::string kBoundaryValues = "BoundaryValues";
-const std::string kBoundaryValueMeans = "BoundaryValueMeans";
-const std::string kTargetFieldValue = "targetFieldValue";
-const std::string kTargetFieldDisplayValue = "targetFieldDisplayValue";
+constinit const std::string_view kRSquared = "r-squared";
+constinit const std::string_view kAdjRSquared = "adj-r-squared";
+constinit const std::string_view kSumSquaredError = "sumSquaredError";
+constinit const std::string_view kMeanAbsoluteError = "meanAbsoluteError";
+constinit const std::string_view kSumSquaredRegression = "sumSquaredRegression";
+constinit const std::string_view kNumOfRecords = "numOfRecords";
+constinit const std::string_view kNumOfRecordsWeighted = "numOfRecordsWeighted";
+constinit const std::string_view kNumOfPredictors = "numOfPredictors";
+constinit const std::string_view kFStatistic = "fStatistic";
+constinit const std::string_view kAIC = "AIC";
+constinit const std::string_view kBIC = "BIC";
+constinit const std::string_view kAICc = "AICc";
+constinit const std::string_view kConfusionMatrix = "ConfusionMatrix";
+constinit const std::string_view kClassLabels = "ClassLabels";
+constinit const std::string_view kModelExplanation = "ModelExplanation";
+constinit const std::string_view kPredictiveModelQuality =
+    "PredictiveModelQuality";
+constinit const std::string_view kTargetField = "targetField";
+constinit const std::string_view kLiftData = "LiftData";
+constinit const std::string_view kModelLiftGraph = "ModelLiftGraph";
+constinit const std::string_view kLiftGraph = "LiftGraph";
+constinit const std::string_view kXCoordinates = "XCoordinates";
+constinit const std::string_view kYCoordinates = "YCoordinates";
+constinit const std::string_view kBoundaryValues = "BoundaryValues";
+constinit const std::string_view kBoundaryValueMeans = "BoundaryValueMeans";
+constinit const std::string_view kTargetFieldValue = "targetFieldValue";
+constinit const std::string_view kTargetFieldDisplayValue =
+    "targetFieldDisplayValue";
 
 // Transformations and intervals.
-const std::string kField = "field";
-const std::string kInterval = "Interval";
-const std::string kClosure = "closure";
-const std::string kOpenOpen = "openOpen";
-const std::string kOpenClosed = "openClosed";
-const std::string kClosedOpen = "closedOpen";
-const std::string kClosedClosed = "closedClosed";
-const std::string kLeftMargin = "leftMargin";
-const std::string kRightMargin = "rightMargin";
-const std::string kTransformationDictionary = "TransformationDictionary";
-const std::string kLocalTransformations = "LocalTransformations";
-const std::string kNormContinuous = "NormContinuous";
-const std::string kNormDiscrete = "NormDiscrete";
-const std::string kMapValues = "MapValues";
-const std::string kLinearNorm = "LinearNorm";
-const std::string kOrig = "orig";
-const std::string kNorm = "norm";
-const std::string kApply = "Apply";
-const std::string kFunction = "function";
-const std::string kDerivedField = "DerivedField";
-const std::string kDerivedFields = "DerivedFields";
-const std::string kFieldRef = "FieldRef";
-const std::string kDiscretize = "Discretize";
-const std::string kDiscretizeBin = "DiscretizeBin";
-const std::string kBinValue = "binValue";
+constinit const std::string_view kField = "field";
+constinit const std::string_view kInterval = "Interval";
+constinit const std::string_view kClosure = "closure";
+constinit const std::string_view kOpenOpen = "openOpen";
+constinit const std::string_view kOpenClosed = "openClosed";
+constinit const std::string_view kClosedOpen = "closedOpen";
+constinit const std::string_view kClosedClosed = "closedClosed";
+constinit const std::string_view kLeftMargin = "leftMargin";
+constinit const std::string_view kRightMargin = "rightMargin";
+constinit const std::string_view kTransformationDictionary =
+    "TransformationDictionary";
+constinit const std::string_view kLocalTransformations = "LocalTransformations";
+constinit const std::string_view kNormContinuous = "NormContinuous";
+constinit const std::string_view kNormDiscrete = "NormDiscrete";
+constinit const std::string_view kMapValues = "MapValues";
+constinit const std::string_view kLinearNorm = "LinearNorm";
+constinit const std::string_view kOrig = "orig";
+constinit const std::string_view kNorm = "norm";
+constinit const std::string_view kApply = "Apply";
+constinit const std::string_view kFunction = "function";
+constinit const std::string_view kDerivedField = "DerivedField";
+constinit const std::string_view kDerivedFields = "DerivedFields";
+constinit const std::string_view kFieldRef = "FieldRef";
+constinit const std::string_view kDiscretize = "Discretize";
+constinit const std::string_view kDiscretizeBin = "DiscretizeBin";
+constinit const std::string_view kBinValue = "binValue";
 
 // Model kinds, ensembles and model attributes.
-const std::string kFunctionName = "functionName";
-const std::string kClassification = "classification";
-const std::string kRegression = "regression";
-const std::string kAlgorithmName = "algorithmName";
-const std::string kAssociationModel = "AssociationModel";
-const std::string kClusteringModel = "ClusteringModel";
-const std::string kGeneralRegressionModel = "GeneralRegressionModel";
-const std::string kMiningModel = "MiningModel";
-const std::string kNaiveBayesModel = "NaiveBayesModel";
-const std::string kNeuralNetwork = "NeuralNetwork";
-const std::string kRegressionModel = "RegressionModel";
-const std::string kRuleSetModel = "RuleSetModel";
-const std::string kSequenceModel = "SequenceModel";
-const std::string kSupportVectorMachineModel = "SupportVectorMachineModel";
-const std::string kTextModel = "TextModel";
-const std::string kTimeSeriesModel = "TimeSeriesModel";
-const std::string kTreeModel = "TreeModel";
-const std::string kBayesNetModel = "BayesNetModel";
-const std::string kNearestNeighborModel = "NearestNeighborModel";
-const std::string kSegmentation = "Segmentation";
-const std::string kSegment = "Segment";
-const std::string kId = "id";
-const std::string kMultipleModelMethod = "multipleModelMethod";
-const std::string kMajorityVote = "majorityVote";
-const std::string kWeightedMajorityVote = "weightedMajorityVote";
-const std::string kAverage = "average";
-const std::string kWeightedAverage = "weightedAverage";
-const std::string kMedian = "median";
-const std::string kMax = "max";
-const std::string kSum = "sum";
-const std::string kSelectFirst = "selectFirst";
-const std::string kSelectAll = "selectAll";
-const std::string kWeightedMedian = "weightedMedian";
-const std::string kModelID = "modelID";
-const std::string kActiveModelID = "activeModelID";
-const std::string kIsScorable = "isScorable";
-const std::string kModelName = "modelName";
-const std::string kFieldName = "fieldName";
+constinit const std::string_view kFunctionName = "functionName";
+constinit const std::string_view kClassification = "classification";
+constinit const std::string_view kRegression = "regression";
+constinit const std::string_view kAlgorithmName = "algorithmName";
+constinit const std::string_view kAssociationModel = "AssociationModel";
+constinit const std::string_view kClusteringModel = "ClusteringModel";
+constinit const std::string_view kGeneralRegressionModel =
+    "GeneralRegressionModel";
+constinit const std::string_view kMiningModel = "MiningModel";
+constinit const std::string_view kNaiveBayesModel = "NaiveBayesModel";
+constinit const std::string_view kNeuralNetwork = "NeuralNetwork";
+constinit const std::string_view kRegressionModel = "RegressionModel";
+constinit const std::string_view kRuleSetModel = "RuleSetModel";
+constinit const std::string_view kSequenceModel = "SequenceModel";
+constinit const std::string_view kSupportVectorMachineModel =
+    "SupportVectorMachineModel";
+constinit const std::string_view kTextModel = "TextModel";
+constinit const std::string_view kTimeSeriesModel = "TimeSeriesModel";
+constinit const std::string_view kTreeModel = "TreeModel";
+constinit const std::string_view kBayesNetModel = "BayesNetModel";
+constinit const std::string_view kNearestNeighborModel = "NearestNeighborModel";
+constinit const std::string_view kSegmentation = "Segmentation";
+constinit const std::string_view kSegment = "Segment";
+constinit const std::string_view kId = "id";
+constinit const std::string_view kMultipleModelMethod = "multipleModelMethod";
+constinit const std::string_view kMajorityVote = "majorityVote";
+constinit const std::string_view kWeightedMajorityVote = "weightedMajorityVote";
+constinit const std::string_view kAverage = "average";
+constinit const std::string_view kWeightedAverage = "weightedAverage";
+constinit const std::string_view kMedian = "median";
+constinit const std::string_view kMax = "max";
+constinit const std::string_view kSum = "sum";
+constinit const std::string_view kSelectFirst = "selectFirst";
+constinit const std::string_view kSelectAll = "selectAll";
+constinit const std::string_view kWeightedMedian = "weightedMedian";
+constinit const std::string_view kModelID = "modelID";
+constinit const std::string_view kActiveModelID = "activeModelID";
+constinit const std::string_view kIsScorable = "isScorable";
+constinit const std::string_view kModelName = "modelName";
+constinit const std::string_view kFieldName = "fieldName";
 
 // Mining schema.
-const std::string kMiningSchema = "MiningSchema";
-const std::string kMiningField = "MiningField";
-const std::string kMiningName = "name";
-const std::string kUsageType = "usageType";
-const std::string kActive = "active";
-const std::string kPredicted = "predicted";
-const std::string kTarget = "target";
-const std::string kMissingValueReplacement = "missingValueReplacement";
-const std::string kMissingValueTreatment = "missingValueTreatment";
-const std::string kAsIs = "asIs";
-const std::string kAsValue = "asValue";
-const std::string kAsMean = "asMean";
-const std::string kAsMode = "asMode";
-const std::string kOutliers = "outliers";
-const std::string kAsMissingValues = "asMissingValues";
-const std::string kAsExtremeValues = "asExtremeValues";
-const std::string kLowValue = "lowValue";
-const std::string kHighValue = "highValue";
-const std::string kImportance = "importance";
+constinit const std::string_view kMiningSchema = "MiningSchema";
+constinit const std::string_view kMiningField = "MiningField";
+constinit const std::string_view kMiningName = "name";
+constinit const std::string_view kUsageType = "usageType";
+constinit const std::string_view kActive = "active";
+constinit const std::string_view kPredicted = "predicted";
+constinit const std::string_view kTarget = "target";
+constinit const std::string_view kMissingValueReplacement =
+    "missingValueReplacement";
+constinit const std::string_view kMissingValueTreatment =
+    "missingValueTreatment";
+constinit const std::string_view kAsIs = "asIs";
+constinit const std::string_view kAsValue = "asValue";
+constinit const std::string_view kAsMean = "asMean";
+constinit const std::string_view kAsMode = "asMode";
+constinit const std::string_view kOutliers = "outliers";
+constinit const std::string_view kAsMissingValues = "asMissingValues";
+constinit const std::string_view kAsExtremeValues = "asExtremeValues";
+constinit const std::string_view kLowValue = "lowValue";
+constinit const std::string_view kHighValue = "highValue";
+constinit const std::string_view kImportance = "importance";
 
 // Output.
-const std::string kOutput = "Output";
-const std::string kOutputField = "OutputField";
-const std::string kFeature = "feature";
-const std::string kEntityId = "entityId";
-const std::string kPredictedValue = "predictedValue";
-const std::string kProbability = "probability";
-const std::string kResidual = "residual";
-const std::string kStandardError = "standardError";
-const std::string kOutputTargetField = "targetField";
-const std::string kRuleFeature = "ruleFeature";
-const std::string kAntecedent = "antecedent";
-const std::string kConsequent = "consequent";
-const std::string kRule = "rule";
-const std::string kRuleId = "ruleId";
-const std::string kConfidence = "confidence";
-const std::string kSupport = "support";
-const std::string kLift = "lift";
-const std::string kAlgorithm = "algorithm";
-const std::string kRecommendation = "recommendation";
-const std::string kExclusiveRecommendation = "exclusiveRecommendation";
-const std::string kRuleAssociation = "ruleAssociation";
-const std::string kRankBasis = "rankBasis";
-const std::string kRankOrder = "rankOrder";
-const std::string kDescending = "descending";
-const std::string kAscending = "ascending";
-const std::string kIsMultiValued = "isMultiValued";
+constinit const std::string_view kOutput = "Output";
+constinit const std::string_view kOutputField = "OutputField";
+constinit const std::string_view kFeature = "feature";
+constinit const std::string_view kEntityId = "entityId";
+constinit const std::string_view kPredictedValue = "predictedValue";
+constinit const std::string_view kProbability = "probability";
+constinit const std::string_view kResidual = "residual";
+constinit const std::string_view kStandardError = "standardError";
+constinit const std::string_view kOutputTargetField = "targetField";
+constinit const std::string_view kRuleFeature = "ruleFeature";
+constinit const std::string_view kAntecedent = "antecedent";
+constinit const std::string_view kConsequent = "consequent";
+constinit const std::string_view kRule = "rule";
+constinit const std::string_view kRuleId = "ruleId";
+constinit const std::string_view kConfidence = "confidence";
+constinit const std::string_view kSupport = "support";
+constinit const std::string_view kLift = "lift";
+constinit const std::string_view kAlgorithm = "algorithm";
+constinit const std::string_view kRecommendation = "recommendation";
+constinit const std::string_view kExclusiveRecommendation =
+    "exclusiveRecommendation";
+constinit const std::string_view kRuleAssociation = "ruleAssociation";
+constinit const std::string_view kRankBasis = "rankBasis";
+constinit const std::string_view kRankOrder = "rankOrder";
+constinit const std::string_view kDescending = "descending";
+constinit const std::string_view kAscending = "ascending";
+constinit const std::string_view kIsMultiValued = "isMultiValued";
 
 // Model statistics.
-const std::string kModelStats = "ModelStats";
-const std::string kTotalFreq = "totalFreq";
-const std::string kInvalidFreq = "invalidFreq";
-const std::string kMissingFreq = "missingFreq";
-const std::string kMinimum = "minimum";
-const std::string kMaximum = "maximum";
-const std::string kMean = "mean";
-const std::string kAnova = "Anova";
-const std::string kAnovaRow = "AnovaRow";
-const std::string kSumOfSquares = "sumOfSquares";
-const std::string kDegreesOfFreedom = "degreesOfFreedom";
-const std::string kMeanOfSquares = "meanOfSquares";
-const std::string kFValue = "fValue";
-const std::string kPValue = "pValue";
-const std::string kUnivariateStats = "UnivariateStats";
-const std::string kArray = "Array";
-const std::string kN = "n";
-const std::string kType = "type";
-const std::string kReal = "real";
-const std::string kInt = "int";
-const std::string kMatrix = "Matrix";
-const std::string kKind = "kind";
-const std::string kDiagonal = "diagonal";
-const std::string kCovariances = "Covariances";
-const std::string kPartition = "Partition";
-const std::string kPartitionFieldStats = "PartitionFieldStats";
-const std::string kUpperN = "N";
-const std::string kCounts = "Counts";
-const std::string kCardinality = "cardinality";
-const std::string kDiscrStats = "DiscrStats";
-const std::string kNumericInfo = "NumericInfo";
-const std::string kStandardDeviation = "standardDeviation";
-const std::string kStatsMedian = "median";
-const std::string kContStats = "ContStats";
+constinit const std::string_view kModelStats = "ModelStats";
+constinit const std::string_view kTotalFreq = "totalFreq";
+constinit const std::string_view kInvalidFreq = "invalidFreq";
+constinit const std::string_view kMissingFreq = "missingFreq";
+constinit const std::string_view kMinimum = "minimum";
+constinit const std::string_view kMaximum = "maximum";
+constinit const std::string_view kMean = "mean";
+constinit const std::string_view kAnova = "Anova";
+constinit const std::string_view kAnovaRow = "AnovaRow";
+constinit const std::string_view kSumOfSquares = "sumOfSquares";
+constinit const std::string_view kDegreesOfFreedom = "degreesOfFreedom";
+constinit const std::string_view kMeanOfSquares = "meanOfSquares";
+constinit const std::string_view kFValue = "fValue";
+constinit const std::string_view kPValue = "pValue";
+constinit const std::string_view kUnivariateStats = "UnivariateStats";
+constinit const std::string_view kArray = "Array";
+constinit const std::string_view kN = "n";
+constinit const std::string_view kType = "type";
+constinit const std::string_view kReal = "real";
+constinit const std::string_view kInt = "int";
+constinit const std::string_view kMatrix = "Matrix";
+constinit const std::string_view kKind = "kind";
+constinit const std::string_view kDiagonal = "diagonal";
+constinit const std::string_view kCovariances = "Covariances";
+constinit const std::string_view kPartition = "Partition";
+constinit const std::string_view kPartitionFieldStats = "PartitionFieldStats";
+constinit const std::string_view kUpperN = "N";
+constinit const std::string_view kCounts = "Counts";
+constinit const std::string_view kCardinality = "cardinality";
+constinit const std::string_view kDiscrStats = "DiscrStats";
+constinit const std::string_view kNumericInfo = "NumericInfo";
+constinit const std::string_view kStandardDeviation = "standardDeviation";
+constinit const std::string_view kStatsMedian = "median";
+constinit const std::string_view kContStats = "ContStats";
 
 // General regression.
-const std::string kMultivariateStats = "MultivariateStats";
-const std::string kMultivariateStat = "MultivariateStat";
-const std::string kIsIntercept = "isIntercept";
-const std::string kStdError = "stdError";
-const std::string kTValue = "tValue";
-const std::string kDF = "dF";
-const std::string kPValueFinal = "pValueFinal";
-const std::string kConfidenceLowerBound = "confidenceLowerBound";
-const std::string kConfidenceUpperBound = "confidenceUpperBound";
-const std::string kContainerModel = "containerModel";
-const std::string kParameterList = "ParameterList";
-const std::string kParameter = "Parameter";
-const std::string kLabel = "label";
-const std::string kFactorList = "FactorList";
-const std::string kPredictor = "Predictor";
-const std::string kCovariateList = "CovariateList";
-const std::string kPPMatrix = "PPMatrix";
-const std::string kPPCell = "PPCell";
-const std::string kPredictorName = "predictorName";
-const std::string kParameterName = "parameterName";
-const std::string kTargetCategory = "targetCategory";
-const std::string kPCovMatrix = "PCovMatrix";
-const std::string kModel = "model";
-const std::string kRobust = "robust";
-const std::string kModelDF = "modelDF";
-const std::string kTargetReferenceCategory = "targetReferenceCategory";
-const std::string kModelType = "modelType";
-const std::string kGeneralLinear = "generalLinear";
-const std::string kMultinomialLogistic = "multinomialLogistic";
-const std::string kOrdinalMultinomial = "ordinalMultinomial";
-const std::string kGeneralizedLinear = "generalizedLinear";
-const std::string kCoxRegression = "CoxRegression";
-const std::string kPCovCell = "PCovCell";
-const std::string kTRow = "tRow";
-const std::string kTCol = "tCol";
-const std::string kPRow = "pRow";
-const std::string kPCol = "pCol";
-const std::string kParamMatrix = "ParamMatrix";
-const std::string kPCell = "PCell";
-const std::string kBeta = "beta";
-const std::string kLowerDf = "df";
+constinit const std::string_view kMultivariateStats = "MultivariateStats";
+constinit const std::string_view kMultivariateStat = "MultivariateStat";
+constinit const std::string_view kIsIntercept = "isIntercept";
+constinit const std::string_view kStdError = "stdError";
+constinit const std::string_view kTValue = "tValue";
+constinit const std::string_view kDF = "dF";
+constinit const std::string_view kPValueFinal = "pValueFinal";
+constinit const std::string_view kConfidenceLowerBound = "confidenceLowerBound";
+constinit const std::string_view kConfidenceUpperBound = "confidenceUpperBound";
+constinit const std::string_view kContainerModel = "containerModel";
+constinit const std::string_view kParameterList = "ParameterList";
+constinit const std::string_view kParameter = "Parameter";
+constinit const std::string_view kLabel = "label";
+constinit const std::string_view kFactorList = "FactorList";
+constinit const std::string_view kPredictor = "Predictor";
+constinit const std::string_view kCovariateList = "CovariateList";
+constinit const std::string_view kPPMatrix = "PPMatrix";
+constinit const std::string_view kPPCell = "PPCell";
+constinit const std::string_view kPredictorName = "predictorName";
+constinit const std::string_view kParameterName = "parameterName";
+constinit const std::string_view kTargetCategory = "targetCategory";
+constinit const std::string_view kPCovMatrix = "PCovMatrix";
+constinit const std::string_view kModel = "model";
+constinit const std::string_view kRobust = "robust";
+constinit const std::string_view kModelDF = "modelDF";
+constinit const std::string_view kTargetReferenceCategory =
+    "targetReferenceCategory";
+constinit const std::string_view kModelType = "modelType";
+constinit const std::string_view kGeneralLinear = "generalLinear";
+constinit const std::string_view kMultinomialLogistic = "multinomialLogistic";
+constinit const std::string_view kOrdinalMultinomial = "ordinalMultinomial";
+constinit const std::string_view kGeneralizedLinear = "generalizedLinear";
+constinit const std::string_view kCoxRegression = "CoxRegression";
+constinit const std::string_view kPCovCell = "PCovCell";
+constinit const std::string_view kTRow = "tRow";
+constinit const std::string_view kTCol = "tCol";
+constinit const std::string_view kPRow = "pRow";
+constinit const std::string_view kPCol = "pCol";
+constinit const std::string_view kParamMatrix = "ParamMatrix";
+constinit const std::string_view kPCell = "PCell";
+constinit const std::string_view kBeta = "beta";
+constinit const std::string_view kLowerDf = "df";
 
 // Neural networks.
-const std::string kActivationFunction = "activationFunction";
-const std::string kRadialBasis = "radialBasis";
-const std::string kClustering = "clustering";
-const std::string kNeuralInputs = "NeuralInputs";
-const std::string kNeuralInput = "NeuralInput";
-const std::string kNeuralLayer = "NeuralLayer";
-const std::string kNumberOfNeurons = "numberOfNeurons";
-const std::string kNormalizationMethod = "normalizationMethod";
-const std::string kSimplemax = "simplemax";
-const std::string kSoftmax = "softmax";
-const std::string kNeuron = "Neuron";
-const std::string kWidth = "width";
-const std::string kBias = "bias";
-const std::string kTanh = "tanh";
-const std::string kIdentity = "identity";
-const std::string kNumberOfLayers = "numberOfLayers";
-const std::string kLogistic = "logistic";
-const std::string kCon = "Con";
-const std::string kWeight = "weight";
-const std::string kNeuralOutputs = "NeuralOutputs";
-const std::string kNeuralOutput = "NeuralOutput";
-const std::string kOutputNeuron = "outputNeuron";
-const std::string kXKohonenXDimension = "x-kohonenXDimension";
-const std::string kXKohonenYDimension = "x-kohonenYDimension";
-const std::string kKohonenXDimension = "kohonenXDimension";
-const std::string kKohonenYDimension = "kohonenYDimension";
-const std::string kThreshold = "threshold";
-const std::string kNeuronThreshold = "threshold";
-const std::string kExponential = "exponential";
-const std::string kReciprocal = "reciprocal";
-const std::string kSquare = "square";
-const std::string kGauss = "Gauss";
-const std::string kSine = "sine";
-const std::string kCosine = "cosine";
-const std::string kElliott = "Elliott";
-const std::string kArctan = "arctan";
-const std::string kRectifier = "rectifier";
+constinit const std::string_view kActivationFunction = "activationFunction";
+constinit const std::string_view kRadialBasis = "radialBasis";
+constinit const std::string_view kClustering = "clustering";
+constinit const std::string_view kNeuralInputs = "NeuralInputs";
+constinit const std::string_view kNeuralInput = "NeuralInput";
+constinit const std::string_view kNeuralLayer = "NeuralLayer";
+constinit const std::string_view kNumberOfNeurons = "numberOfNeurons";
+constinit const std::string_view kNormalizationMethod = "normalizationMethod";
+constinit const std::string_view kSimplemax = "simplemax";
+constinit const std::string_view kSoftmax = "softmax";
+constinit const std::string_view kNeuron = "Neuron";
+constinit const std::string_view kWidth = "width";
+constinit const std::string_view kBias = "bias";
+constinit const std::string_view kTanh = "tanh";
+constinit const std::string_view kIdentity = "identity";
+constinit const std::string_view kNumberOfLayers = "numberOfLayers";
+constinit const std::string_view kLogistic = "logistic";
+constinit const std::string_view kCon = "Con";
+constinit const std::string_view kWeight = "weight";
+constinit const std::string_view kNeuralOutputs = "NeuralOutputs";
+constinit const std::string_view kNeuralOutput = "NeuralOutput";
+constinit const std::string_view kOutputNeuron = "outputNeuron";
+constinit const std::string_view kXKohonenXDimension = "x-kohonenXDimension";
+constinit const std::string_view kXKohonenYDimension = "x-kohonenYDimension";
+constinit const std::string_view kKohonenXDimension = "kohonenXDimension";
+constinit const std::string_view kKohonenYDimension = "kohonenYDimension";
+constinit const std::string_view kThreshold = "threshold";
+constinit const std::string_view kNeuronThreshold = "threshold";
+constinit const std::string_view kExponential = "exponential";
+constinit const std::string_view kReciprocal = "reciprocal";
+constinit const std::string_view kSquare = "square";
+constinit const std::string_view kGauss = "Gauss";
+constinit const std::string_view kSine = "sine";
+constinit const std::string_view kCosine = "cosine";
+constinit const std::string_view kElliott = "Elliott";
+constinit const std::string_view kArctan = "arctan";
+constinit const std::string_view kRectifier = "rectifier";
 
 // Value mapping.
-const std::string kFrom = "from";
-const std::string kMapMissingTo = "mapMissingTo";
-const std::string kFieldColumnPair = "FieldColumnPair";
-const std::string kDefaultValue = "defaultValue";
-const std::string kInlineTable = "InlineTable";
-const std::string kRow = "row";
-const std::string kIn = "in";
-const std::string kOut = "out";
+constinit const std::string_view kFrom = "from";
+constinit const std::string_view kMapMissingTo = "mapMissingTo";
+constinit const std::string_view kFieldColumnPair = "FieldColumnPair";
+constinit const std::string_view kDefaultValue = "defaultValue";
+constinit const std::string_view kInlineTable = "InlineTable";
+constinit const std::string_view kRow = "row";
+constinit const std::string_view kIn = "in";
+constinit const std::string_view kOut = "out";
 
 // Predicates.
-const std::string kSimplePredicate = "SimplePredicate";
-const std::string kCompoundPredicate = "CompoundPredicate";
-const std::string kSimpleSetPredicate = "SimpleSetPredicate";
-const std::string kTrue = "True";
-const std::string kFalse = "False";
-const std::string kBooleanOperator = "booleanOperator";
-const std::string kOr = "or";
-const std::string kAnd = "and";
-const std::string kXor = "xor";
-const std::string kSurrogate = "surrogate";
-const std::string kOperator = "operator";
-const std::string kIsMissing = "isMissing";
-const std::string kIsNotMissing = "isNotMissing";
-const std::string kEqual = "equal";
-const std::string kNotEqual = "notEqual";
-const std::string kLessThan = "lessThan";
-const std::string kLessOrEqual = "lessOrEqual";
-const std::string kGreaterThan = "greaterThan";
-const std::string kGreaterOrEqual = "greaterOrEqual";
-const std::string kPredicateN = "n";
+constinit const std::string_view kSimplePredicate = "SimplePredicate";
+constinit const std::string_view kCompoundPredicate = "CompoundPredicate";
+constinit const std::string_view kSimpleSetPredicate = "SimpleSetPredicate";
+constinit const std::string_view kTrue = "True";
+constinit const std::string_view kFalse = "False";
+constinit const std::string_view kBooleanOperator = "booleanOperator";
+constinit const std::string_view kOr = "or";
+constinit const std::string_view kAnd = "and";
+constinit const std::string_view kXor = "xor";
+constinit const std::string_view kSurrogate = "surrogate";
+constinit const std::string_view kOperator = "operator";
+constinit const std::string_view kIsMissing = "isMissing";
+constinit const std::string_view kIsNotMissing = "isNotMissing";
+constinit const std::string_view kEqual = "equal";
+constinit const std::string_view kNotEqual = "notEqual";
+constinit const std::string_view kLessThan = "lessThan";
+constinit const std::string_view kLessOrEqual = "lessOrEqual";
+constinit const std::string_view kGreaterThan = "greaterThan";
+constinit const std::string_view kGreaterOrEqual = "greaterOrEqual";
+constinit const std::string_view kPredicateN = "n";
 
-const std::array<const std::string*, kStringCount> kAllStrings = {
-    &kPMML,
-    &kVersion,
-    &kVersion43,
-    &kXmlns,
-    &kXmlnsXsi,
-    &kXsiSchemaLocation,
-    &kNamespace43,
-    &kXsiNamespace,
-    &kSchemaLocation43,
-    &kVersion32,
-    &kVersion40,
-    &kVersion41,
-    &kNamespace32,
-    &kNamespace40,
-    &kNamespace41,
-    &kSchemaLocation32,
-    &kSchemaLocation40,
-    &kSchemaLocation41,
-    &kHeader,
-    &kCopyright,
-    &kDefaultCopyright,
-    &kApplication,
-    &kName,
-    &kTimestamp,
-    &kDescription,
-    &kAnnotation,
-    &kMiningBuildTask,
-    &kDataDictionary,
-    &kNumberOfFields,
-    &kDataField,
-    &kDisplayName,
-    &kOptype,
-    &kCategorical,
-    &kContinuous,
-    &kOrdinal,
-    &kValueElement,
-    &kValue,
-    &kDisplayValue,
-    &kDataType,
-    &kString,
-    &kDouble,
-    &kInteger,
-    &kDateDaysSince1970,
-    &kTimeSeconds,
-    &kDateTimeSecondsSince1970,
-    &kProperty,
-    &kMissing,
-    &kValid,
-    &kExtension,
-    &kExtender,
-    &kExtenderDomain,
-    &kNoSpaceTrim,
-    &kTrueText,
-    &kFloat,
-    &kDate,
-    &kTime,
-    &kDateTime,
-    &kInvalid,
-    &kXStorageType,
-    &kMeasure,
-    &kXMeasure,
-    &kMissingInterval,
-    &kInvalidRangeLower,
-    &kInvalidRangeUpper,
-    &kFlagTypeTrueValue,
-    &kRSquared,
-    &kAdjRSquared,
-    &kSumSquaredError,
-    &kMeanAbsoluteError,
-    &kSumSquaredRegression,
-    &kNumOfRecords,
-    &kNumOfRecordsWeighted,
-    &kNumOfPredictors,
-    &kFStatistic,
-    &kAIC,
-    &kBIC,
-    &kAICc,
-    &kConfusionMatrix,
-    &kClassLabels,
-    &kModelExplanation,
-    &kPredictiveModelQuality,
-    &kTargetField,
-    &kLiftData,
-    &kModelLiftGraph,
-    &kLiftGraph,
-    &kXCoordinates,
-    &kYCoordinates,
-    &kBoundaryValues,
-    &kBoundaryValueMeans,
-    &kTargetFieldValue,
-    &kTargetFieldDisplayValue,
-    &kField,
-    &kInterval,
-    &kClosure,
-    &kOpenOpen,
-    &kOpenClosed,
-    &kClosedOpen,
-    &kClosedClosed,
-    &kLeftMargin,
-    &kRightMargin,
-    &kTransformationDictionary,
-    &kLocalTransformations,
-    &kNormContinuous,
-    &kNormDiscrete,
-    &kMapValues,
-    &kLinearNorm,
-    &kOrig,
-    &kNorm,
-    &kApply,
-    &kFunction,
-    &kDerivedField,
-    &kDerivedFields,
-    &kFieldRef,
-    &kDiscretize,
-    &kDiscretizeBin,
-    &kBinValue,
-    &kFunctionName,
-    &kClassification,
-    &kRegression,
-    &kAlgorithmName,
-    &kAssociationModel,
-    &kClusteringModel,
-    &kGeneralRegressionModel,
-    &kMiningModel,
-    &kNaiveBayesModel,
-    &kNeuralNetwork,
-    &kRegressionModel,
-    &kRuleSetModel,
-    &kSequenceModel,
-    &kSupportVectorMachineModel,
-    &kTextModel,
-    &kTimeSeriesModel,
-    &kTreeModel,
-    &kBayesNetModel,
-    &kNearestNeighborModel,
-    &kSegmentation,
-    &kSegment,
-    &kId,
-    &kMultipleModelMethod,
-    &kMajorityVote,
-    &kWeightedMajorityVote,
-    &kAverage,
-    &kWeightedAverage,
-    &kMedian,
-    &kMax,
-    &kSum,
-    &kSelectFirst,
-    &kSelectAll,
-    &kWeightedMedian,
-    &kModelID,
-    &kActiveModelID,
-    &kIsScorable,
-    &kModelName,
-    &kFieldName,
-    &kMiningSchema,
-    &kMiningField,
-    &kMiningName,
-    &kUsageType,
-    &kActive,
-    &kPredicted,
-    &kTarget,
-    &kMissingValueReplacement,
-    &kMissingValueTreatment,
-    &kAsIs,
-    &kAsValue,
-    &kAsMean,
-    &kAsMode,
-    &kOutliers,
-    &kAsMissingValues,
-    &kAsExtremeValues,
-    &kLowValue,
-    &kHighValue,
-    &kImportance,
-    &kOutput,
-    &kOutputField,
-    &kFeature,
-    &kEntityId,
-    &kPredictedValue,
-    &kProbability,
-    &kResidual,
-    &kStandardError,
-    &kOutputTargetField,
-    &kRuleFeature,
-    &kAntecedent,
-    &kConsequent,
-    &kRule,
-    &kRuleId,
-    &kConfidence,
-    &kSupport,
-    &kLift,
-    &kAlgorithm,
-    &kRecommendation,
-    &kExclusiveRecommendation,
-    &kRuleAssociation,
-    &kRankBasis,
-    &kRankOrder,
-    &kDescending,
-    &kAscending,
-    &kIsMultiValued,
-    &kModelStats,
-    &kTotalFreq,
-    &kInvalidFreq,
-    &kMissingFreq,
-    &kMinimum,
-    &kMaximum,
-    &kMean,
-    &kAnova,
-    &kAnovaRow,
-    &kSumOfSquares,
-    &kDegreesOfFreedom,
-    &kMeanOfSquares,
-    &kFValue,
-    &kPValue,
-    &kUnivariateStats,
-    &kArray,
-    &kN,
-    &kType,
-    &kReal,
-    &kInt,
-    &kMatrix,
-    &kKind,
-    &kDiagonal,
-    &kCovariances,
-    &kPartition,
-    &kPartitionFieldStats,
-    &kUpperN,
-    &kCounts,
-    &kCardinality,
-    &kDiscrStats,
-    &kNumericInfo,
-    &kStandardDeviation,
-    &kStatsMedian,
-    &kContStats,
-    &kMultivariateStats,
-    &kMultivariateStat,
-    &kIsIntercept,
-    &kStdError,
-    &kTValue,
-    &kDF,
-    &kPValueFinal,
-    &kConfidenceLowerBound,
-    &kConfidenceUpperBound,
-    &kContainerModel,
-    &kParameterList,
-    &kParameter,
-    &kLabel,
-    &kFactorList,
-    &kPredictor,
-    &kCovariateList,
-    &kPPMatrix,
-    &kPPCell,
-    &kPredictorName,
-    &kParameterName,
-    &kTargetCategory,
-    &kPCovMatrix,
-    &kModel,
-    &kRobust,
-    &kModelDF,
-    &kTargetReferenceCategory,
-    &kModelType,
-    &kGeneralLinear,
-    &kMultinomialLogistic,
-    &kOrdinalMultinomial,
-    &kGeneralizedLinear,
-    &kCoxRegression,
-    &kPCovCell,
-    &kTRow,
-    &kTCol,
-    &kPRow,
-    &kPCol,
-    &kParamMatrix,
-    &kPCell,
-    &kBeta,
-    &kLowerDf,
-    &kActivationFunction,
-    &kRadialBasis,
-    &kClustering,
-    &kNeuralInputs,
-    &kNeuralInput,
-    &kNeuralLayer,
-    &kNumberOfNeurons,
-    &kNormalizationMethod,
-    &kSimplemax,
-    &kSoftmax,
-    &kNeuron,
-    &kWidth,
-    &kBias,
-    &kTanh,
-    &kIdentity,
-    &kNumberOfLayers,
-    &kLogistic,
-    &kCon,
-    &kWeight,
-    &kNeuralOutputs,
-    &kNeuralOutput,
-    &kOutputNeuron,
-    &kXKohonenXDimension,
-    &kXKohonenYDimension,
-    &kKohonenXDimension,
-    &kKohonenYDimension,
-    &kThreshold,
-    &kNeuronThreshold,
-    &kExponential,
-    &kReciprocal,
-    &kSquare,
-    &kGauss,
-    &kSine,
-    &kCosine,
-    &kElliott,
-    &kArctan,
-    &kRectifier,
-    &kFrom,
-    &kMapMissingTo,
-    &kFieldColumnPair,
-    &kDefaultValue,
-    &kInlineTable,
-    &kRow,
-    &kIn,
-    &kOut,
-    &kSimplePredicate,
-    &kCompoundPredicate,
-    &kSimpleSetPredicate,
-    &kTrue,
-    &kFalse,
-    &kBooleanOperator,
-    &kOr,
-    &kAnd,
-    &kXor,
-    &kSurrogate,
-    &kOperator,
-    &kIsMissing,
-    &kIsNotMissing,
-    &kEqual,
-    &kNotEqual,
-    &kLessThan,
-    &kLessOrEqual,
-    &kGreaterThan,
-    &kGreaterOrEqual,
-    &kPredicateN};
+constinit const std::array<const std::string_view*, kStringCount> kAllStrings =
+    {&kPMML,
+     &kVersion,
+     &kVersion43,
+     &kXmlns,
+     &kXmlnsXsi,
+     &kXsiSchemaLocation,
+     &kNamespace43,
+     &kXsiNamespace,
+     &kSchemaLocation43,
+     &kVersion32,
+     &kVersion40,
+     &kVersion41,
+     &kNamespace32,
+     &kNamespace40,
+     &kNamespace41,
+     &kSchemaLocation32,
+     &kSchemaLocation40,
+     &kSchemaLocation41,
+     &kHeader,
+     &kCopyright,
+     &kDefaultCopyright,
+     &kApplication,
+     &kName,
+     &kTimestamp,
+     &kDescription,
+     &kAnnotation,
+     &kMiningBuildTask,
+     &kDataDictionary,
+     &kNumberOfFields,
+     &kDataField,
+     &kDisplayName,
+     &kOptype,
+     &kCategorical,
+     &kContinuous,
+     &kOrdinal,
+     &kValueElement,
+     &kValue,
+     &kDisplayValue,
+     &kDataType,
+     &kString,
+     &kDouble,
+     &kInteger,
+     &kDateDaysSince1970,
+     &kTimeSeconds,
+     &kDateTimeSecondsSince1970,
+     &kProperty,
+     &kMissing,
+     &kValid,
+     &kExtension,
+     &kExtender,
+     &kExtenderDomain,
+     &kNoSpaceTrim,
+     &kTrueText,
+     &kFloat,
+     &kDate,
+     &kTime,
+     &kDateTime,
+     &kInvalid,
+     &kXStorageType,
+     &kMeasure,
+     &kXMeasure,
+     &kMissingInterval,
+     &kInvalidRangeLower,
+     &kInvalidRangeUpper,
+     &kFlagTypeTrueValue,
+     &kRSquared,
+     &kAdjRSquared,
+     &kSumSquaredError,
+     &kMeanAbsoluteError,
+     &kSumSquaredRegression,
+     &kNumOfRecords,
+     &kNumOfRecordsWeighted,
+     &kNumOfPredictors,
+     &kFStatistic,
+     &kAIC,
+     &kBIC,
+     &kAICc,
+     &kConfusionMatrix,
+     &kClassLabels,
+     &kModelExplanation,
+     &kPredictiveModelQuality,
+     &kTargetField,
+     &kLiftData,
+     &kModelLiftGraph,
+     &kLiftGraph,
+     &kXCoordinates,
+     &kYCoordinates,
+     &kBoundaryValues,
+     &kBoundaryValueMeans,
+     &kTargetFieldValue,
+     &kTargetFieldDisplayValue,
+     &kField,
+     &kInterval,
+     &kClosure,
+     &kOpenOpen,
+     &kOpenClosed,
+     &kClosedOpen,
+     &kClosedClosed,
+     &kLeftMargin,
+     &kRightMargin,
+     &kTransformationDictionary,
+     &kLocalTransformations,
+     &kNormContinuous,
+     &kNormDiscrete,
+     &kMapValues,
+     &kLinearNorm,
+     &kOrig,
+     &kNorm,
+     &kApply,
+     &kFunction,
+     &kDerivedField,
+     &kDerivedFields,
+     &kFieldRef,
+     &kDiscretize,
+     &kDiscretizeBin,
+     &kBinValue,
+     &kFunctionName,
+     &kClassification,
+     &kRegression,
+     &kAlgorithmName,
+     &kAssociationModel,
+     &kClusteringModel,
+     &kGeneralRegressionModel,
+     &kMiningModel,
+     &kNaiveBayesModel,
+     &kNeuralNetwork,
+     &kRegressionModel,
+     &kRuleSetModel,
+     &kSequenceModel,
+     &kSupportVectorMachineModel,
+     &kTextModel,
+     &kTimeSeriesModel,
+     &kTreeModel,
+     &kBayesNetModel,
+     &kNearestNeighborModel,
+     &kSegmentation,
+     &kSegment,
+     &kId,
+     &kMultipleModelMethod,
+     &kMajorityVote,
+     &kWeightedMajorityVote,
+     &kAverage,
+     &kWeightedAverage,
+     &kMedian,
+     &kMax,
+     &kSum,
+     &kSelectFirst,
+     &kSelectAll,
+     &kWeightedMedian,
+     &kModelID,
+     &kActiveModelID,
+     &kIsScorable,
+     &kModelName,
+     &kFieldName,
+     &kMiningSchema,
+     &kMiningField,
+     &kMiningName,
+     &kUsageType,
+     &kActive,
+     &kPredicted,
+     &kTarget,
+     &kMissingValueReplacement,
+     &kMissingValueTreatment,
+     &kAsIs,
+     &kAsValue,
+     &kAsMean,
+     &kAsMode,
+     &kOutliers,
+     &kAsMissingValues,
+     &kAsExtremeValues,
+     &kLowValue,
+     &kHighValue,
+     &kImportance,
+     &kOutput,
+     &kOutputField,
+     &kFeature,
+     &kEntityId,
+     &kPredictedValue,
+     &kProbability,
+     &kResidual,
+     &kStandardError,
+     &kOutputTargetField,
+     &kRuleFeature,
+     &kAntecedent,
+     &kConsequent,
+     &kRule,
+     &kRuleId,
+     &kConfidence,
+     &kSupport,
+     &kLift,
+     &kAlgorithm,
+     &kRecommendation,
+     &kExclusiveRecommendation,
+     &kRuleAssociation,
+     &kRankBasis,
+     &kRankOrder,
+     &kDescending,
+     &kAscending,
+     &kIsMultiValued,
+     &kModelStats,
+     &kTotalFreq,
+     &kInvalidFreq,
+     &kMissingFreq,
+     &kMinimum,
+     &kMaximum,
+     &kMean,
+     &kAnova,
+     &kAnovaRow,
+     &kSumOfSquares,
+     &kDegreesOfFreedom,
+     &kMeanOfSquares,
+     &kFValue,
+     &kPValue,
+     &kUnivariateStats,
+     &kArray,
+     &kN,
+     &kType,
+     &kReal,
+     &kInt,
+     &kMatrix,
+     &kKind,
+     &kDiagonal,
+     &kCovariances,
+     &kPartition,
+     &kPartitionFieldStats,
+     &kUpperN,
+     &kCounts,
+     &kCardinality,
+     &kDiscrStats,
+     &kNumericInfo,
+     &kStandardDeviation,
+     &kStatsMedian,
+     &kContStats,
+     &kMultivariateStats,
+     &kMultivariateStat,
+     &kIsIntercept,
+     &kStdError,
+     &kTValue,
+     &kDF,
+     &kPValueFinal,
+     &kConfidenceLowerBound,
+     &kConfidenceUpperBound,
+     &kContainerModel,
+     &kParameterList,
+     &kParameter,
+     &kLabel,
+     &kFactorList,
+     &kPredictor,
+     &kCovariateList,
+     &kPPMatrix,
+     &kPPCell,
+     &kPredictorName,
+     &kParameterName,
+     &kTargetCategory,
+     &kPCovMatrix,
+     &kModel,
+     &kRobust,
+     &kModelDF,
+     &kTargetReferenceCategory,
+     &kModelType,
+     &kGeneralLinear,
+     &kMultinomialLogistic,
+     &kOrdinalMultinomial,
+     &kGeneralizedLinear,
+     &kCoxRegression,
+     &kPCovCell,
+     &kTRow,
+     &kTCol,
+     &kPRow,
+     &kPCol,
+     &kParamMatrix,
+     &kPCell,
+     &kBeta,
+     &kLowerDf,
+     &kActivationFunction,
+     &kRadialBasis,
+     &kClustering,
+     &kNeuralInputs,
+     &kNeuralInput,
+     &kNeuralLayer,
+     &kNumberOfNeurons,
+     &kNormalizationMethod,
+     &kSimplemax,
+     &kSoftmax,
+     &kNeuron,
+     &kWidth,
+     &kBias,
+     &kTanh,
+     &kIdentity,
+     &kNumberOfLayers,
+     &kLogistic,
+     &kCon,
+     &kWeight,
+     &kNeuralOutputs,
+     &kNeuralOutput,
+     &kOutputNeuron,
+     &kXKohonenXDimension,
+     &kXKohonenYDimension,
+     &kKohonenXDimension,
+     &kKohonenYDimension,
+     &kThreshold,
+     &kNeuronThreshold,
+     &kExponential,
+     &kReciprocal,
+     &kSquare,
+     &kGauss,
+     &kSine,
+     &kCosine,
+     &kElliott,
+     &kArctan,
+     &kRectifier,
+     &kFrom,
+     &kMapMissingTo,
+     &kFieldColumnPair,
+     &kDefaultValue,
+     &kInlineTable,
+     &kRow,
+     &kIn,
+     &kOut,
+     &kSimplePredicate,
+     &kCompoundPredicate,
+     &kSimpleSetPredicate,
+     &kTrue,
+     &kFalse,
+     &kBooleanOperator,
+     &kOr,
+     &kAnd,
+     &kXor,
+     &kSurrogate,
+     &kOperator,
+     &kIsMissing,
+     &kIsNotMissing,
+     &kEqual,
+     &kNotEqual,
+     &kLessThan,
+     &kLessOrEqual,
+     &kGreaterThan,
+     &kGreaterOrEqual,
+     &kPredicateN};
 
 }  // namespace TreeOut_800::pmml_strings

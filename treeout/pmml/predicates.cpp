@@ -96,8 +96,7 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildBranchCondition(
   // missing-value branch would take the record.
   XMLElement* const present = NewElement(T::kCompoundPredicate);
   pmml::SetConstant(*present, T::kBooleanOperator, T::kAnd);
-  AddPredicate(field.GetName(), S::kIsNotMissing.c_str(), std::string(),
-               *present);
+  AddPredicate(field.GetName(), S::kIsNotMissing, std::string(), *present);
   present->AddChild(condition);
   return present;
 }
@@ -188,15 +187,15 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::buildCompoundPredicate(
 }
 
 void PMMLOutputAdapterImp::AddPredicate(const std::string& fieldName,
-                                        const char* op, std::string_view value,
+                                        std::string_view op,
+                                        std::string_view value,
                                         XMLElement& parent, bool plainValue) {
   XMLElement* predicate = parent.AddNewChild(T::kSimplePredicate);
   pmml::SetAttribute(*predicate, S::kField,
                      CodeText{fieldName, decodeCache_->PlainName(fieldName)});
-  const std::string_view operatorText(op);
-  pmml::SetConstant(*predicate, T::kOperator, operatorText);
+  pmml::SetConstant(*predicate, T::kOperator, op);
   // The missing tests compare nothing.
-  if (operatorText == T::kIsMissing || operatorText == S::kIsNotMissing) return;
+  if (op == T::kIsMissing || op == S::kIsNotMissing) return;
   pmml::SetAttribute(*predicate, S::kValue, CodeText{value, plainValue});
 }
 

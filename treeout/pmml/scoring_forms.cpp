@@ -46,10 +46,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -59,6 +62,7 @@
 #include "treeout/metadata/model_metadata.h"
 #include "treeout/metadata/variable.h"
 #include "treeout/metadata/variant.h"
+#include "treeout/pmml/category_texts.h"
 #include "treeout/pmml/pmml_data_type.h"
 #include "treeout/pmml/pmml_elements.h"
 #include "treeout/pmml/pmml_output_adapter_imp.h"
@@ -81,9 +85,52 @@ namespace {
 
 using xmlu_800::XMLElement;
 
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
-  return std::find(texts.begin(), texts.end(), text) != texts.end();
+// A hash that agrees with Variant's equality: a text by its bytes, a number
+// by its value, one that a long holds exactly as that long (a long and a
+// double of the same value are equal).
+std::size_t VariantHash(const mdt_800::Variant& value) {
+  if (value.GetType() == mdt_800::Variant::kText) {
+    return std::hash<std::string>()(value.ToString());
+  }
+  if (value.GetType() == mdt_800::Variant::kLong) {
+    return std::hash<long>()(value.ToLong());
+  }
+  const double number = value.ToDouble();
+  // 2^63: a whole number within the range of long is that long (-0.0 is 0).
+  constexpr double kLongLimit = 9223372036854775808.0;
+  if (number < kLongLimit && number >= -kLongLimit &&
+      std::trunc(number) == number) {
+    return std::hash<long>()(static_cast<long>(number));
+  }
+  return std::hash<double>()(number);
 }
+
+// Values of a list, each once by Variant's equality, held by their index in
+// the list, which must outlive the set (a value may be appended to it and
+// then taken). A value equal to nothing (NaN, an empty value) is always
+// new.
+class DistinctValues {
+ public:
+  explicit DistinctValues(const std::vector<mdt_800::Variant>& values)
+      : set_(values.size(), IndexHash{&values}, IndexEqual{&values}) {}
+  // Takes `index` of the list; false when an equal value was taken before.
+  bool Add(std::size_t index) { return set_.insert(index).second; }
+
+ private:
+  struct IndexHash {
+    const std::vector<mdt_800::Variant>* values;
+    std::size_t operator()(std::size_t i) const {
+      return VariantHash((*values)[i]);
+    }
+  };
+  struct IndexEqual {
+    const std::vector<mdt_800::Variant>* values;
+    bool operator()(std::size_t a, std::size_t b) const {
+      return (*values)[a] == (*values)[b];
+    }
+  };
+  std::unordered_set<std::size_t, IndexHash, IndexEqual> set_;
+};
 
 // A CompoundPredicate with `op` in `storage`, which owns it.
 XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
@@ -93,7 +140,7 @@ XMLElement* NewCompound(xmlu_800::XMLStorage& storage, const char* op) {
 }
 
 // The Array type of a field's values.
-const std::string& ArrayType(const mdt_800::Variable& field) {
+std::string_view ArrayType(const mdt_800::Variable& field) {
   const std::string_view dataType = PMMLDataType(field);
   if (dataType == S::kString) return S::kString;
   if (dataType == S::kInteger) return S::kInt;
@@ -152,20 +199,25 @@ std::vector<mdt_800::Variant> PMMLOutputAdapterImp::DeclaredCategoryValues(
   // A field's values may list its user-missing values too, which the
   // DataField lists as missing: as valid Values besides, a consumer could
   // not tell what they are.
-  std::vector<std::string> missingTexts;
+  DistinctTexts missingTexts;
   if (const mdt_800::MissingValues* missing =
           encoder != nullptr ? encoder->GetMissingValues() : nullptr) {
     for (const mdt_800::Variant& value :
          missing->GetEncodingSets().GetAllValues()) {
-      if (!value.IsEmpty()) missingTexts.push_back(pmml::VariantText(value));
+      if (!value.IsEmpty()) missingTexts.Add(pmml::VariantText(value));
     }
   }
-  const auto add = [&values, &missingTexts](mdt_800::Variant value) {
+  // The categories the tree uses are listed as they come, repeats included;
+  // a declared one only when it equals none listed before it.
+  DistinctValues listed(values);
+  for (std::size_t i = 0; i < values.size(); ++i) listed.Add(i);
+  const auto add = [&values, &listed, &missingTexts](mdt_800::Variant value) {
     // An empty value stands for no category.
-    if (value.IsEmpty()) return;
-    if (std::find(values.begin(), values.end(), value) != values.end()) return;
-    if (Contains(missingTexts, pmml::VariantText(value))) return;
+    if (value.IsEmpty() || missingTexts.Contains(pmml::VariantText(value))) {
+      return;
+    }
     values.push_back(std::move(value));
+    if (!listed.Add(values.size() - 1)) values.pop_back();
   };
   if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
     for (const int code : map->EncodedValues()) {
@@ -188,27 +240,61 @@ bool PMMLOutputAdapterImp::NamesPredictor(
              metadata_->GetPredictors().size();
 }
 
-std::vector<std::string> PMMLOutputAdapterImp::NamedCategoryTexts(
+DistinctTexts PMMLOutputAdapterImp::NamedCategoryTexts(
     const tree_800::SplitRule& rule, int branch) {
   const mdt_800::Variable& field =
       metadata_->GetPredictors()[rule.GetVariable()];
-  std::vector<std::string> texts;
-  const int first = branch < 0 ? 0 : branch;
-  const int last = branch < 0 ? rule.GetBranchCount() : branch + 1;
-  for (int b = first; b < last; ++b) {
-    const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
-    const auto* categories =
-        dynamic_cast<const tree_800::NValueSet*>(set.get());
-    if (categories == nullptr) continue;
-    const std::unique_ptr<tree_800::NValueSetIter> it(
-        categories->CreateIterator());
-    while (it->Next()) {
-      std::string text(
-          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat).text);
-      if (!Contains(texts, text)) texts.push_back(std::move(text));
-    }
+  DistinctTexts texts;
+  const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(branch));
+  const auto* categories = dynamic_cast<const tree_800::NValueSet*>(set.get());
+  if (categories == nullptr) return texts;
+  const std::unique_ptr<tree_800::NValueSetIter> it(
+      categories->CreateIterator());
+  while (it->Next()) {
+    texts.Add(std::string(
+        DecodeFirstValue(field, it->GetValue(), T::kNumberFormat).text));
   }
   return texts;
+}
+
+RuleCategories& PMMLOutputAdapterImp::NamedCategories(
+    const tree_800::SplitRule& rule, RuleCategories& local) {
+  RuleCategories* categories = &local;
+  if (ruleCategories_ != nullptr) {
+    const auto [entry, added] =
+        ruleCategories_->rules.try_emplace(&rule, RuleCategories());
+    categories = &entry->second;
+    if (!added) return *categories;
+  }
+  const mdt_800::Variable& field =
+      metadata_->GetPredictors()[rule.GetVariable()];
+  for (int b = 0; b < rule.GetBranchCount(); ++b) {
+    const std::unique_ptr<tree_800::ValueSet> set(rule.GetValueSet(b));
+    const auto* branch = dynamic_cast<const tree_800::NValueSet*>(set.get());
+    if (branch == nullptr) continue;
+    const std::unique_ptr<tree_800::NValueSetIter> it(branch->CreateIterator());
+    while (it->Next()) {
+      categories->named.Add(std::string(
+          DecodeFirstValue(field, it->GetValue(), T::kNumberFormat).text));
+    }
+  }
+  return *categories;
+}
+
+const DistinctTexts& PMMLOutputAdapterImp::ListedCategoryTexts(
+    int predictor, DistinctTexts& local) {
+  DistinctTexts* texts = &local;
+  if (listedCategories_ != nullptr) {
+    const auto [entry, added] =
+        listedCategories_->predictors.try_emplace(predictor, DistinctTexts());
+    texts = &entry->second;
+    if (!added) return *texts;
+  }
+  for (const mdt_800::Variant& value :
+       ListedCategoryValues(predictor, metadata_->GetPredictors()[predictor])) {
+    texts->Add(pmml::VariantText(value));
+  }
+  return *texts;
 }
 
 bool PMMLOutputAdapterImp::RuleLeavesCategoryUnnamed(
@@ -216,12 +302,20 @@ bool PMMLOutputAdapterImp::RuleLeavesCategoryUnnamed(
   if (!NamesPredictor(rule)) return false;
   const int predictor = rule.GetVariable();
   if (SplitChoice(settings_, predictor) != kNominalChoice) return false;
-  const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
-  for (const mdt_800::Variant& value :
-       ListedCategoryValues(predictor, metadata_->GetPredictors()[predictor])) {
-    if (!Contains(named, pmml::VariantText(value))) return true;
+  RuleCategories local;
+  RuleCategories& categories = NamedCategories(rule, local);
+  if (categories.leavesUnnamed < 0) {
+    // A listed category is left out when fewer of the listed texts are
+    // named than are listed.
+    DistinctTexts localListed;
+    const DistinctTexts& listed = ListedCategoryTexts(predictor, localListed);
+    std::size_t named = 0;
+    for (const std::string& text : categories.named.texts()) {
+      if (listed.Contains(text)) ++named;
+    }
+    categories.leavesUnnamed = named < listed.size() ? 1 : 0;
   }
-  return false;
+  return categories.leavesUnnamed == 1;
 }
 
 bool PMMLOutputAdapterImp::LeavesCategoryUnnamed(
@@ -308,11 +402,14 @@ void PMMLOutputAdapterImp::AddMissingRoutedPredicate(
     if (*it == nullptr || !NamesPredictor(**it)) continue;
     XMLElement* const taking =
         BuildTakingCondition(**it, branch, unnamedPasses);
-    XMLElement* const passing =
-        BuildPassingCondition(**it, parent, unnamedPasses);
     // "taking or (passing and tail)" is "taking" alone when the tail is
-    // false or the rule places every record.
-    if (passing == nullptr || tailFalse) {
+    // false or the rule places every record. Not built for a false tail:
+    // the rule's every category for each of many children would be
+    // quadratic work for nothing.
+    XMLElement* const passing =
+        tailFalse ? nullptr
+                  : BuildPassingCondition(**it, parent, unnamedPasses);
+    if (passing == nullptr) {
       tail = taking;
       tailFalse = false;
       continue;
@@ -344,17 +441,18 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
     if (missingHere) return condition;
     // A missing value must make it false, not unknown.
     XMLElement* present = NewCompound(*storage_, T::kAnd);
-    AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
+    AddPredicate(name, S::kIsNotMissing, std::string(), *present);
     present->AddChild(condition);
     return present;
   }
+  const DistinctTexts mine = NamedCategoryTexts(rule, branch);
   if (missingHere) {
     // Every record but those of the rule's other branches: missing values,
     // unnamed categories and this branch's own.
-    const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
+    RuleCategories local;
     std::vector<std::string> others;
-    for (std::string& text : NamedCategoryTexts(rule, -1)) {
-      if (!Contains(mine, text)) others.push_back(std::move(text));
+    for (const std::string& text : NamedCategories(rule, local).named.texts()) {
+      if (!mine.Contains(text)) others.push_back(text);
     }
     if (others.empty()) return NewElement(T::kTrue);
     XMLElement* either = NewCompound(*storage_, T::kOr);
@@ -362,11 +460,10 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildTakingCondition(
     either->AddChild(BuildSetCondition(field, others, false));
     return either;
   }
-  const std::vector<std::string> mine = NamedCategoryTexts(rule, branch);
-  if (mine.empty()) return NewElement(T::kFalse);
+  if (mine.size() == 0) return NewElement(T::kFalse);
   XMLElement* present = NewCompound(*storage_, T::kAnd);
-  AddPredicate(name, S::kIsNotMissing.c_str(), std::string(), *present);
-  present->AddChild(BuildSetCondition(field, mine, true));
+  AddPredicate(name, S::kIsNotMissing, std::string(), *present);
+  present->AddChild(BuildSetCondition(field, mine.texts(), true));
   return present;
 }
 
@@ -382,12 +479,13 @@ xmlu_800::XMLElement* PMMLOutputAdapterImp::BuildPassingCondition(
       !RuleLeavesCategoryUnnamed(rule)) {
     return NewIsMissing(field.GetName());
   }
-  const std::vector<std::string> named = NamedCategoryTexts(rule, -1);
+  RuleCategories local;
+  const DistinctTexts& named = NamedCategories(rule, local).named;
   // A rule that names no category places no record.
-  if (named.empty()) return NewElement(T::kTrue);
+  if (named.size() == 0) return NewElement(T::kTrue);
   XMLElement* either = NewCompound(*storage_, T::kOr);
   either->AddChild(NewIsMissing(field.GetName()));
-  either->AddChild(BuildSetCondition(field, named, false));
+  either->AddChild(BuildSetCondition(field, named.texts(), false));
   return either;
 }
 

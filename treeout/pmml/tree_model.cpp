@@ -74,7 +74,7 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
   const ScopedPointer<xmlu_800::XMLStorage> storageScope(storage_, storage);
   XMLElement& treeModel = *NewElement(T::kTreeModel);
   pmml::SetAttribute(treeModel, S::kAlgorithmName, options_.algorithmName);
-  const std::string& functionName =
+  const std::string_view functionName =
       tree_->IsClassification() ? S::kClassification : S::kRegression;
   pmml::SetAttribute(treeModel, S::kFunctionName, functionName);
   if (options_.scoring.lastPrediction) {
@@ -114,7 +114,7 @@ void PMMLOutputAdapterImp::AddTreeModel(DataSample sample, XMLFormat& format,
 }
 
 void PMMLOutputAdapterImp::AddModelIDExtension(
-    const std::string& /*functionName*/, XMLElement& treeModel) {
+    std::string_view /*functionName*/, XMLElement& treeModel) {
   XMLElement* extension = treeModel.AddNewChild(pmml::Name(S::kExtension));
   pmml::SetAttribute(*extension, S::kExtender, S::kExtenderDomain);
   pmml::SetAttribute(*extension, S::kName, pmml_texts::kModelID);
@@ -183,8 +183,7 @@ void PMMLOutputAdapterImp::AddOutputs(ElementStream& treeModel,
   // category of the target.
   xmlu_800::XMLStorage fieldStorage;
   XMLElement* holder = fieldStorage.NewElement(pmml::Name(S::kOutput));
-  const auto addField = [&](const std::string& name,
-                            const std::string& feature) {
+  const auto addField = [&](const std::string& name, std::string_view feature) {
     XMLElement* field = holder->AddNewChild(pmml::Name(S::kOutputField));
     pmml::SetAttribute(*field, S::kName, name);
     pmml::SetAttribute(*field, S::kFeature, feature);

@@ -1,7 +1,9 @@
 // Every character set `iconv -l` lists, through the converter of the
 // command's --encoding option: each is refused, or the PMML and StatXML
 // documents of a model with text of several scripts are well-formed in it
-// and read back by libxml2 with the same text as the UTF-8 documents.
+// and read back by libxml2 with the same text as the UTF-8 documents; and
+// a set refused because libxml2 cannot read it is one whose documents, as
+// iconv would write them, libxml2 does not read back.
 #include <iconv.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -36,7 +38,8 @@ const char* const kTexts[] = {
     "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5",
     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE4\xB8\xAD\xE6\x96\x87",
     "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xE3\x82\xAB\xE3\x81\x8B",
-    "back\\slash ~tilde \xEF\xBF\xA1 \xE2\x80\xBE \xE2\x82\xAC\xE2\x84\xA2",
+    "back\\slash ~tilde \xEF\xBF\xA1 \xE2\x80\xBE \xE2\x82\xAC\xE2\x84\xA2 [x] "
+    "#1 !|",
     "e\xCC\x81 a\xCC\x82\xCC\x81 \xC3\x8A\xCC\x84 \xF0\x9F\x98\x80",
 };
 
@@ -201,61 +204,25 @@ std::vector<std::string> ListedCharsets() {
   return names;
 }
 
-// Sets whose documents are written, but that libxml2 cannot read at all;
-// iconv reads them back instead.
-struct Unreadable {
-  const char* reason;
-  std::vector<std::string> names;
-};
-
-const Unreadable kLibxml2CannotRead[] = {
-    {"Turkish EBCDIC: libxml2 reads the declaration of an EBCDIC document "
-     "as IBM037, where 0xFC, this set's quotation mark, is another letter",
-     {"CP905", "CP1026", "CP1155", "CSIBM905", "CSIBM1026", "CSIBM1155",
-      "EBCDIC-CP-TR", "IBM-1155", "IBM905", "IBM1026", "IBM1155",
-      "OSF10020402"}},
-    {"its '<' is 0x4A, so libxml2 does not know the document for EBCDIC",
-     {"EBCDIC-IS-FRISS", "EBCDICISFRISS"}},
-    {"libxml2 changes from the encoding it guessed to iconv's in the middle "
-     "of the declaration and loses its place there",
-     {"EBCDIC-CP-AR2", "UNICODELITTLE"}},
-    {"libxml2 takes a byte-order mark FF FE 00 00 for UTF-16's",
-     {"UTF-32", "UTF32"}},
-    {"libxml2 guesses UCS-4 from the first bytes and then fails to change "
-     "to iconv's reading of the declared name",
-     {"UCS-4LE", "UTF-32LE", "UTF32LE", "WCHAR_T"}},
-};
-
-const char* WhyLibxml2CannotRead(const std::string& name) {
-  for (const Unreadable& group : kLibxml2CannotRead) {
-    for (const std::string& listed : group.names) {
-      if (listed == name) return group.reason;
-    }
-  }
-  return nullptr;
-}
-
-// The document read with iconv and declared as UTF-8, for libxml2.
-std::string ReadWithIconv(const std::string& bytes, const std::string& name) {
-  const iconv_t descriptor = ::iconv_open("UTF-8", name.c_str());
+// `text` in the set `name` as iconv writes it whole, after the declaration
+// the command writes: the document the command would write if it did not
+// refuse the set; empty when iconv cannot convert it.
+std::string WrittenWithIconv(const std::string& text, const std::string& name) {
+  const std::string whole =
+      "<?xml version=\"1.0\" encoding=\"" + name + "\"?>" + text;
+  const iconv_t descriptor = ::iconv_open(name.c_str(), "UTF-8");
   if (descriptor == reinterpret_cast<iconv_t>(-1)) return std::string();
-  std::string text(4 * bytes.size() + 16, '\0');
-  char* input = const_cast<char*>(bytes.data());
-  std::size_t inputLeft = bytes.size();
-  char* output = text.data();
-  std::size_t outputLeft = text.size();
+  std::string bytes(8 * whole.size() + 16, '\0');
+  char* input = const_cast<char*>(whole.data());
+  std::size_t inputLeft = whole.size();
+  char* output = bytes.data();
+  std::size_t outputLeft = bytes.size();
   const std::size_t result =
       ::iconv(descriptor, &input, &inputLeft, &output, &outputLeft);
   ::iconv_close(descriptor);
   if (result == static_cast<std::size_t>(-1)) return std::string();
-  text.resize(text.size() - outputLeft);
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  const std::string declared = "encoding=\"" + name + "\"";
-  const std::size_t at = text.find(declared);
-  if (at != std::string::npos) {
-    text.replace(at, declared.size(), "encoding=\"UTF-8\"");
-  }
-  return text;
+  bytes.resize(bytes.size() - outputLeft);
+  return bytes;
 }
 
 TEST(CharsetTest, EveryListedSetIsRefusedOrReadsBackTheSameText) {
@@ -271,6 +238,7 @@ TEST(CharsetTest, EveryListedSetIsRefusedOrReadsBackTheSameText) {
   ASSERT_GT(names.size(), 100u);
   int usable = 0;
   int refused = 0;
+  int unreadable = 0;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const cmd::CharsetCheck check = cmd::CheckCharset(name);
@@ -280,26 +248,33 @@ TEST(CharsetTest, EveryListedSetIsRefusedOrReadsBackTheSameText) {
     if (check.status != cmd::CharsetStatus::kUsable) {
       EXPECT_EQ(transcoder, nullptr);
       ++refused;
+      // A set refused because libxml2 cannot read it is one whose document
+      // libxml2 does not read back.
+      if (check.reason.rfind("libxml2 cannot read it", 0) == 0) {
+        ++unreadable;
+        for (std::size_t d = 0; d < utf8.size(); ++d) {
+          std::string errors;
+          EXPECT_NE(Canonical(WrittenWithIconv(utf8[d], name), &errors),
+                    expected[d])
+              << check.reason;
+        }
+      }
       continue;
     }
     ASSERT_NE(transcoder, nullptr) << error;
     ++usable;
-    const char* const cannotRead = WhyLibxml2CannotRead(name);
     for (std::size_t d = 0; d < utf8.size(); ++d) {
       const char* const label = d == 0 ? "PMML" : "StatXML";
       const std::string bytes = Converted(*transcoder, utf8[d]);
       std::string errors;
-      const std::string read = Canonical(bytes, &errors);
-      if (cannotRead != nullptr) {
-        EXPECT_EQ(read, "") << "libxml2 reads it now; take it off the list";
-        EXPECT_EQ(Canonical(ReadWithIconv(bytes, name), &errors), expected[d])
-            << label << " read with iconv: " << errors;
-        continue;
-      }
-      EXPECT_EQ(read, expected[d]) << label << ": " << errors;
+      EXPECT_EQ(Canonical(bytes, &errors), expected[d])
+          << label << ": " << errors;
     }
   }
-  std::fprintf(stderr, "%d sets usable, %d refused\n", usable, refused);
+  EXPECT_GT(unreadable, 0);
+  std::fprintf(stderr,
+               "%d sets usable, %d refused (%d that libxml2 cannot read)\n",
+               usable, refused, unreadable);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The scoring forms of the PMML and Tree XML adapters: each option's form,
 // and that an adapter with every option off writes the standard document.
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -171,6 +172,91 @@ TEST(PMMLScoringFormsTest, DeclaredCategoriesLeaveUserMissingValuesMissing) {
                                 "<Value value=\"blue\" property=\"valid\"/>",
                                 "<Value value=\"grey\" property=\"valid\"/>",
                                 "<Value value=\"?\" property=\"missing\"/>"}));
+}
+
+// The declared values are compared by Variant's equality (a long and a
+// double of one value are equal, a text never equals a number, NaN equals
+// nothing), each listed after the codes the tree uses unless equal to one
+// listed before it.
+TEST(PMMLScoringFormsTest, DeclaredCategoriesListEachEqualValueOnce) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Variable number = Field("n", "", global_800::kNominal);
+  std::vector<mdt_800::Value> values;
+  for (const mdt_800::Variant& value :
+       {mdt_800::Variant(1L), mdt_800::Variant(1.0), mdt_800::Variant(-0.0),
+        mdt_800::Variant(0L), mdt_800::Variant(nan), mdt_800::Variant(nan),
+        mdt_800::Variant(std::string("1")), mdt_800::Variant(2.5),
+        mdt_800::Variant(2.5), mdt_800::Variant(9007199254740993L),
+        mdt_800::Variant(9007199254740992.0), mdt_800::Variant(1e300),
+        mdt_800::Variant(std::string("1")), mdt_800::Variant(-1L)}) {
+    values.emplace_back(value);
+  }
+  number.SetValues(values);
+  const mdt_800::ModelMetadata metadata({number},
+                                        Field("y", "", global_800::kNominal));
+  host::MemTree tree(true, *SettingsWithChoices(1, {0}));
+  host::MemNode* root = tree.CreateRoot(1);
+  SetClsStatistics(*root, 2, 0, {2, 0});
+  root->AddSplitRule(NominalRule(0, {{0}, {1}}));
+  SetClsStatistics(*tree.AddChild(root, 2), 1, 0, {1, 0});
+  SetClsStatistics(*tree.AddChild(root, 3), 1, 0, {1, 0});
+  const std::string declared = PmmlWith(
+      &TreeOut_800::DocumentOptions::declaredCategories, tree, metadata);
+  std::vector<std::string> listed;
+  for (const std::string& value :
+       Excerpts(treeout_test::Excerpt(declared, "<DataField name=\"n\"",
+                                      "</DataField>"),
+                "<Value value=", " property")) {
+    // <Value value="TEXT" property
+    listed.push_back(value.substr(14, value.size() - 24));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "0", "1", "nan", "nan", "1", "2.5", "9007199254740993",
+                        "9.00719925474099e+15", "1e+300", "-1"}))
+      << declared;
+}
+
+// A node's rules and its child's name other categories of one predictor:
+// each node's predicates use its own rules' categories.
+TEST(PMMLScoringFormsTest, UnnamedCategoryFormsOfNestedSplits) {
+  const auto metadata = Metadata();
+  auto tree =
+      std::make_unique<host::MemTree>(true, *SettingsWithChoices(1, {2, 0}));
+  host::MemNode* root = tree->CreateRoot(1);
+  SetClsStatistics(*root, 4, 0, {3, 1});
+  root->AddSplitRule(NominalRule(1, {{0, 1}, {2}}));
+  host::MemNode* inner = tree->AddChild(root, 2);
+  SetClsStatistics(*inner, 3, 0, {3, 0});
+  SetClsStatistics(*tree->AddChild(root, 3), 1, 1, {0, 1});
+  inner->AddSplitRule(NominalRule(1, {{0}, {1}}));
+  SetClsStatistics(*tree->AddChild(inner, 4), 2, 0, {2, 0});
+  SetClsStatistics(*tree->AddChild(inner, 5), 1, 0, {1, 0});
+  root->SetBiggestChild(0);
+  inner->SetBiggestChild(1);
+  TreeOut_800::DocumentOptions options;
+  options.unnamedCategoryAsMissing = true;
+  options.declaredCategories = true;
+  TreeOut_800::PMMLOutputAdapter adapter;
+  adapter.SetDocumentOptions(options);
+  const std::string document = GeneratePmml(adapter, *tree, metadata.get());
+  const auto arrays = [&document](const std::string& node) {
+    return Excerpts(treeout_test::Excerpt(document, " id=\"" + node + "\"",
+                                          "<ScoreDistribution"),
+                    "<Array", "</Array>");
+  };
+  // Node 2 takes the root's red and green and passes on what no branch of
+  // the root names; node 5 the inner node's green, passing on what neither
+  // of its branches names (blue too).
+  EXPECT_EQ(arrays("2"),
+            (std::vector<std::string>{
+                "<Array n=\"2\" type=\"string\">red green</Array>",
+                "<Array n=\"3\" type=\"string\">red green blue</Array>"}))
+      << document;
+  EXPECT_EQ(arrays("5"),
+            (std::vector<std::string>{
+                "<Array n=\"1\" type=\"string\">green</Array>",
+                "<Array n=\"2\" type=\"string\">red green</Array>"}))
+      << document;
 }
 
 TEST(PMMLScoringFormsTest, UnnamedCategoryFallsThroughToTheNextRule) {

@@ -18,9 +18,9 @@ namespace S = pmml_strings;
 namespace T = pmml_texts;
 
 TEST(PmmlVocabularyTest, StringTableListsEachConstantOnceInOrder) {
-  std::set<const std::string*> seen;
+  std::set<const std::string_view*> seen;
   for (std::size_t i = 0; i < S::kAllStrings.size(); ++i) {
-    const std::string* entry = S::kAllStrings[i];
+    const std::string_view* entry = S::kAllStrings[i];
     // A constant left out of the list leaves a null entry at its end.
     ASSERT_NE(entry, nullptr) << "entry " << i;
     EXPECT_TRUE(seen.insert(entry).second)
@@ -33,17 +33,18 @@ TEST(PmmlVocabularyTest, StringTableListsEachConstantOnceInOrder) {
 TEST(PmmlVocabularyTest, EveryTextIsWrittenAsItIsSpelled) {
   // Names are written without escaping: a text that needs it, or one with
   // blanks at its ends, would not read back as spelled.
-  for (const std::string* entry : S::kAllStrings) {
-    const std::string& text = *entry;
+  for (const std::string_view* entry : S::kAllStrings) {
+    const std::string_view text = *entry;
     EXPECT_FALSE(text.empty());
-    EXPECT_EQ(text.find_first_of("<>&\"\t\n\r"), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("<>&\"\t\n\r"), std::string_view::npos)
+        << text;
     EXPECT_NE(text.front(), ' ') << text;
     EXPECT_NE(text.back(), ' ') << text;
   }
 }
 
 TEST(PmmlVocabularyTest, NamesInBothTablesAreSpelledAlike) {
-  const std::vector<std::pair<const std::string*, const char*>> shared = {
+  const std::vector<std::pair<const std::string_view*, const char*>> shared = {
       {&S::kTreeModel, T::kTreeModel},
       {&S::kSimplePredicate, T::kSimplePredicate},
       {&S::kCompoundPredicate, T::kCompoundPredicate},

@@ -25,7 +25,6 @@
 #include "treeout/common/kn_version.h"
 #include "treeout/loader/model_loader.h"
 #include "treeout/loader/model_summary.h"
-#include "treeout/xml_output_adapter.h"
 
 namespace {
 
@@ -52,10 +51,8 @@ int FinishStandardOutput() {
 }
 
 void PrintVersion() {
-  const KnTree_800::KnVersion& version =
-      TreeOut_800::XMLOutputAdapter().GetVersion();
-  std::printf("treeout %d.%d.%d (build %d)\n", version.GetMajor(),
-              version.GetMinor(), version.GetRevision(), version.GetBuild());
+  std::printf("treeout %s (build %d)\n", cmd::LibraryVersionText().c_str(),
+              KnTree_800::LibraryVersion().GetBuild());
 }
 
 // Loads `path` and prints its warnings; false after printing why it did

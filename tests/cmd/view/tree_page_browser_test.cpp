@@ -6,7 +6,6 @@
 //
 // Exits 77, which CTest counts as skipped, when no Chromium was found.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
 #include "tests/support/synthetic_trees.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -27,17 +27,9 @@ using treeout_test::RunCommand;
 
 constexpr int kSkipped = 77;
 
-class TreePageBrowserTest : public testing::Test {
+class TreePageBrowserTest : public treeout_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "tree_page_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  TreePageBrowserTest() : TempFolderTest("tree_page") {}
 
   // Writes the page of `model` with the command; its path.
   fs::path Page(const fs::path& model, const std::string& name) const {
@@ -76,8 +68,6 @@ class TreePageBrowserTest : public testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
   }
-
-  fs::path dir_;
 };
 
 // The number of matches of `pattern` in `text`.

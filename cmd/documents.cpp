@@ -72,8 +72,8 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                                           const host::LoadedModel& model,
                                           DocumentWriters& writers) {
   std::vector<OutputDocument> documents;
+  const host::ScoringOptions scoring = RunScoring(options, model);
   if (!options.xmlFile.empty()) {
-    const host::ScoringOptions scoring = RunScoring(options, model);
     documents.push_back(
         {options.xmlFile, [&model, scoring](std::ostream& out, std::string*) {
            TreeOut_800::XMLOutputAdapter adapter;
@@ -130,7 +130,6 @@ std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
     if (!pmml) throw std::bad_alloc();
     return std::move(pmml).str();
   };
-  const host::ScoringOptions scoring = RunScoring(options, model);
   if (!options.dotFile.empty()) {
     GraphOptions graph;
     graph.depth = options.dotDepth;

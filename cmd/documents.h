@@ -52,11 +52,10 @@ void ConfigureAdapter(const CommandOptions& options,
                       TreeOut_800::PMMLOutputAdapter& adapter);
 
 // The documents `options` asks for, in the order they are written: Tree
-// XML, PMML, StatXML, the tree's graph, its page. With no document option, the
-// PMML document goes to standard output. The generators borrow `options`,
-// `model` and `writers`, which must outlive them. REQUIRES: the model is
-// loaded; for
-// --xml it has a root.
+// XML, PMML, StatXML, the tree's graph, its page. With no document option,
+// the PMML document goes to standard output. The generators borrow
+// `options`, `model` and `writers`, which must outlive them.
+// REQUIRES: the model is loaded; for --xml it has a root.
 std::vector<OutputDocument> MakeDocuments(const CommandOptions& options,
                                           const host::LoadedModel& model,
                                           DocumentWriters& writers);

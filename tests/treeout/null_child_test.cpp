@@ -1,6 +1,6 @@
 // A tree whose root reports a null child: every document, the node count,
 // StatXML's modelSize and the importance stand-in leave the null child out
-// and agree with each other, as tree/tree_model.h says.
+// and agree with each other, as treeout/tree/tree_model.h says.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 // fork and exec of the command under test, with limits and streams set in
 // the child.
-#include "cmd/command_runner.h"
+#include "tests/cmd/command_runner.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/command_runner.h"
+#include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 

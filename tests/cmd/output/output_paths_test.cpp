@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/command_runner.h"
+#include "tests/cmd/command_runner.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 

@@ -274,6 +274,11 @@ def _sticky_allows(path, info):
     return user in (0, folder.st_uid, info.st_uid)
 
 
+def _refuse_sticky(label):
+    raise TargetError(errno.EPERM, f"{label}: cannot replace a file of "
+                                   "another user in a sticky folder")
+
+
 def _check_file(path, info, label):
     if (info is not None and stat.S_ISDIR(info.st_mode)) or not _split(path)[1]:
         _fail(label, errno.EISDIR)
@@ -285,8 +290,7 @@ def _check_file(path, info, label):
     if os.geteuid() == 0 and info.st_mode & 0o222 == 0:
         _fail(label, errno.EACCES)
     if not _sticky_allows(path, info):
-        raise TargetError(errno.EPERM, f"{label}: cannot replace a file of "
-                                       "another user in a sticky folder")
+        _refuse_sticky(label)
 
 
 def _temp_name(path):
@@ -342,8 +346,7 @@ def _replace_file(path, info, data, label):
         if now is not None and stat.S_ISDIR(now.st_mode):
             _fail(label, errno.EISDIR)
         if now is not None and not _sticky_allows(path, now):
-            raise TargetError(errno.EPERM, f"{label}: cannot replace a file of "
-                                           "another user in a sticky folder")
+            _refuse_sticky(label)
         try:
             os.rename(temp, path)
         except OSError as e:

@@ -7,13 +7,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "common/round_trip_number_text.h"
 #include "treeout/common/number_text.h"
 #include "treeout/metadata/variant.h"
 #include "treeout/shared/decode_cache.h"
 #include "treeout/shared/first_value_text.h"
+#include "treeout/shared/number_attribute.h"
 #include "xmlu/xml_element.h"
 #include "xmlu/xml_name.h"
 
@@ -53,24 +53,14 @@ void SetAttribute(xmlu_800::XMLElement& element, const char (&name)[N],
 
 // Appends a number attribute: in the text that reads back as the same
 // double when `exact`, else as number text (15 digits).
-inline void SetNumber(xmlu_800::XMLElement& element, xmlu_800::XMLName name,
-                      double value, bool exact) {
-  if (!exact) {
-    element.AddAttribute(std::move(name), value);
-    return;
-  }
-  // Number text needs no escaping.
-  element.AddPlainAttribute(std::move(name),
-                            KnTree_800::RoundTripNumberText(value));
-}
 inline void SetNumber(xmlu_800::XMLElement& element, std::string_view name,
                       double value, bool exact) {
-  SetNumber(element, Name(name), value, exact);
+  AddNumberAttribute(element, Name(name), value, exact);
 }
 template <std::size_t N>
 void SetNumber(xmlu_800::XMLElement& element, const char (&name)[N],
                double value, bool exact) {
-  SetNumber(element, xmlu_800::XMLName(name), value, exact);
+  AddNumberAttribute(element, xmlu_800::XMLName(name), value, exact);
 }
 
 // Appends an attribute whose value is a constant of the vocabulary or a

@@ -46,6 +46,7 @@
 #include "treeout/shared/document_sink.h"
 #include "treeout/shared/first_value_text.h"
 #include "treeout/shared/node_tree_writer.h"
+#include "treeout/shared/number_attribute.h"
 #include "treeout/tree/alg_settings.h"
 #include "treeout/tree/split_rule.h"
 #include "treeout/tree/tree_model.h"
@@ -109,12 +110,7 @@ std::string ExactFirstText(const mdt_800::EncodingSet& first) {
 template <std::size_t N>
 void AddNumber(xmlu_800::XMLElement& element, const char (&name)[N],
                double value, bool exact) {
-  if (exact) {
-    // Number text needs no escaping.
-    element.AddPlainAttribute(name, KnTree_800::RoundTripNumberText(value));
-  } else {
-    element.AddAttribute(name, value);
-  }
+  AddNumberAttribute(element, xmlu_800::XMLName(name), value, exact);
 }
 
 // A branch's interval, kept until the intervals are sorted.

@@ -171,12 +171,6 @@ class FdStreamBuf : public std::streambuf, public ByteSink {
   int error_ = 0;
 };
 
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
 // The mkstemp pattern beside `path`. A long name is shortened so that the
 // temporary name fits wherever the name itself fits; the cut does not split
 // a UTF-8 sequence.

@@ -20,12 +20,6 @@ namespace {
 // Link hops followed before a target counts as a loop, as the kernel does.
 constexpr int kMaxSymlinkHops = 40;
 
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
-}
-
 // The descriptor number `name` spells in a descriptor folder, or -1.
 int DescriptorNumber(std::string_view name) {
   if (name.empty() || name.size() > 9) return -1;
@@ -222,6 +216,12 @@ bool SameFile(const Identity& a, const Identity& b) {
 }
 
 }  // namespace
+
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash == 0 ? 1 : slash), path.substr(slash + 1)};
+}
 
 bool ResolveTarget(const std::string& target, ResolvedTarget* resolved,
                    int* error) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cmd {
@@ -45,6 +46,10 @@ struct ResolvedTarget {
 // REQUIRES: `resolved` and `error` are not null.
 bool ResolveTarget(const std::string& target, ResolvedTarget* resolved,
                    int* error);
+
+// The folder and the name of `path`: "." for a name without a folder, "/"
+// for a name in the root.
+std::pair<std::string, std::string> SplitPath(const std::string& path);
 
 // `target` as messages name it: "standard output" for "-", else the path
 // with control characters and stray bytes escaped and a long one cut in

@@ -262,18 +262,40 @@ struct FieldValues {
   std::vector<Declared> missing;
 };
 
+// Whether each of `codes` is the first of its code (NaN never is), without
+// a node per code: positions sorted by code, the first of each run marked.
+std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
+  std::vector<std::size_t> order;
+  order.reserve(codes.size());
+  for (std::size_t j = 0; j < codes.size(); ++j) {
+    if (!std::isnan(codes[j])) order.push_back(j);
+  }
+  const auto byCode = [&](std::size_t a, std::size_t b) {
+    return codes[a] < codes[b];
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byCode))
+    std::stable_sort(order.begin(), order.end(), byCode);
+  std::vector<bool> first(codes.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || codes[order[k - 1]] != codes[order[k]])
+      first[order[k]] = true;
+  }
+  return first;
+}
+
 FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
                          const FieldLayout& layout, int targetCategories) {
   FieldValues values;
   const mdt_800::Encoder* encoder = field.GetEncoding();
   if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
     // Only the first entry of a code is ever decoded; NaN matches none.
-    std::set<double> seen;
+    const std::vector<bool> first = FirstOfEachCode(layout.decodeCodes);
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
-      const double code = layout.decodeCodes[j];
-      if (std::isnan(code) || !seen.insert(code).second) continue;
-      // The sets belong to the decoded value, which must outlive the walk.
-      const mdt_800::EncodingSets decoded = encoder->Decode(code);
+      if (!first[j]) continue;
+      const mdt_800::DecodeEntry* entry =
+          encoder->FindEntry(layout.decodeCodes[j]);
+      if (entry == nullptr) continue;
+      const mdt_800::EncodingSets& decoded = entry->sets;
       for (mdt_800::Variant& value : decoded.GetAllValues()) {
         if (value.IsEmpty()) continue;
         std::string text = WrittenValue(value);

@@ -48,9 +48,12 @@ const char* ChoiceName(int choice) {
 }
 
 bool DecodesToNothing(const mdt_800::Encoder& encoder, double code) {
-  // The sets belong to the decoded value, which must outlive the test.
-  const mdt_800::EncodingSets decoded = encoder.Decode(code);
-  return decoded.GetEncodingSetList().empty();
+  // An identity encoder makes a set of every code; others look theirs up,
+  // without a copy.
+  if (dynamic_cast<const mdt_800::IdentityEncoder*>(&encoder) != nullptr)
+    return false;
+  const mdt_800::DecodeEntry* entry = encoder.FindEntry(code);
+  return entry == nullptr || entry->sets.GetEncodingSetList().empty();
 }
 
 // The interval of cut k of `cuts`, or above the last cut for k equal to

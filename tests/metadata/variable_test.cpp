@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,29 @@ TEST(VariableTest, ValueLabelsFollowVariantEquality) {
             "lowest long");
   const Variable copy(variable);
   EXPECT_EQ(copy.GetValueLabel(Variant(2.5)), "fraction");
+}
+
+// Many pairs: the index grows and still finds the first pair of each
+// value, texts and numbers apart.
+TEST(VariableTest, ManyValueLabelsKeepTheFirstOfEachValue) {
+  Variable variable("v");
+  constexpr long kCount = 5000;
+  for (long i = 0; i < kCount; ++i) {
+    variable.AddValueLabel(Variant(i), "long " + std::to_string(i));
+    variable.AddValueLabel(Variant(std::to_string(i)),
+                           "text " + std::to_string(i));
+  }
+  for (long i = 0; i < kCount; ++i) {
+    variable.AddValueLabel(Variant(static_cast<double>(i)), "later");
+  }
+  for (long i = 0; i < kCount; ++i) {
+    ASSERT_EQ(variable.GetValueLabel(Variant(static_cast<double>(i))),
+              "long " + std::to_string(i));
+    ASSERT_EQ(variable.GetValueLabel(Variant(std::to_string(i))),
+              "text " + std::to_string(i));
+  }
+  EXPECT_EQ(variable.GetValueLabel(Variant(kCount)), "");
+  EXPECT_EQ(variable.GetValueLabel(Variant(0.5)), "");
 }
 
 TEST(VariableTest, CopyOutlivesOriginal) {

@@ -4,9 +4,7 @@
 #define TREEOUT_METADATA_VARIABLE_H_
 
 #include <cstddef>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,8 +35,8 @@ class TREEOUT_EXPORT Variable {
   // Null means that the field's codes are its values. Owned by this object.
   const Encoder* GetEncoding() const { return encoder_; }
   // The label of the first value label pair whose value equals `value`, or
-  // "" when there is none (always for an empty value). Logarithmic in the
-  // number of pairs.
+  // "" when there is none (always for an empty value). Constant time on
+  // average, whatever the number of pairs.
   std::string GetValueLabel(const Variant& value) const;
   // The field's values in the order given; empty when there are none.
   const std::vector<Value>& ListValues() const { return values_; }
@@ -80,16 +78,17 @@ class TREEOUT_EXPORT Variable {
   // Enters pair `at` of valueLabels_ into the index.
   void IndexValueLabel(std::size_t at);
 
-  // Where the first pair of each value sits in valueLabels_, by the classes
-  // of Variant's equality: texts by their bytes, numbers that equal a long
-  // by that long, other numbers (fractions and numbers beyond the range of
-  // long) by their value. Empty values and NaN equal nothing and are left
-  // out.
-  struct ValueLabelIndex {
-    std::unordered_map<std::string, std::size_t> texts;
-    std::map<long, std::size_t> integers;
-    std::map<double, std::size_t> fractions;
+  // Where the first pair of each value sits in valueLabels_: an
+  // open-addressed table of positions, keyed by a hash that is the same for
+  // values that Variant's equality holds equal (texts by their bytes,
+  // numbers that equal a long by that long, other numbers by their value).
+  // Pairs are compared only where hashes meet, so no value is copied.
+  // Empty values and NaN equal nothing and are left out.
+  struct ValueLabelSlot {
+    std::size_t hash = 0;
+    std::size_t at = kNoPair;  // position in valueLabels_, kNoPair if free
   };
+  static constexpr std::size_t kNoPair = static_cast<std::size_t>(-1);
 
   std::string name_;
   std::string label_;
@@ -97,7 +96,8 @@ class TREEOUT_EXPORT Variable {
   global_800::StorageType storage_ = global_800::kNumeric;
   Encoder* encoder_ = nullptr;  // owned, may be null
   std::vector<std::pair<Variant, std::string>> valueLabels_;
-  ValueLabelIndex valueLabelIndex_;
+  std::vector<ValueLabelSlot> valueLabelIndex_;  // size 0 or a power of 2
+  std::size_t indexedPairs_ = 0;                 // used slots
   std::vector<Value> values_;
   bool isDate_ = false;
   bool isStandardDate_ = false;

@@ -672,15 +672,35 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
         ", the name of the probability of the prediction too, so the "
         "PMML Output holds two OutputFields of that name");
   }
-  // The categories sorted, for the fields' names to be looked up in.
-  std::sort(categories.begin(), categories.end());
+  // The categories that the fields' names could name, found in one pass
+  // over the categories (which may be many, the fields few).
+  const std::string_view kProbability = "$RP-";
+  std::vector<std::string_view> candidates;
+  for (const std::string& name : written) {
+    if (name.compare(0, 4, kProbability) == 0)
+      candidates.push_back(std::string_view(name).substr(4));
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()),
+                   candidates.end());
+  std::vector<bool> candidateIsCategory(candidates.size(), false);
+  for (const std::string& category : categories) {
+    if (candidates.empty()) break;
+    const auto at = std::lower_bound(candidates.begin(), candidates.end(),
+                                     std::string_view(category));
+    if (at != candidates.end() && *at == category)
+      candidateIsCategory[static_cast<std::size_t>(at - candidates.begin())] =
+          true;
+  }
   const auto isCategory = [&](std::string_view text) {
-    return std::binary_search(categories.begin(), categories.end(), text,
-                              std::less<>());
+    const auto at =
+        std::lower_bound(candidates.begin(), candidates.end(), text);
+    return at != candidates.end() && *at == text &&
+           candidateIsCategory[static_cast<std::size_t>(at -
+                                                        candidates.begin())];
   };
   const auto outputOf = [&](const std::string& name) -> std::string {
     if (name == "$R-" + targetName) return "the target's predicted value";
-    const std::string_view kProbability = "$RP-";
     if (!categories.empty() && name.compare(0, 4, kProbability) == 0) {
       const std::string_view category = std::string_view(name).substr(4);
       if (category == targetName) return "the probability of the prediction";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 namespace mdt_800 {
 
@@ -140,8 +141,9 @@ std::string Variable::GetValueLabel(const Variant& value) const {
 }
 
 long Variable::FindValueLabel(const Variant& value) const {
-  std::size_t hash = 0;
-  if (valueLabelIndex_.empty() || !HashValue(value, hash)) return -1;
+  std::size_t wide = 0;
+  if (valueLabelIndex_.empty() || !HashValue(value, wide)) return -1;
+  const auto hash = static_cast<std::uint32_t>(wide);
   const std::size_t mask = valueLabelIndex_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const ValueLabelSlot& slot = valueLabelIndex_[i];
@@ -169,9 +171,11 @@ void Variable::AddValueLabel(Variant value, std::string label) {
 }
 
 void Variable::IndexValueLabel(std::size_t at) {
+  if (at >= kNoPair) throw std::length_error("too many value labels");
   const Variant& value = valueLabels_[at].first;
-  std::size_t hash = 0;
-  if (!HashValue(value, hash)) return;
+  std::size_t wide = 0;
+  if (!HashValue(value, wide)) return;
+  const auto hash = static_cast<std::uint32_t>(wide);
   // At most half full, so that probes stay short and one slot is always
   // free to end them. The new table is built beside the old one, so a
   // failed allocation leaves the index as it was.
@@ -194,7 +198,7 @@ void Variable::IndexValueLabel(std::size_t at) {
     // Earlier pairs win, so an entry is never replaced.
     if (slot.hash == hash && valueLabels_[slot.at].first == value) return;
   }
-  valueLabelIndex_[i] = ValueLabelSlot{hash, at};
+  valueLabelIndex_[i] = ValueLabelSlot{hash, static_cast<std::uint32_t>(at)};
   ++indexedPairs_;
 }
 

@@ -4,6 +4,7 @@
 #define TREEOUT_METADATA_VARIABLE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,7 @@ class TREEOUT_EXPORT Variable {
   // Replaces the encoder; null removes it. Takes ownership of `encoder`.
   void SetEncoding(Encoder* encoder);
   // Appends one value label pair; earlier pairs win on equal values.
+  // Throws std::length_error beyond 2^32 - 2 pairs.
   void AddValueLabel(Variant value, std::string label);
   void SetValues(std::vector<Value> values) { values_ = std::move(values); }
   void SetIsDate(bool on) { isDate_ = on; }
@@ -84,11 +86,13 @@ class TREEOUT_EXPORT Variable {
   // numbers that equal a long by that long, other numbers by their value).
   // Pairs are compared only where hashes meet, so no value is copied.
   // Empty values and NaN equal nothing and are left out.
+  // Eight bytes a slot, a quarter of a cache line: the low half of the
+  // hash and the position, so at most 2^32 - 1 pairs are indexed.
   struct ValueLabelSlot {
-    std::size_t hash = 0;
-    std::size_t at = kNoPair;  // position in valueLabels_, kNoPair if free
+    std::uint32_t hash = 0;
+    std::uint32_t at = kNoPair;  // position in valueLabels_, kNoPair if free
   };
-  static constexpr std::size_t kNoPair = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNoPair = 0xffffffffU;
 
   std::string name_;
   std::string label_;

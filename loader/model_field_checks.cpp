@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <set>
 #include <typeinfo>
@@ -167,12 +168,14 @@ std::string PartName(FieldPart part, std::size_t index) {
   }
 }
 
-// One value a field declares, with where it is and how it is written.
+// One value a field declares, with where it is and how it is written. The
+// value is the field's own (which outlives the checks); the text is a view
+// of the value's text or of a repaired copy held by the FieldValues.
 struct Declared {
   FieldPart part;
   std::size_t index;
-  mdt_800::Variant value;
-  std::string text;
+  const mdt_800::Variant* value;
+  std::string_view text;
 };
 
 // For each of the `count` texts that `text(i)` gives, the index of the
@@ -250,16 +253,41 @@ bool HasCodeValues(const mdt_800::Encoder* encoder) {
          dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr;
 }
 
-// Everything CheckField reads of one field.
+// Whether WrittenText leaves `text` as it is; printable ASCII always.
+bool IsWrittenAsIs(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
+  }
+  return true;
+}
+
+// Everything CheckField reads of one field. Its views point into the field
+// and into `repaired`, whose texts never move: it is built in place and
+// never copied.
 struct FieldValues {
+  FieldValues() = default;
+  FieldValues(const FieldValues&) = delete;
+  FieldValues& operator=(const FieldValues&) = delete;
+
+  // The text of `text` as the documents write it, as a view: of `text`
+  // itself when writing leaves it as it is (nearly always), else of a
+  // repaired copy kept in `repaired`.
+  std::string_view Written(std::string_view text) {
+    if (IsWrittenAsIs(text)) return text;
+    repaired.push_back(WrittenText(text));
+    return repaired.back();
+  }
+
   // The category values: decoded values, entry by entry, then "values".
   std::vector<Declared> valid;
   // The first text of each decode entry that is read (the first of its
   // code), when it has one.
-  std::vector<std::pair<std::size_t, std::string>> firstTexts;
+  std::vector<std::pair<std::size_t, std::string_view>> firstTexts;
   // The codes of a target whose codes are its values, as number text.
   std::vector<std::string> codeTexts;
   std::vector<Declared> missing;
+  std::deque<std::string> repaired;
 };
 
 // Whether each of `codes` is the first of its code (NaN never is), without
@@ -283,27 +311,37 @@ std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
   return first;
 }
 
-FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
-                         const FieldLayout& layout, int targetCategories) {
-  FieldValues values;
+void GatherValues(const mdt_800::Variable& field, FieldRole role,
+                  const FieldLayout& layout, int targetCategories,
+                  FieldValues& values) {
   const mdt_800::Encoder* encoder = field.GetEncoding();
   if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
     // Only the first entry of a code is ever decoded; NaN matches none.
-    const std::vector<bool> first = FirstOfEachCode(layout.decodeCodes);
+    const std::vector<bool> read = FirstOfEachCode(layout.decodeCodes);
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
-      if (!first[j]) continue;
+      if (!read[j]) continue;
       const mdt_800::DecodeEntry* entry =
           encoder->FindEntry(layout.decodeCodes[j]);
       if (entry == nullptr) continue;
-      const mdt_800::EncodingSets& decoded = entry->sets;
-      for (mdt_800::Variant& value : decoded.GetAllValues()) {
-        if (value.IsEmpty()) continue;
-        std::string text = WrittenValue(value);
-        values.valid.push_back(
-            Declared{FieldPart::kDecode, j, std::move(value), std::move(text)});
+      const std::size_t start = values.valid.size();
+      for (const mdt_800::EncodingSet* set : entry->sets.GetEncodingSetList()) {
+        if (typeid(*set) == typeid(mdt_800::Interval)) continue;
+        for (const mdt_800::EncodingItem& item : set->GetItems()) {
+          const mdt_800::Variant& value = item.GetValue();
+          if (value.IsEmpty()) continue;
+          values.valid.push_back(Declared{FieldPart::kDecode, j, &value,
+                                          values.Written(value.ToString())});
+        }
       }
-      std::string first = FirstText(decoded);
-      if (!first.empty()) values.firstTexts.emplace_back(j, std::move(first));
+      const std::string first = FirstText(entry->sets);
+      if (first.empty()) continue;
+      // Mostly the text of the entry's first value, which it can share.
+      const bool shared =
+          values.valid.size() > start && values.valid[start].text == first;
+      const std::string_view text =
+          shared ? values.valid[start].text
+                 : std::string_view(values.repaired.emplace_back(first));
+      values.firstTexts.emplace_back(j, text);
     }
   }
   if (role != FieldRole::kWeight) {
@@ -311,8 +349,8 @@ FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
     for (std::size_t k = 0; k < listed.size(); ++k) {
       const mdt_800::Variant& value = listed[k].GetValue();
       if (value.IsEmpty()) continue;
-      values.valid.push_back(
-          Declared{FieldPart::kValues, k, value, WrittenValue(value)});
+      values.valid.push_back(Declared{FieldPart::kValues, k, &value,
+                                      values.Written(value.ToString())});
     }
   }
   if (role == FieldRole::kTarget && HasCodeValues(encoder)) {
@@ -331,12 +369,11 @@ FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
       for (const mdt_800::EncodingItem& item : sets[k]->GetItems()) {
         const mdt_800::Variant& value = item.GetValue();
         if (value.IsEmpty()) continue;
-        values.missing.push_back(
-            Declared{FieldPart::kMissing, k, value, WrittenValue(value)});
+        values.missing.push_back(Declared{FieldPart::kMissing, k, &value,
+                                          values.Written(value.ToString())});
       }
     }
   }
-  return values;
 }
 
 void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
@@ -354,9 +391,9 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
   const auto value = [&](const Declared& d) {
     if (FitsDataType(dataType, d.text)) return;
     tally.Note(d.part, d.index, [&] {
-      const bool same = d.value.GetType() == mdt_800::Variant::kText ||
-                        QuoteValue(d.value) == d.text;
-      return "the value " + QuoteValue(d.value) +
+      const bool same = d.value->GetType() == mdt_800::Variant::kText ||
+                        QuoteValue(*d.value) == d.text;
+      return "the value " + QuoteValue(*d.value) +
              (same ? std::string()
                    : " is written " + QuoteJsonString(d.text) + ", which") +
              " is not of " + type + where;
@@ -409,16 +446,16 @@ void CheckCategoryRepeats(const FieldValues& values,
     const Declared& earlier = values.valid[firstValid[i]];
     // The declared categories form lists a listed value only when no equal
     // value came before it.
-    const bool equal = earlier.value == d.value;
+    const bool equal = *earlier.value == *d.value;
     if (d.part == FieldPart::kValues && equal) continue;
     if (d.part == FieldPart::kDecode) repeatedEntries.insert(d.index);
     repeats.Note(d.part, d.index, [&] {
-      return "the value " + QuoteValue(d.value) +
-             (equal && d.value.GetType() == mdt_800::Variant::kText
+      return "the value " + QuoteValue(*d.value) +
+             (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string(" is also")
                   : " is written " + QuoteJsonString(d.text) + ", as") +
              " the value of " + PartName(earlier.part, earlier.index) +
-             (equal && d.value.GetType() == mdt_800::Variant::kText
+             (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string()
                   : std::string(" is")) +
              ", so the PMML DataField lists the Value " +
@@ -457,7 +494,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
     if (firstMissing[i] == i) continue;
     const Declared& earlier = values.missing[firstMissing[i]];
     repeats.Note(d.part, d.index, [&] {
-      return "the user-missing value " + QuoteValue(d.value) + " is written " +
+      return "the user-missing value " + QuoteValue(*d.value) + " is written " +
              QuoteJsonString(d.text) + ", as one of " +
              PartName(earlier.part, earlier.index) +
              " is, so the PMML DataField lists that missing Value twice";
@@ -493,7 +530,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
           category < decoded.size()
               ? PartName(decoded[category]->part, decoded[category]->index)
               : "category code " + std::string(text(category));
-      return "the user-missing value " + QuoteValue(d.value) +
+      return "the user-missing value " + QuoteValue(*d.value) +
              " is also a category value of the field (" + name +
              "), so the PMML DataField lists the Value " +
              QuoteJsonString(d.text) + " both as valid and as missing";
@@ -567,8 +604,8 @@ void CheckField(const mdt_800::Variable& field, FieldRole role,
             " is no measurement level, so the PMML DataField has optype "
             "\"UNKNOWN\"; the PMML document will not be valid"});
   }
-  const FieldValues values =
-      GatherValues(field, role, layout, targetCategories);
+  FieldValues values;
+  GatherValues(field, role, layout, targetCategories, values);
   CheckFits(field, values, findings);
   const bool categorical = role != FieldRole::kWeight && IsCategorical(field);
   if (categorical) CheckCategoryRepeats(values, findings);

@@ -256,6 +256,12 @@ TEST(ModelWarningsTest, WhatAStrictConsumerCannotRead) {
                    {"metadata.target.encoder.decode[1]: the value \"yes\" is "
                     "also the value of decode[0], so the PMML DataField lists "
                     "the Value \"yes\" twice"}},
+                  {"decoded texts written alike once repaired",
+                   R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["y\u0001"]}]], [1, [{"type": "discrete", "items": ["y\uffff"]}]]]}}])",
+                   {"metadata.target.encoder.decode[1]: the value "
+                    "\"y\uffff\" is written \"y\ufffd\", as the value of "
+                    "decode[0] is, so the PMML DataField lists the Value "
+                    "\"y\ufffd\" twice"}},
                   {"a listed value written like a decoded one",
                    R"([{"op": "add", "path": "/metadata/target/values", "value": [0, "1"]}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [0]}]], [1, [{"type": "discrete", "items": [1]}]]]}}])",
                    {"metadata.target.values[1]: the value \"1\" is written "

@@ -501,7 +501,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
     });
   }
   repeats.AppendTo(findings, "user-missing values repeat one before");
-  if (!categorical) return;
+  if (!categorical || values.missing.empty()) return;
 
   // A field's "values" may list its user-missing values too, as a list of
   // every value it takes; only the decode table says what is a category.

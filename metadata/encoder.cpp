@@ -42,7 +42,14 @@ EncodingSets Encoder::Decode(double code) const {
 }
 
 const DecodeEntry* Encoder::FindEntry(double code) const {
-  if (std::isnan(code)) return nullptr;
+  if (std::isnan(code) || firstEntry_.empty()) return nullptr;
+  // Codes are mostly 0, 1, 2, ... or another run of whole numbers: then the
+  // code's distance from the first one is its place.
+  const double guess = code - firstEntry_.front().first;
+  if (guess >= 0 && guess < static_cast<double>(firstEntry_.size())) {
+    const auto& entry = firstEntry_[static_cast<std::size_t>(guess)];
+    if (entry.first == code) return &entries_[entry.second];
+  }
   const auto found = std::lower_bound(
       firstEntry_.begin(), firstEntry_.end(), code,
       [](const auto& entry, double key) { return entry.first < key; });

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <set>
 #include <typeinfo>
 #include <utility>
@@ -184,19 +185,52 @@ struct Declared {
 // among themselves), so a list of a million values takes a sort of a
 // million pairs of numbers and no copy of a text, and texts made to share a
 // hash cost a sort of their own, never quadratic time.
+struct HashedIndex {
+  std::size_t hash;
+  std::size_t index;
+};
+
+// Sorts `entries`, given in the order of their indexes, by hash and index:
+// first by the hash's leading bits into about count / 8 buckets (a counting
+// sort, which keeps the order of the indexes), then each bucket by itself.
+// Hashes that share their leading bits cost a sort of their own, as in one
+// sort of the whole list, so this is never worse than that.
+void SortByHash(std::vector<HashedIndex>& entries) {
+  const auto byHash = [](const HashedIndex& a, const HashedIndex& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+  };
+  constexpr std::size_t kFewEntries = 4096;
+  if (entries.size() < kFewEntries) {
+    std::sort(entries.begin(), entries.end(), byHash);
+    return;
+  }
+  int bits = 1;
+  while ((std::size_t{1} << bits) < entries.size() / 8) ++bits;
+  const int shift = std::numeric_limits<std::size_t>::digits - bits;
+  std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const HashedIndex& entry : entries) ++start[(entry.hash >> shift) + 1];
+  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<HashedIndex> sorted(entries.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (const HashedIndex& entry : entries)
+    sorted[next[entry.hash >> shift]++] = entry;
+  for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
+                byHash);
+    }
+  }
+  entries.swap(sorted);
+}
+
 template <typename Text>
 std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
-  struct Entry {
-    std::size_t hash;
-    std::size_t index;
-  };
-  std::vector<Entry> entries(count);
+  std::vector<HashedIndex> entries(count);
   for (std::size_t i = 0; i < count; ++i) {
-    entries[i] = Entry{std::hash<std::string_view>()(text(i)), i};
+    entries[i] = HashedIndex{std::hash<std::string_view>()(text(i)), i};
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-  });
+  SortByHash(entries);
   std::vector<std::size_t> first(count);
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
@@ -205,7 +239,7 @@ std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
       // One hash, perhaps several texts: equal texts next to each other,
       // each run in the order of the list.
       std::stable_sort(entries.begin() + k, entries.begin() + end,
-                       [&](const Entry& a, const Entry& b) {
+                       [&](const HashedIndex& a, const HashedIndex& b) {
                          return text(a.index) < text(b.index);
                        });
     }

@@ -2,8 +2,6 @@
 #include "treeout/host/mem_tree.h"
 
 #include <cmath>
-#include <memory>
-#include <new>
 #include <numeric>
 
 #include "treeout/tree/alg_settings.h"
@@ -166,33 +164,17 @@ MemTree::MemTree(bool classification, const tree_800::AlgSettings& settings)
       settings_(settings.Clone()),
       version_(1, 0, 0, 0, "") {}
 
-MemTree::~MemTree() {
-  for (MemNode* node : nodes_) node->~MemNode();
-  std::allocator<MemNode> storage;
-  for (MemNode* block : blocks_) storage.deallocate(block, kNodesPerBlock);
-  delete settings_;
-}
+MemTree::~MemTree() { delete settings_; }
 
 void MemTree::SetVersion(int major, int minor, int revision) {
   version_ = KnTree_800::KnVersionImp(major, minor, revision, 0, "");
 }
 
-MemNode* MemTree::MakeNode(std::uint32_t id, MemNode* parent) {
-  const std::size_t at = nodes_.size();
-  if (at / kNodesPerBlock == blocks_.size()) {
-    blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(std::allocator<MemNode>().allocate(kNodesPerBlock));
-  }
-  if (at == nodes_.capacity()) nodes_.reserve(2 * at + 1);
-  // Nothing below throws: the place and the room in the list are there.
-  MemNode* node = new (blocks_[at / kNodesPerBlock] + at % kNodesPerBlock)
-      MemNode(id, parent);
-  nodes_.push_back(node);
-  return node;
-}
-
 MemNode* MemTree::CreateRoot(std::uint32_t id) {
-  root_ = MakeNode(id, nullptr);
+  // Owned before the list grows, which may run out of memory.
+  std::unique_ptr<MemNode> root(new MemNode(id, nullptr));
+  nodes_.push_back(std::move(root));
+  root_ = nodes_.back().get();
   return root_;
 }
 
@@ -202,9 +184,10 @@ MemNode* MemTree::AddChild(MemNode* parent, std::uint32_t id) {
   if (children.size() == children.capacity()) {
     children.reserve(children.empty() ? 2 : 2 * children.size());
   }
-  MemNode* child = MakeNode(id, parent);
-  children.push_back(child);
-  return child;
+  std::unique_ptr<MemNode> child(new MemNode(id, parent));
+  nodes_.push_back(std::move(child));
+  children.push_back(nodes_.back().get());
+  return nodes_.back().get();
 }
 
 void MemTree::SetSettings(const tree_800::AlgSettings& settings) {
@@ -215,12 +198,11 @@ void MemTree::SetSettings(const tree_800::AlgSettings& settings) {
 
 void MemTree::RemoveNodesFrom(std::size_t count) {
   while (nodes_.size() > count) {
-    MemNode* node = nodes_.back();
+    MemNode* node = nodes_.back().get();
     // The last node made is the last child of its parent.
     if (node->parent_ != nullptr) node->parent_->children_.pop_back();
     if (node == root_) root_ = nullptr;
     nodes_.pop_back();
-    node->~MemNode();
   }
 }
 

@@ -285,18 +285,7 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   bool classification_;
   tree_800::AlgSettings* settings_;  // owned
   KnTree_800::KnVersionImp version_;
-  // Makes node nodes_.size() in its block's place and lists it; a failed
-  // allocation leaves the tree as it was.
-  MemNode* MakeNode(std::uint32_t id, MemNode* parent);
-
-  // Nodes are made in blocks of this many, for fewer allocations and
-  // nodes near each other in memory.
-  static constexpr std::size_t kNodesPerBlock = 256;
-
-  std::vector<MemNode*> nodes_;  // every node, flat, in the order made
-  // Storage for nodes: node i lives in blocks_[i / kNodesPerBlock]. A
-  // block outlives the nodes removed from it, for the next ones made.
-  std::vector<MemNode*> blocks_;
+  std::vector<std::unique_ptr<MemNode>> nodes_;  // every node, flat
   MemNode* root_ = nullptr;
   std::map<int, RiskAnswer> risk_;  // by method
   std::optional<std::vector<std::optional<ImportanceResult>>> importance_;

@@ -648,38 +648,47 @@ void CheckField(const mdt_800::Variable& field, FieldRole role,
 
 namespace {
 
-// The texts of the target's categories as its probability OutputFields
-// name them: those of the target's codes (0 up to `categories`), an ordinal
-// target's those of all codes its map encoder lists.
-std::vector<std::string> OutputCategoryTexts(const mdt_800::Variable& target,
-                                             int categories) {
-  std::vector<std::string> texts;
+// Gives `visit` the texts of the target's categories as its probability
+// OutputFields name them, one by one (there may be a million): those of
+// the target's codes (0 up to `categories`), an ordinal target's those of
+// all codes its map encoder lists.
+template <typename Visit>
+void VisitOutputCategoryTexts(const mdt_800::Variable& target, int categories,
+                              Visit visit) {
   if (target.GetMeasurementLevel() == global_800::kContinuous ||
       categories <= 0) {
-    return texts;
+    return;
   }
   const mdt_800::Encoder* encoder = target.GetEncoding();
-  const auto addDecoded = [&](double code) {
-    const mdt_800::EncodingSets decoded = encoder->Decode(code);
-    for (const mdt_800::Variant& value : decoded.GetAllValues()) {
-      if (!value.IsEmpty()) texts.push_back(WrittenValue(value));
+  const auto visitSets = [&](const mdt_800::EncodingSets& sets) {
+    for (const mdt_800::EncodingSet* set : sets.GetEncodingSetList()) {
+      if (typeid(*set) == typeid(mdt_800::Interval)) continue;
+      for (const mdt_800::EncodingItem& item : set->GetItems()) {
+        if (!item.GetValue().IsEmpty()) visit(WrittenValue(item.GetValue()));
+      }
+    }
+  };
+  const auto visitDecoded = [&](double code) {
+    if (dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr) {
+      visitSets(encoder->Decode(code));
+    } else if (const mdt_800::DecodeEntry* entry = encoder->FindEntry(code)) {
+      visitSets(entry->sets);
     }
   };
   if (target.GetMeasurementLevel() == global_800::kOrdinal &&
       encoder != nullptr) {
     if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
-      for (const int code : map->EncodedValues()) addDecoded(code);
+      for (const int code : map->EncodedValues()) visitDecoded(code);
     }
-    return texts;
+    return;
   }
   for (int code = 0; code < categories; ++code) {
     if (encoder == nullptr) {
-      texts.push_back(KnTree_800::NumberToText(static_cast<double>(code)));
+      visit(KnTree_800::NumberToText(static_cast<double>(code)));
     } else {
-      addDecoded(code);
+      visitDecoded(code);
     }
   }
-  return texts;
 }
 
 }  // namespace
@@ -732,17 +741,6 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   // predicted value, the probability of the prediction and of each
   // category (with categories), the entity identifier.
   const std::string& targetName = written[targetIndex];
-  std::vector<std::string> categories =
-      OutputCategoryTexts(target, targetCategories);
-  const auto named =
-      std::find(categories.begin(), categories.end(), targetName);
-  if (named != categories.end()) {
-    nameTexts[targetIndex].push_back(
-        "the target's category " + QuoteJsonString(*named) +
-        " gives the OutputField " + QuoteJsonString("$RP-" + *named) +
-        ", the name of the probability of the prediction too, so the "
-        "PMML Output holds two OutputFields of that name");
-  }
   // The categories that the fields' names could name, found in one pass
   // over the categories (which may be many, the fields few).
   const std::string_view kProbability = "$RP-";
@@ -755,13 +753,24 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   candidates.erase(std::unique(candidates.begin(), candidates.end()),
                    candidates.end());
   std::vector<bool> candidateIsCategory(candidates.size(), false);
-  for (const std::string& category : categories) {
-    if (candidates.empty()) break;
-    const auto at = std::lower_bound(candidates.begin(), candidates.end(),
-                                     std::string_view(category));
-    if (at != candidates.end() && *at == category)
-      candidateIsCategory[static_cast<std::size_t>(at - candidates.begin())] =
-          true;
+  bool anyCategory = false;
+  bool targetNamed = false;
+  VisitOutputCategoryTexts(
+      target, targetCategories, [&](const std::string& category) {
+        anyCategory = true;
+        targetNamed = targetNamed || category == targetName;
+        const auto at =
+            std::lower_bound(candidates.begin(), candidates.end(), category);
+        if (at != candidates.end() && *at == category)
+          candidateIsCategory[static_cast<std::size_t>(
+              at - candidates.begin())] = true;
+      });
+  if (targetNamed) {
+    nameTexts[targetIndex].push_back(
+        "the target's category " + QuoteJsonString(targetName) +
+        " gives the OutputField " + QuoteJsonString("$RP-" + targetName) +
+        ", the name of the probability of the prediction too, so the "
+        "PMML Output holds two OutputFields of that name");
   }
   const auto isCategory = [&](std::string_view text) {
     const auto at =
@@ -772,7 +781,7 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   };
   const auto outputOf = [&](const std::string& name) -> std::string {
     if (name == "$R-" + targetName) return "the target's predicted value";
-    if (!categories.empty() && name.compare(0, 4, kProbability) == 0) {
+    if (anyCategory && name.compare(0, 4, kProbability) == 0) {
       const std::string_view category = std::string_view(name).substr(4);
       if (category == targetName) return "the probability of the prediction";
       if (isCategory(category)) {

@@ -104,7 +104,6 @@ Variable::Variable(const Variable& other)
       storage_(other.storage_),
       valueLabels_(other.valueLabels_),
       valueLabelIndex_(other.valueLabelIndex_),
-      indexedPairs_(other.indexedPairs_),
       values_(other.values_),
       isDate_(other.isDate_),
       isStandardDate_(other.isStandardDate_),
@@ -161,36 +160,52 @@ void Variable::SetEncoding(Encoder* encoder) {
 }
 
 void Variable::AddValueLabel(Variant value, std::string label) {
+  // Room first in the index, then in the list: a failure of either leaves
+  // the pairs as they were, and indexing cannot fail.
+  ReserveValueLabelIndex(valueLabels_.size() + 1);
   valueLabels_.emplace_back(std::move(value), std::move(label));
-  try {
-    IndexValueLabel(valueLabels_.size() - 1);
-  } catch (...) {
-    valueLabels_.pop_back();  // every pair stays findable through the index
-    throw;
+  IndexValueLabel(valueLabels_.size() - 1);
+}
+
+void Variable::AddValueLabels(
+    std::vector<std::pair<Variant, std::string>> pairs) {
+  const std::size_t before = valueLabels_.size();
+  ReserveValueLabelIndex(before + pairs.size());
+  if (before == 0) {
+    valueLabels_ = std::move(pairs);  // the list itself, not a copy
+  } else {
+    valueLabels_.reserve(before + pairs.size());
+    // Moving a pair cannot throw, so nothing below can.
+    for (auto& pair : pairs) valueLabels_.push_back(std::move(pair));
+  }
+  for (std::size_t at = before; at < valueLabels_.size(); ++at) {
+    IndexValueLabel(at);
   }
 }
 
+void Variable::ReserveValueLabelIndex(std::size_t pairs) {
+  if (pairs >= kNoPair) throw std::length_error("too many value labels");
+  // At most half full, so that probes stay short and one slot is always
+  // free to end them.
+  std::size_t size = valueLabelIndex_.empty() ? 16 : valueLabelIndex_.size();
+  while (size < 2 * pairs) size *= 2;
+  if (size == valueLabelIndex_.size()) return;
+  // Built beside the old table, so a failed allocation changes nothing.
+  std::vector<ValueLabelSlot> grown(size);
+  for (const ValueLabelSlot& slot : valueLabelIndex_) {
+    if (slot.at == kNoPair) continue;
+    std::size_t i = slot.hash & (size - 1);
+    while (grown[i].at != kNoPair) i = (i + 1) & (size - 1);
+    grown[i] = slot;
+  }
+  valueLabelIndex_.swap(grown);
+}
+
 void Variable::IndexValueLabel(std::size_t at) {
-  if (at >= kNoPair) throw std::length_error("too many value labels");
   const Variant& value = valueLabels_[at].first;
   std::size_t wide = 0;
   if (!HashValue(value, wide)) return;
   const auto hash = static_cast<std::uint32_t>(wide);
-  // At most half full, so that probes stay short and one slot is always
-  // free to end them. The new table is built beside the old one, so a
-  // failed allocation leaves the index as it was.
-  if (2 * (indexedPairs_ + 1) > valueLabelIndex_.size()) {
-    const std::size_t size =
-        valueLabelIndex_.empty() ? 16 : 2 * valueLabelIndex_.size();
-    std::vector<ValueLabelSlot> grown(size);
-    for (const ValueLabelSlot& slot : valueLabelIndex_) {
-      if (slot.at == kNoPair) continue;
-      std::size_t i = slot.hash & (size - 1);
-      while (grown[i].at != kNoPair) i = (i + 1) & (size - 1);
-      grown[i] = slot;
-    }
-    valueLabelIndex_.swap(grown);
-  }
   const std::size_t mask = valueLabelIndex_.size() - 1;
   std::size_t i = hash & mask;
   for (; valueLabelIndex_[i].at != kNoPair; i = (i + 1) & mask) {
@@ -199,7 +214,6 @@ void Variable::IndexValueLabel(std::size_t at) {
     if (slot.hash == hash && valueLabels_[slot.at].first == value) return;
   }
   valueLabelIndex_[i] = ValueLabelSlot{hash, static_cast<std::uint32_t>(at)};
-  ++indexedPairs_;
 }
 
 void Variable::Swap(Variable& other) noexcept {
@@ -211,7 +225,6 @@ void Variable::Swap(Variable& other) noexcept {
   swap(encoder_, other.encoder_);
   swap(valueLabels_, other.valueLabels_);
   swap(valueLabelIndex_, other.valueLabelIndex_);
-  swap(indexedPairs_, other.indexedPairs_);
   swap(values_, other.values_);
   swap(isDate_, other.isDate_);
   swap(isStandardDate_, other.isStandardDate_);

@@ -111,6 +111,29 @@ TEST(VariableTest, ManyValueLabelsKeepTheFirstOfEachValue) {
   EXPECT_EQ(variable.GetValueLabel(Variant(0.5)), "");
 }
 
+// A list of pairs added at once answers as the same pairs added one by one,
+// into an empty variable or after pairs it holds.
+TEST(VariableTest, ValueLabelListsAddLikeSinglePairs) {
+  const auto list = [] {
+    std::vector<std::pair<Variant, std::string>> pairs;
+    pairs.emplace_back(Variant(1L), "one");
+    pairs.emplace_back(Variant(1.0), "later one");
+    pairs.emplace_back(Variant("a"), "letter a");
+    return pairs;
+  };
+  Variable empty("v");
+  empty.AddValueLabels(list());
+  Variable held("w");
+  held.AddValueLabel(Variant("a"), "first a");
+  held.AddValueLabels(list());
+  held.AddValueLabels({});
+  EXPECT_EQ(empty.GetValueLabel(Variant(1.0)), "one");
+  EXPECT_EQ(empty.GetValueLabel(Variant("a")), "letter a");
+  EXPECT_EQ(held.GetValueLabel(Variant(1.0)), "one");
+  EXPECT_EQ(held.GetValueLabel(Variant("a")), "first a");
+  EXPECT_EQ(held.GetValueLabel(Variant("b")), "");
+}
+
 TEST(VariableTest, CopyOutlivesOriginal) {
   auto original = std::make_unique<Variable>("colour");
   original->SetLabel("Colour");

@@ -63,6 +63,10 @@ class TREEOUT_EXPORT Variable {
   // Appends one value label pair; earlier pairs win on equal values.
   // Throws std::length_error beyond 2^32 - 2 pairs.
   void AddValueLabel(Variant value, std::string label);
+  // Appends the pairs in order, as AddValueLabel would one by one, taking
+  // the list itself when there are no pairs yet. On failure (see
+  // AddValueLabel) the pairs already held stay as they were.
+  void AddValueLabels(std::vector<std::pair<Variant, std::string>> pairs);
   void SetValues(std::vector<Value> values) { values_ = std::move(values); }
   void SetIsDate(bool on) { isDate_ = on; }
   void SetIsStandardDate(bool on) { isStandardDate_ = on; }
@@ -77,7 +81,10 @@ class TREEOUT_EXPORT Variable {
   // Position in valueLabels_ of the first pair whose value equals `value`,
   // or -1.
   long FindValueLabel(const Variant& value) const;
-  // Enters pair `at` of valueLabels_ into the index.
+  // Makes the index big enough for `pairs` pairs; throws std::length_error
+  // beyond 2^32 - 2 of them.
+  void ReserveValueLabelIndex(std::size_t pairs);
+  // Enters pair `at` of valueLabels_ into the index, which has room for it.
   void IndexValueLabel(std::size_t at);
 
   // Where the first pair of each value sits in valueLabels_: an
@@ -101,7 +108,6 @@ class TREEOUT_EXPORT Variable {
   Encoder* encoder_ = nullptr;  // owned, may be null
   std::vector<std::pair<Variant, std::string>> valueLabels_;
   std::vector<ValueLabelSlot> valueLabelIndex_;  // size 0 or a power of 2
-  std::size_t indexedPairs_ = 0;                 // used slots
   std::vector<Value> values_;
   bool isDate_ = false;
   bool isStandardDate_ = false;

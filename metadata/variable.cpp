@@ -81,8 +81,12 @@ bool HashValue(const Variant& value, std::size_t& hash) {
   }
   long integer = 0;
   if (AsLong(value, integer)) {
-    hash = static_cast<std::size_t>(
-        Mix(static_cast<std::uint64_t>(integer) ^ Seed()));
+    // Runs of eight codes (0 to 7, 8 to 15, ...) keep their order in one
+    // seeded place: codes are mostly asked for in order, and eight slots
+    // are one cache line.
+    const auto code = static_cast<std::uint64_t>(integer);
+    hash = static_cast<std::size_t>((Mix((code >> 3) ^ Seed()) & ~7ULL) |
+                                    (code & 7));
     return true;
   }
   const double number = value.ToDouble();

@@ -11,7 +11,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <set>
 #include <typeinfo>
 #include <utility>
@@ -167,12 +169,14 @@ std::string PartName(FieldPart part, std::size_t index) {
   }
 }
 
-// One value a field declares, with where it is and how it is written.
+// One value a field declares, with where it is and how it is written. The
+// value is the field's own (which outlives the checks); the text is a view
+// of the value's text or of a repaired copy held by the FieldValues.
 struct Declared {
   FieldPart part;
   std::size_t index;
-  mdt_800::Variant value;
-  std::string text;
+  const mdt_800::Variant* value;
+  std::string_view text;
 };
 
 // For each of the `count` texts that `text(i)` gives, the index of the
@@ -181,19 +185,52 @@ struct Declared {
 // among themselves), so a list of a million values takes a sort of a
 // million pairs of numbers and no copy of a text, and texts made to share a
 // hash cost a sort of their own, never quadratic time.
+struct HashedIndex {
+  std::size_t hash;
+  std::size_t index;
+};
+
+// Sorts `entries`, given in the order of their indexes, by hash and index:
+// first by the hash's leading bits into about count / 8 buckets (a counting
+// sort, which keeps the order of the indexes), then each bucket by itself.
+// Hashes that share their leading bits cost a sort of their own, as in one
+// sort of the whole list, so this is never worse than that.
+void SortByHash(std::vector<HashedIndex>& entries) {
+  const auto byHash = [](const HashedIndex& a, const HashedIndex& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+  };
+  constexpr std::size_t kFewEntries = 4096;
+  if (entries.size() < kFewEntries) {
+    std::sort(entries.begin(), entries.end(), byHash);
+    return;
+  }
+  int bits = 1;
+  while ((std::size_t{1} << bits) < entries.size() / 8) ++bits;
+  const int shift = std::numeric_limits<std::size_t>::digits - bits;
+  std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const HashedIndex& entry : entries) ++start[(entry.hash >> shift) + 1];
+  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<HashedIndex> sorted(entries.size());
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  for (const HashedIndex& entry : entries)
+    sorted[next[entry.hash >> shift]++] = entry;
+  for (std::size_t b = 0; b + 1 < start.size(); ++b) {
+    if (start[b + 1] - start[b] > 1) {
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]),
+                byHash);
+    }
+  }
+  entries.swap(sorted);
+}
+
 template <typename Text>
 std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
-  struct Entry {
-    std::size_t hash;
-    std::size_t index;
-  };
-  std::vector<Entry> entries(count);
+  std::vector<HashedIndex> entries(count);
   for (std::size_t i = 0; i < count; ++i) {
-    entries[i] = Entry{std::hash<std::string_view>()(text(i)), i};
+    entries[i] = HashedIndex{std::hash<std::string_view>()(text(i)), i};
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-  });
+  SortByHash(entries);
   std::vector<std::size_t> first(count);
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
@@ -202,7 +239,7 @@ std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
       // One hash, perhaps several texts: equal texts next to each other,
       // each run in the order of the list.
       std::stable_sort(entries.begin() + k, entries.begin() + end,
-                       [&](const Entry& a, const Entry& b) {
+                       [&](const HashedIndex& a, const HashedIndex& b) {
                          return text(a.index) < text(b.index);
                        });
     }
@@ -250,38 +287,95 @@ bool HasCodeValues(const mdt_800::Encoder* encoder) {
          dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr;
 }
 
-// Everything CheckField reads of one field.
+// Whether WrittenText leaves `text` as it is; printable ASCII always.
+bool IsWrittenAsIs(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
+  }
+  return true;
+}
+
+// Everything CheckField reads of one field. Its views point into the field
+// and into `repaired`, whose texts never move: it is built in place and
+// never copied.
 struct FieldValues {
+  FieldValues() = default;
+  FieldValues(const FieldValues&) = delete;
+  FieldValues& operator=(const FieldValues&) = delete;
+
+  // The text of `text` as the documents write it, as a view: of `text`
+  // itself when writing leaves it as it is (nearly always), else of a
+  // repaired copy kept in `repaired`.
+  std::string_view Written(std::string_view text) {
+    if (IsWrittenAsIs(text)) return text;
+    repaired.push_back(WrittenText(text));
+    return repaired.back();
+  }
+
   // The category values: decoded values, entry by entry, then "values".
   std::vector<Declared> valid;
   // The first text of each decode entry that is read (the first of its
   // code), when it has one.
-  std::vector<std::pair<std::size_t, std::string>> firstTexts;
+  std::vector<std::pair<std::size_t, std::string_view>> firstTexts;
   // The codes of a target whose codes are its values, as number text.
   std::vector<std::string> codeTexts;
   std::vector<Declared> missing;
+  std::deque<std::string> repaired;
 };
 
-FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
-                         const FieldLayout& layout, int targetCategories) {
-  FieldValues values;
+// Whether each of `codes` is the first of its code (NaN never is), without
+// a node per code: positions sorted by code, the first of each run marked.
+std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
+  std::vector<std::size_t> order;
+  order.reserve(codes.size());
+  for (std::size_t j = 0; j < codes.size(); ++j) {
+    if (!std::isnan(codes[j])) order.push_back(j);
+  }
+  const auto byCode = [&](std::size_t a, std::size_t b) {
+    return codes[a] < codes[b];
+  };
+  if (!std::is_sorted(order.begin(), order.end(), byCode))
+    std::stable_sort(order.begin(), order.end(), byCode);
+  std::vector<bool> first(codes.size(), false);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || codes[order[k - 1]] != codes[order[k]])
+      first[order[k]] = true;
+  }
+  return first;
+}
+
+void GatherValues(const mdt_800::Variable& field, FieldRole role,
+                  const FieldLayout& layout, int targetCategories,
+                  FieldValues& values) {
   const mdt_800::Encoder* encoder = field.GetEncoding();
   if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
     // Only the first entry of a code is ever decoded; NaN matches none.
-    std::set<double> seen;
+    const std::vector<bool> read = FirstOfEachCode(layout.decodeCodes);
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
-      const double code = layout.decodeCodes[j];
-      if (std::isnan(code) || !seen.insert(code).second) continue;
-      // The sets belong to the decoded value, which must outlive the walk.
-      const mdt_800::EncodingSets decoded = encoder->Decode(code);
-      for (mdt_800::Variant& value : decoded.GetAllValues()) {
-        if (value.IsEmpty()) continue;
-        std::string text = WrittenValue(value);
-        values.valid.push_back(
-            Declared{FieldPart::kDecode, j, std::move(value), std::move(text)});
+      if (!read[j]) continue;
+      const mdt_800::DecodeEntry* entry =
+          encoder->FindEntry(layout.decodeCodes[j]);
+      if (entry == nullptr) continue;
+      const std::size_t start = values.valid.size();
+      for (const mdt_800::EncodingSet* set : entry->sets.GetEncodingSetList()) {
+        if (typeid(*set) == typeid(mdt_800::Interval)) continue;
+        for (const mdt_800::EncodingItem& item : set->GetItems()) {
+          const mdt_800::Variant& value = item.GetValue();
+          if (value.IsEmpty()) continue;
+          values.valid.push_back(Declared{FieldPart::kDecode, j, &value,
+                                          values.Written(value.ToString())});
+        }
       }
-      std::string first = FirstText(decoded);
-      if (!first.empty()) values.firstTexts.emplace_back(j, std::move(first));
+      const std::string first = FirstText(entry->sets);
+      if (first.empty()) continue;
+      // Mostly the text of the entry's first value, which it can share.
+      const bool shared =
+          values.valid.size() > start && values.valid[start].text == first;
+      const std::string_view text =
+          shared ? values.valid[start].text
+                 : std::string_view(values.repaired.emplace_back(first));
+      values.firstTexts.emplace_back(j, text);
     }
   }
   if (role != FieldRole::kWeight) {
@@ -289,8 +383,8 @@ FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
     for (std::size_t k = 0; k < listed.size(); ++k) {
       const mdt_800::Variant& value = listed[k].GetValue();
       if (value.IsEmpty()) continue;
-      values.valid.push_back(
-          Declared{FieldPart::kValues, k, value, WrittenValue(value)});
+      values.valid.push_back(Declared{FieldPart::kValues, k, &value,
+                                      values.Written(value.ToString())});
     }
   }
   if (role == FieldRole::kTarget && HasCodeValues(encoder)) {
@@ -309,12 +403,11 @@ FieldValues GatherValues(const mdt_800::Variable& field, FieldRole role,
       for (const mdt_800::EncodingItem& item : sets[k]->GetItems()) {
         const mdt_800::Variant& value = item.GetValue();
         if (value.IsEmpty()) continue;
-        values.missing.push_back(
-            Declared{FieldPart::kMissing, k, value, WrittenValue(value)});
+        values.missing.push_back(Declared{FieldPart::kMissing, k, &value,
+                                          values.Written(value.ToString())});
       }
     }
   }
-  return values;
 }
 
 void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
@@ -332,9 +425,9 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
   const auto value = [&](const Declared& d) {
     if (FitsDataType(dataType, d.text)) return;
     tally.Note(d.part, d.index, [&] {
-      const bool same = d.value.GetType() == mdt_800::Variant::kText ||
-                        QuoteValue(d.value) == d.text;
-      return "the value " + QuoteValue(d.value) +
+      const bool same = d.value->GetType() == mdt_800::Variant::kText ||
+                        QuoteValue(*d.value) == d.text;
+      return "the value " + QuoteValue(*d.value) +
              (same ? std::string()
                    : " is written " + QuoteJsonString(d.text) + ", which") +
              " is not of " + type + where;
@@ -387,16 +480,16 @@ void CheckCategoryRepeats(const FieldValues& values,
     const Declared& earlier = values.valid[firstValid[i]];
     // The declared categories form lists a listed value only when no equal
     // value came before it.
-    const bool equal = earlier.value == d.value;
+    const bool equal = *earlier.value == *d.value;
     if (d.part == FieldPart::kValues && equal) continue;
     if (d.part == FieldPart::kDecode) repeatedEntries.insert(d.index);
     repeats.Note(d.part, d.index, [&] {
-      return "the value " + QuoteValue(d.value) +
-             (equal && d.value.GetType() == mdt_800::Variant::kText
+      return "the value " + QuoteValue(*d.value) +
+             (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string(" is also")
                   : " is written " + QuoteJsonString(d.text) + ", as") +
              " the value of " + PartName(earlier.part, earlier.index) +
-             (equal && d.value.GetType() == mdt_800::Variant::kText
+             (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string()
                   : std::string(" is")) +
              ", so the PMML DataField lists the Value " +
@@ -435,14 +528,14 @@ void CheckMissing(const FieldValues& values, bool categorical,
     if (firstMissing[i] == i) continue;
     const Declared& earlier = values.missing[firstMissing[i]];
     repeats.Note(d.part, d.index, [&] {
-      return "the user-missing value " + QuoteValue(d.value) + " is written " +
+      return "the user-missing value " + QuoteValue(*d.value) + " is written " +
              QuoteJsonString(d.text) + ", as one of " +
              PartName(earlier.part, earlier.index) +
              " is, so the PMML DataField lists that missing Value twice";
     });
   }
   repeats.AppendTo(findings, "user-missing values repeat one before");
-  if (!categorical) return;
+  if (!categorical || values.missing.empty()) return;
 
   // A field's "values" may list its user-missing values too, as a list of
   // every value it takes; only the decode table says what is a category.
@@ -471,7 +564,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
           category < decoded.size()
               ? PartName(decoded[category]->part, decoded[category]->index)
               : "category code " + std::string(text(category));
-      return "the user-missing value " + QuoteValue(d.value) +
+      return "the user-missing value " + QuoteValue(*d.value) +
              " is also a category value of the field (" + name +
              "), so the PMML DataField lists the Value " +
              QuoteJsonString(d.text) + " both as valid and as missing";
@@ -545,8 +638,8 @@ void CheckField(const mdt_800::Variable& field, FieldRole role,
             " is no measurement level, so the PMML DataField has optype "
             "\"UNKNOWN\"; the PMML document will not be valid"});
   }
-  const FieldValues values =
-      GatherValues(field, role, layout, targetCategories);
+  FieldValues values;
+  GatherValues(field, role, layout, targetCategories, values);
   CheckFits(field, values, findings);
   const bool categorical = role != FieldRole::kWeight && IsCategorical(field);
   if (categorical) CheckCategoryRepeats(values, findings);
@@ -555,38 +648,47 @@ void CheckField(const mdt_800::Variable& field, FieldRole role,
 
 namespace {
 
-// The texts of the target's categories as its probability OutputFields
-// name them: those of the target's codes (0 up to `categories`), an ordinal
-// target's those of all codes its map encoder lists.
-std::vector<std::string> OutputCategoryTexts(const mdt_800::Variable& target,
-                                             int categories) {
-  std::vector<std::string> texts;
+// Gives `visit` the texts of the target's categories as its probability
+// OutputFields name them, one by one (there may be a million): those of
+// the target's codes (0 up to `categories`), an ordinal target's those of
+// all codes its map encoder lists.
+template <typename Visit>
+void VisitOutputCategoryTexts(const mdt_800::Variable& target, int categories,
+                              Visit visit) {
   if (target.GetMeasurementLevel() == global_800::kContinuous ||
       categories <= 0) {
-    return texts;
+    return;
   }
   const mdt_800::Encoder* encoder = target.GetEncoding();
-  const auto addDecoded = [&](double code) {
-    const mdt_800::EncodingSets decoded = encoder->Decode(code);
-    for (const mdt_800::Variant& value : decoded.GetAllValues()) {
-      if (!value.IsEmpty()) texts.push_back(WrittenValue(value));
+  const auto visitSets = [&](const mdt_800::EncodingSets& sets) {
+    for (const mdt_800::EncodingSet* set : sets.GetEncodingSetList()) {
+      if (typeid(*set) == typeid(mdt_800::Interval)) continue;
+      for (const mdt_800::EncodingItem& item : set->GetItems()) {
+        if (!item.GetValue().IsEmpty()) visit(WrittenValue(item.GetValue()));
+      }
+    }
+  };
+  const auto visitDecoded = [&](double code) {
+    if (dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr) {
+      visitSets(encoder->Decode(code));
+    } else if (const mdt_800::DecodeEntry* entry = encoder->FindEntry(code)) {
+      visitSets(entry->sets);
     }
   };
   if (target.GetMeasurementLevel() == global_800::kOrdinal &&
       encoder != nullptr) {
     if (const auto* map = dynamic_cast<const mdt_800::MapEncoder*>(encoder)) {
-      for (const int code : map->EncodedValues()) addDecoded(code);
+      for (const int code : map->EncodedValues()) visitDecoded(code);
     }
-    return texts;
+    return;
   }
   for (int code = 0; code < categories; ++code) {
     if (encoder == nullptr) {
-      texts.push_back(KnTree_800::NumberToText(static_cast<double>(code)));
+      visit(KnTree_800::NumberToText(static_cast<double>(code)));
     } else {
-      addDecoded(code);
+      visitDecoded(code);
     }
   }
-  return texts;
 }
 
 }  // namespace
@@ -639,27 +741,47 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   // predicted value, the probability of the prediction and of each
   // category (with categories), the entity identifier.
   const std::string& targetName = written[targetIndex];
-  std::vector<std::string> categories =
-      OutputCategoryTexts(target, targetCategories);
-  const auto named =
-      std::find(categories.begin(), categories.end(), targetName);
-  if (named != categories.end()) {
+  // The categories that the fields' names could name, found in one pass
+  // over the categories (which may be many, the fields few).
+  const std::string_view kProbability = "$RP-";
+  std::vector<std::string_view> candidates;
+  for (const std::string& name : written) {
+    if (name.compare(0, 4, kProbability) == 0)
+      candidates.push_back(std::string_view(name).substr(4));
+  }
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()),
+                   candidates.end());
+  std::vector<bool> candidateIsCategory(candidates.size(), false);
+  bool anyCategory = false;
+  bool targetNamed = false;
+  VisitOutputCategoryTexts(
+      target, targetCategories, [&](const std::string& category) {
+        anyCategory = true;
+        targetNamed = targetNamed || category == targetName;
+        const auto at =
+            std::lower_bound(candidates.begin(), candidates.end(), category);
+        if (at != candidates.end() && *at == category)
+          candidateIsCategory[static_cast<std::size_t>(
+              at - candidates.begin())] = true;
+      });
+  if (targetNamed) {
     nameTexts[targetIndex].push_back(
-        "the target's category " + QuoteJsonString(*named) +
-        " gives the OutputField " + QuoteJsonString("$RP-" + *named) +
+        "the target's category " + QuoteJsonString(targetName) +
+        " gives the OutputField " + QuoteJsonString("$RP-" + targetName) +
         ", the name of the probability of the prediction too, so the "
         "PMML Output holds two OutputFields of that name");
   }
-  // The categories sorted, for the fields' names to be looked up in.
-  std::sort(categories.begin(), categories.end());
   const auto isCategory = [&](std::string_view text) {
-    return std::binary_search(categories.begin(), categories.end(), text,
-                              std::less<>());
+    const auto at =
+        std::lower_bound(candidates.begin(), candidates.end(), text);
+    return at != candidates.end() && *at == text &&
+           candidateIsCategory[static_cast<std::size_t>(at -
+                                                        candidates.begin())];
   };
   const auto outputOf = [&](const std::string& name) -> std::string {
     if (name == "$R-" + targetName) return "the target's predicted value";
-    const std::string_view kProbability = "$RP-";
-    if (!categories.empty() && name.compare(0, 4, kProbability) == 0) {
+    if (anyCategory && name.compare(0, 4, kProbability) == 0) {
       const std::string_view category = std::string_view(name).substr(4);
       if (category == targetName) return "the probability of the prediction";
       if (isCategory(category)) {

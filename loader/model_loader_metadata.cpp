@@ -411,11 +411,7 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
   field.SetFlagTrueValueIndex(
       members.Has(kFlagTrueValueIndex) ? flagTrueValueIndex : -1);
   if (members.Has(kValues)) field.SetValues(std::move(values));
-  if (members.Has(kValueLabels)) {
-    for (auto& [value, text] : labels) {
-      field.AddValueLabel(std::move(value), std::move(text));
-    }
-  }
+  if (members.Has(kValueLabels)) field.AddValueLabels(std::move(labels));
   if (members.Has(kEncoder)) {
     field.SetEncoding(encoder.release());
   } else {

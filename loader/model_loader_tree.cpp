@@ -531,16 +531,28 @@ void NodeReader::DropChildren(OpenNode& open) {
 }
 
 void NodeReader::CheckIds(const Place& treePlace) const {
-  // Sorted by id, then by node, the node after the first of each id is the
-  // first to repeat it.
-  std::vector<std::pair<std::uint32_t, std::size_t>> byId;
-  byId.reserve(ids_.size());
-  for (std::size_t i = 0; i < ids_.size(); ++i) byId.emplace_back(ids_[i], i);
-  std::sort(byId.begin(), byId.end());
   std::size_t first = ids_.size();
-  for (std::size_t i = 1; i < byId.size(); ++i) {
-    if (byId[i].first == byId[i - 1].first) {
-      first = std::min(first, byId[i].second);
+  const std::uint32_t highest =
+      ids_.empty() ? 0 : *std::max_element(ids_.begin(), ids_.end());
+  if (highest / 4 <= ids_.size()) {
+    // Ids about as many as the nodes (the usual numbering): the first node
+    // whose id was seen before is the first to repeat one.
+    std::vector<bool> seen(std::size_t{highest} + 1, false);
+    for (std::size_t i = 0; i < ids_.size() && first == ids_.size(); ++i) {
+      if (seen[ids_[i]]) first = i;
+      seen[ids_[i]] = true;
+    }
+  } else {
+    // Sorted by id, then by node, the node after the first of each id is
+    // the first to repeat it.
+    std::vector<std::pair<std::uint32_t, std::size_t>> byId;
+    byId.reserve(ids_.size());
+    for (std::size_t i = 0; i < ids_.size(); ++i) byId.emplace_back(ids_[i], i);
+    std::sort(byId.begin(), byId.end());
+    for (std::size_t i = 1; i < byId.size(); ++i) {
+      if (byId[i].first == byId[i - 1].first) {
+        first = std::min(first, byId[i].second);
+      }
     }
   }
   if (first == ids_.size()) return;

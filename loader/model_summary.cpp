@@ -13,20 +13,34 @@ namespace host {
 
 std::string SummaryLine(const LoadedModel& model, std::string_view source) {
   const MemTree& tree = *model.tree;
+  const std::size_t predictors = model.metadata->GetPredictors().size();
   std::size_t leaves = 0;
   std::size_t depth = 0;
-  std::set<int> used;
+  // The predictors the splits use, marked in a list; an index outside the
+  // predictors (which the loader does not let through) counts once too.
+  std::vector<bool> used(predictors, false);
+  std::set<int> usedOutside;
+  const auto use = [&](int predictor) {
+    if (predictor >= 0 && static_cast<std::size_t>(predictor) < predictors) {
+      used[static_cast<std::size_t>(predictor)] = true;
+    } else {
+      usedOutside.insert(predictor);
+    }
+  };
   for (std::size_t i = 0; i < tree.size(); ++i) {
     const MemNode& node = tree.node(i);
     if (node.children().empty()) {
       ++leaves;
       continue;
     }
-    used.insert(node.splitRules().front().GetVariable());
+    use(node.splitRules().front().GetVariable());
     for (const tree_800::SplitRule& rule : node.surrogates()) {
-      used.insert(rule.GetVariable());
+      use(rule.GetVariable());
     }
   }
+  const std::size_t usedCount =
+      static_cast<std::size_t>(std::count(used.begin(), used.end(), true)) +
+      usedOutside.size();
   // An explicit stack of (node, its level), so a deep chain costs heap.
   std::vector<std::pair<const MemNode*, std::size_t>> pending;
   if (tree.size() > 0) pending.emplace_back(&tree.node(0), 0);
@@ -38,10 +52,9 @@ std::string SummaryLine(const LoadedModel& model, std::string_view source) {
       pending.emplace_back(child, level + 1);
     }
   }
-  const std::size_t predictors = model.metadata->GetPredictors().size();
   return SourceName(source) + ": " + CountOf(tree.size(), "node", "nodes") +
          ", " + CountOf(leaves, "leaf", "leaves") + ", depth " +
-         std::to_string(depth) + ", " + std::to_string(used.size()) + " of " +
+         std::to_string(depth) + ", " + std::to_string(usedCount) + " of " +
          CountOf(predictors, "predictor", "predictors") + " used, " +
          CountOf(model.warnings.count, "warning", "warnings");
 }

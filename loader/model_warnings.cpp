@@ -5,6 +5,7 @@
 #include "treeout/loader/model_warnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -48,9 +49,12 @@ const char* ChoiceName(int choice) {
 }
 
 bool DecodesToNothing(const mdt_800::Encoder& encoder, double code) {
-  // The sets belong to the decoded value, which must outlive the test.
-  const mdt_800::EncodingSets decoded = encoder.Decode(code);
-  return decoded.GetEncodingSetList().empty();
+  // An identity encoder makes a set of every code; others look theirs up,
+  // without a copy.
+  if (dynamic_cast<const mdt_800::IdentityEncoder*>(&encoder) != nullptr)
+    return false;
+  const mdt_800::DecodeEntry* entry = encoder.FindEntry(code);
+  return entry == nullptr || entry->sets.GetEncodingSetList().empty();
 }
 
 // The interval of cut k of `cuts`, or above the last cut for k equal to
@@ -265,19 +269,21 @@ void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
   // branch, else that of the branch's first cut. A branch given more shows
   // only that one.
   const int top = rule.GetTopBranch();
-  // Branch and the index of the cut whose interval the documents show for
-  // it (the number of cuts for the top interval); rules have few cuts.
-  std::vector<std::pair<int, std::size_t>> shown;
   // Many cuts are looked up by branch instead of one after the other.
   constexpr std::size_t kLinearCuts = 16;
+  // Branch and the index of the cut whose interval the documents show for
+  // it (the number of cuts for the top interval); rules have few cuts, so
+  // the list sits on the stack: one entry per cut and one for the top.
+  std::array<std::pair<int, std::size_t>, kLinearCuts + 1> shown;
+  std::size_t shownCount = 0;
   std::unordered_map<int, std::size_t> shownByBranch;
   const auto find = [&](int branch) -> const std::size_t* {
     if (cuts.size() > kLinearCuts) {
       const auto it = shownByBranch.find(branch);
       return it != shownByBranch.end() ? &it->second : nullptr;
     }
-    for (const auto& entry : shown) {
-      if (entry.first == branch) return &entry.second;
+    for (std::size_t i = 0; i < shownCount; ++i) {
+      if (shown[i].first == branch) return &shown[i].second;
     }
     return nullptr;
   };
@@ -285,7 +291,7 @@ void ModelChecks::CheckCuts(const tree_800::OSplitRule& rule,
     if (cuts.size() > kLinearCuts) {
       shownByBranch.emplace(branch, k);
     } else {
-      shown.emplace_back(branch, k);
+      shown[shownCount++] = {branch, k};
     }
   };
   if (top >= 0) add(top, cuts.size());

@@ -1,6 +1,7 @@
 // Encoders over a list of decode entries.
 #include "treeout/metadata/encoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,19 +14,47 @@ namespace mdt_800 {
 Encoder::Encoder(std::vector<DecodeEntry> entries,
                  std::optional<MissingValues> missing)
     : entries_(std::move(entries)), missing_(std::move(missing)) {
+  firstEntry_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!std::isnan(entries_[i].code))
-      firstEntry_.try_emplace(entries_[i].code, i);
+      firstEntry_.emplace_back(entries_[i].code, i);
   }
+  const auto byCode = [](const auto& a, const auto& b) {
+    return a.first < b.first;
+  };
+  // Codes usually come in order, so the sort is mostly a check. Stable, so
+  // that the first entry of each code leads its run.
+  if (!std::is_sorted(firstEntry_.begin(), firstEntry_.end(), byCode))
+    std::stable_sort(firstEntry_.begin(), firstEntry_.end(), byCode);
+  const auto sameCode = [](const auto& a, const auto& b) {
+    return a.first == b.first;
+  };
+  firstEntry_.erase(
+      std::unique(firstEntry_.begin(), firstEntry_.end(), sameCode),
+      firstEntry_.end());
 }
 
 Encoder* Encoder::Clone() const { return new Encoder(*this); }
 
 EncodingSets Encoder::Decode(double code) const {
-  if (std::isnan(code)) return EncodingSets();
-  const auto found = firstEntry_.find(code);
-  if (found == firstEntry_.end()) return EncodingSets();
-  return entries_[found->second].sets;
+  const DecodeEntry* entry = FindEntry(code);
+  return entry != nullptr ? entry->sets : EncodingSets();
+}
+
+const DecodeEntry* Encoder::FindEntry(double code) const {
+  if (std::isnan(code) || firstEntry_.empty()) return nullptr;
+  // Codes are mostly 0, 1, 2, ... or another run of whole numbers: then the
+  // code's distance from the first one is its place.
+  const double guess = code - firstEntry_.front().first;
+  if (guess >= 0 && guess < static_cast<double>(firstEntry_.size())) {
+    const auto& entry = firstEntry_[static_cast<std::size_t>(guess)];
+    if (entry.first == code) return &entries_[entry.second];
+  }
+  const auto found = std::lower_bound(
+      firstEntry_.begin(), firstEntry_.end(), code,
+      [](const auto& entry, double key) { return entry.first < key; });
+  if (found == firstEntry_.end() || found->first != code) return nullptr;
+  return &entries_[found->second];
 }
 
 const MissingValues* Encoder::GetMissingValues() const {

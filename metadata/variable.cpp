@@ -1,7 +1,11 @@
 // A field of a model, copied deeply.
 #include "treeout/metadata/variable.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
 
 namespace mdt_800 {
 
@@ -23,6 +27,73 @@ bool AsLong(const Variant& value, long& integer) {
     return false;
   }
   integer = static_cast<long>(number);
+  return true;
+}
+
+// Mixes the bits of a 64-bit key (the finaliser of splitmix64), so that
+// consecutive codes spread over the table.
+std::uint64_t Mix(std::uint64_t key) {
+  key ^= key >> 30;
+  key *= 0xbf58476d1ce4e5b9ULL;
+  key ^= key >> 27;
+  key *= 0x94d049bb133111ebULL;
+  key ^= key >> 31;
+  return key;
+}
+
+// A seed drawn once per process, so that a model file cannot be written to
+// make many values meet in the table (which would make loading quadratic).
+std::uint64_t Seed() {
+  static const std::uint64_t seed = [] {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    static const char here = 0;
+    return Mix(static_cast<std::uint64_t>(now.count()) ^
+               reinterpret_cast<std::uintptr_t>(&here));
+  }();
+  return seed;
+}
+
+// The seeded hash of a text, eight bytes at a time.
+std::uint64_t HashText(const std::string& text) {
+  std::uint64_t hash = Mix(Seed() ^ text.size());
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    hash = Mix(hash ^ word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + i, text.size() - i);
+  return Mix(hash ^ tail ^ 0xff);
+}
+
+// The hash of `value` by the classes of Variant's equality, in `hash`;
+// false for the values that equal nothing (empty values and NaN).
+bool HashValue(const Variant& value, std::size_t& hash) {
+  switch (value.GetType()) {
+    case Variant::kEmpty:
+      return false;
+    case Variant::kText:
+      hash = static_cast<std::size_t>(HashText(value.ToString()));
+      return true;
+    default:
+      break;
+  }
+  long integer = 0;
+  if (AsLong(value, integer)) {
+    // Runs of eight codes (0 to 7, 8 to 15, ...) keep their order in one
+    // seeded place: codes are mostly asked for in order, and eight slots
+    // are one cache line.
+    const auto code = static_cast<std::uint64_t>(integer);
+    hash = static_cast<std::size_t>((Mix((code >> 3) ^ Seed()) & ~7ULL) |
+                                    (code & 7));
+    return true;
+  }
+  const double number = value.ToDouble();
+  if (std::isnan(number)) return false;
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &number, sizeof bits);
+  hash = static_cast<std::size_t>(Mix(bits ^ ~Seed()));
   return true;
 }
 
@@ -73,24 +144,17 @@ std::string Variable::GetValueLabel(const Variant& value) const {
 }
 
 long Variable::FindValueLabel(const Variant& value) const {
-  const auto position = [](const auto& map, const auto& key) {
-    const auto it = map.find(key);
-    return it != map.end() ? static_cast<long>(it->second) : -1L;
-  };
-  switch (value.GetType()) {
-    case Variant::kEmpty:
-      return -1;
-    case Variant::kText:
-      return position(valueLabelIndex_.texts, value.ToString());
-    default:
-      break;
+  std::size_t wide = 0;
+  if (valueLabelIndex_.empty() || !HashValue(value, wide)) return -1;
+  const auto hash = static_cast<std::uint32_t>(wide);
+  const std::size_t mask = valueLabelIndex_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const ValueLabelSlot& slot = valueLabelIndex_[i];
+    if (slot.at == kNoPair) return -1;
+    if (slot.hash == hash && valueLabels_[slot.at].first == value) {
+      return static_cast<long>(slot.at);
+    }
   }
-  long integer = 0;
-  if (AsLong(value, integer)) {
-    return position(valueLabelIndex_.integers, integer);
-  }
-  if (std::isnan(value.ToDouble())) return -1;
-  return position(valueLabelIndex_.fractions, value.ToDouble());
 }
 
 void Variable::SetEncoding(Encoder* encoder) {
@@ -100,33 +164,60 @@ void Variable::SetEncoding(Encoder* encoder) {
 }
 
 void Variable::AddValueLabel(Variant value, std::string label) {
+  // Room first in the index, then in the list: a failure of either leaves
+  // the pairs as they were, and indexing cannot fail.
+  ReserveValueLabelIndex(valueLabels_.size() + 1);
   valueLabels_.emplace_back(std::move(value), std::move(label));
-  try {
-    IndexValueLabel(valueLabels_.size() - 1);
-  } catch (...) {
-    valueLabels_.pop_back();  // every pair stays findable through the index
-    throw;
+  IndexValueLabel(valueLabels_.size() - 1);
+}
+
+void Variable::AddValueLabels(
+    std::vector<std::pair<Variant, std::string>> pairs) {
+  const std::size_t before = valueLabels_.size();
+  ReserveValueLabelIndex(before + pairs.size());
+  if (before == 0) {
+    valueLabels_ = std::move(pairs);  // the list itself, not a copy
+  } else {
+    valueLabels_.reserve(before + pairs.size());
+    // Moving a pair cannot throw, so nothing below can.
+    for (auto& pair : pairs) valueLabels_.push_back(std::move(pair));
   }
+  for (std::size_t at = before; at < valueLabels_.size(); ++at) {
+    IndexValueLabel(at);
+  }
+}
+
+void Variable::ReserveValueLabelIndex(std::size_t pairs) {
+  if (pairs >= kNoPair) throw std::length_error("too many value labels");
+  // At most half full, so that probes stay short and one slot is always
+  // free to end them.
+  std::size_t size = valueLabelIndex_.empty() ? 16 : valueLabelIndex_.size();
+  while (size < 2 * pairs) size *= 2;
+  if (size == valueLabelIndex_.size()) return;
+  // Built beside the old table, so a failed allocation changes nothing.
+  std::vector<ValueLabelSlot> grown(size);
+  for (const ValueLabelSlot& slot : valueLabelIndex_) {
+    if (slot.at == kNoPair) continue;
+    std::size_t i = slot.hash & (size - 1);
+    while (grown[i].at != kNoPair) i = (i + 1) & (size - 1);
+    grown[i] = slot;
+  }
+  valueLabelIndex_.swap(grown);
 }
 
 void Variable::IndexValueLabel(std::size_t at) {
   const Variant& value = valueLabels_[at].first;
-  // Earlier pairs win, so an entry is never replaced.
-  switch (value.GetType()) {
-    case Variant::kEmpty:
-      return;
-    case Variant::kText:
-      valueLabelIndex_.texts.try_emplace(value.ToString(), at);
-      return;
-    default:
-      break;
+  std::size_t wide = 0;
+  if (!HashValue(value, wide)) return;
+  const auto hash = static_cast<std::uint32_t>(wide);
+  const std::size_t mask = valueLabelIndex_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; valueLabelIndex_[i].at != kNoPair; i = (i + 1) & mask) {
+    const ValueLabelSlot& slot = valueLabelIndex_[i];
+    // Earlier pairs win, so an entry is never replaced.
+    if (slot.hash == hash && valueLabels_[slot.at].first == value) return;
   }
-  long integer = 0;
-  if (AsLong(value, integer)) {
-    valueLabelIndex_.integers.try_emplace(integer, at);
-  } else if (!std::isnan(value.ToDouble())) {
-    valueLabelIndex_.fractions.try_emplace(value.ToDouble(), at);
-  }
+  valueLabelIndex_[i] = ValueLabelSlot{hash, static_cast<std::uint32_t>(at)};
 }
 
 void Variable::Swap(Variable& other) noexcept {

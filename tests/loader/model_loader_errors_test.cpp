@@ -135,6 +135,9 @@ const BadPatch kBadPatches[] = {
     {"node id twice",
      R"([{"op": "replace", "path": "/tree/root/children/1/id", "value": 2}])",
      "tree.root.children[1].id: node id 2 is used twice"},
+    {"node id twice among sparse ids",
+     R"([{"op": "replace", "path": "/tree/root/children/0/id", "value": 4000000000}, {"op": "replace", "path": "/tree/root/children/1/id", "value": 4000000000}])",
+     "tree.root.children[1].id: node id 4000000000 is used twice"},
     {"cls missing",
      R"([{"op": "remove", "path": "/tree/root/children/0/cls"}])",
      "tree.root.children[0].cls: every node of a classification tree needs "

@@ -188,232 +188,256 @@ TEST(ModelWarningsTest, OneWarningPerSurprise) {
 // schema refuses, or that a consumer reading each value as its field's
 // type, or telling fields and values apart by their names, cannot read.
 TEST(ModelWarningsTest, WhatAStrictConsumerCannotRead) {
-  const std::
-      vector<WarningCase>
-          kCases =
-              {
-                  {"text values, numeric target",
-                   R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
-                   {"metadata.target.encoder.decode[0]: the value \"no\" is "
-                    "not of the field's PMML dataType \"double\" (from its "
-                    "numeric storage), so the PMML document shows it where a "
-                    "number belongs (2 values of the field do not fit)"}},
-                  {"text user-missing value of a weight",
-                   R"([{"op": "add", "path": "/metadata/frequencyWeight", "value": {"name": "w", "encoder": {"kind": "identity", "missing": [{"type": "discrete", "items": [0, "none"]}]}}}])",
-                   {"metadata.frequencyWeight.encoder.missing[0]: the value "
-                    "\"none\" is not of the field's PMML dataType \"double\" "
-                    "(from its numeric storage), so the PMML document shows it "
-                    "where a number belongs"}},
-                  {"a fraction in an integer field",
-                   R"([{"op": "add", "path": "/metadata/target/isInteger", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [2.5]}]], [1, [{"type": "discrete", "items": [3]}]]]}}])",
-                   {"metadata.target.encoder.decode[0]: the value 2.5 is not "
-                    "of the field's PMML dataType \"integer\" (from "
-                    "isInteger), so the PMML document shows it where an "
-                    "integer belongs"}},
-                  {"a long written with an exponent in scores",
-                   R"([{"op": "add", "path": "/metadata/target/isInteger", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [{"long": 1000000000000000}]}]], [1, [{"type": "discrete", "items": [{"long": 2}]}]]]}}])",
-                   {"metadata.target.encoder.decode[0]: the code of this entry "
-                    "is written \"1e+15\" in the PMML scores and splits, which "
-                    "is not of the field's PMML dataType \"integer\" (from "
-                    "isInteger)"}},
-                  {"a number in a date field",
-                   R"([{"op": "add", "path": "/metadata/target/isDate", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["2024-01-31"]}]], [1, [{"type": "discrete", "items": [3]}]]]}}])",
-                   {"metadata.target.encoder.decode[1]: the value 3 is not of "
-                    "the field's PMML dataType \"date\" (from isDate), so the "
-                    "PMML document shows it where a date belongs"}},
-                  {"level outside 0 to 2",
-                   R"([{"op": "add", "path": "/metadata/predictors/0/level", "value": 3}])",
-                   {"metadata.predictors[0].level: level 3 is no measurement "
-                    "level, so the PMML DataField has optype \"UNKNOWN\"; the "
-                    "PMML document will not be valid"}},
-                  {"equal names",
-                   R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "b"}, {"op": "replace", "path": "/metadata/target/name", "value": "b"}])",
-                   {"metadata.predictors[1].name: the name \"b\" is also the "
-                    "name of metadata.predictors[0], so the PMML document "
-                    "holds two DataFields named \"b\"",
-                    "metadata.target.name: the name \"b\" is also the name of "
-                    "metadata.predictors[0], so the PMML document holds two "
-                    "DataFields named \"b\""}},
-                  {"empty name",
-                   R"([{"op": "replace", "path": "/metadata/target/name", "value": ""}])",
-                   {"metadata.target.name: the name is empty, so the PMML "
-                    "document has a DataField named \"\" that no field of a "
-                    "record can match"}},
-                  {"names written alike",
-                   R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "b\u0001"}, {"op": "replace", "path": "/metadata/predictors/1/name", "value": "b\uffff"}])",
-                   {"metadata.predictors[1].name: the name \"b\uffff\" is "
-                    "written \"b\ufffd\", as the name of "
-                    "metadata.predictors[0] is, so the PMML document holds two "
-                    "DataFields named \"b\ufffd\""}},
-                  {"doubles written alike",
-                   R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [1e15]}]], [1, [{"type": "discrete", "items": [1000000000000001]}]]]}}])",
-                   {"metadata.target.encoder.decode[1]: the value "
-                    "1000000000000001 is written \"1e+15\", as the value of "
-                    "decode[0] is, so the PMML DataField lists the Value "
-                    "\"1e+15\" twice"}},
-                  {"codes decoding to one text",
-                   R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["yes"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
-                   {"metadata.target.encoder.decode[1]: the value \"yes\" is "
-                    "also the value of decode[0], so the PMML DataField lists "
-                    "the Value \"yes\" twice"}},
-                  {"a listed value written like a decoded one",
-                   R"([{"op": "add", "path": "/metadata/target/values", "value": [0, "1"]}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [0]}]], [1, [{"type": "discrete", "items": [1]}]]]}}])",
-                   {"metadata.target.values[1]: the value \"1\" is written "
-                    "\"1\", as the value of decode[1] is, so the PMML "
-                    "DataField lists the Value \"1\" twice"}},
-                  {"a user-missing value twice",
-                   R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [9]}, {"type": "discrete", "items": [{"long": 9}]}]}}])",
-                   {"metadata.predictors[1].encoder.missing[1]: the "
-                    "user-missing value 9 is written \"9\", as one of "
-                    "missing[0] is, so the PMML DataField lists that missing "
-                    "Value twice"}},
-                  {"a user-missing value that is a category",
-                   R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]], "missing": [{"type": "discrete", "items": ["?", "no"]}]}}])",
-                   {"metadata.target.encoder.missing[0]: the user-missing "
-                    "value \"no\" is also a category value of the field "
-                    "(decode[0]), so the PMML DataField lists the Value \"no\" "
-                    "both as valid and as missing"}},
-                  {"a user-missing code of a target without decode table",
-                   R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [1]}]}}])",
-                   {"metadata.target.encoder.missing[0]: the user-missing "
-                    "value 1 is also a category value of the field (category "
-                    "code 1), so the PMML DataField lists the Value \"1\" both "
-                    "as valid and as missing"}},
-                  {"a category named like the target",
-                   R"([{"op": "replace", "path": "/metadata/target/name", "value": "yes"}, {"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
-                   {"metadata.target.name: the target's category \"yes\" gives "
-                    "the OutputField \"$RP-yes\", the name of the probability "
-                    "of the prediction too, so the PMML Output holds two "
-                    "OutputFields of that name"}},
-                  {"a field named like an OutputField",
-                   R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "$RP-1"}, {"op": "add", "path": "/metadata/caseWeight", "value": {"name": "$RI-t"}}])",
-                   {"metadata.predictors[0].name: the name \"$RP-1\" is also "
-                    "that of the PMML OutputField of the probability of "
-                    "category \"1\", so the document holds a DataField and an "
-                    "OutputField of that name",
-                    "metadata.caseWeight.name: the name \"$RI-t\" is also that "
-                    "of the PMML OutputField of the entity identifier, so the "
-                    "document holds a DataField and an OutputField of that "
-                    "name"}},
-                  {"a count that is not a number",
-                   R"([{"op": "replace", "path": "/tree/root/count", "value": "nan"}, {"op": "replace", "path": "/tree/root/children/0/count", "value": [6, "inf", 1, "-inf"]}])",
-                   {"tree.root.count: nan is written \"nan\" as the "
-                    "recordCount of a PMML Node, where the PMML schema takes "
-                    "finite numbers only, so the PMML document of sample 0 "
-                    "will not be valid",
-                    "tree.root.children[0].count[1]: inf is written \"inf\" as "
-                    "the recordCount of a PMML Node, where the PMML schema "
-                    "takes finite numbers only, so the PMML document of sample "
-                    "1 will not be valid",
-                    "tree.root.children[0].count[3]: -inf is written \"-inf\" "
-                    "as the recordCount of a PMML Node, where the PMML schema "
-                    "takes finite numbers only, so the PMML document of sample "
-                    "3 will not be valid"}},
-                  {"frequencies and a probability that are infinite",
-                   R"([{"op": "replace", "path": "/tree/root/cls", "value": [{"predicted": 0, "frequency": [6, 4]}, {"predicted": 0, "frequency": ["inf", 1], "probability": ["inf", -1]}]}, {"op": "replace", "path": "/tree/root/children/1/cls/frequency", "value": ["nan", "-inf"]}])",
-                   {"tree.root.cls[1].frequency[0]: inf is written \"inf\" as "
-                    "the recordCount of a PMML ScoreDistribution, where the "
-                    "PMML schema takes finite numbers only, so the PMML "
-                    "document of sample 1 will not be valid",
-                    "tree.root.cls[1].probability[0]: inf is written \"inf\" "
-                    "as the probability and confidence of a PMML "
-                    "ScoreDistribution, where the PMML schema takes finite "
-                    "numbers only, so the PMML document of sample 1 will not "
-                    "be valid",
-                    "tree.root.children[1].cls.frequency[0]: nan is written "
-                    "\"nan\" as the recordCount of a PMML ScoreDistribution, "
-                    "where the PMML schema takes finite numbers only, so the "
-                    "PMML document of sample 0 will not be valid (and 1 more "
-                    "such number here)"}},
-                  {"a regression distribution that is not a number",
-                   R"([{"op": "replace", "path": "/tree/classification", "value": false}, {"op": "add", "path": "/tree/root/reg", "value": {"mean": 1, "distribution": [1, "nan"]}}, {"op": "add", "path": "/tree/root/children/0/reg", "value": {"mean": 1}}, {"op": "add", "path": "/tree/root/children/1/reg", "value": {"mean": 1}}, {"op": "remove", "path": "/tree/root/cls"}, {"op": "remove", "path": "/tree/root/children/0/cls"}, {"op": "remove", "path": "/tree/root/children/1/cls"}])",
-                   {"tree.root.reg.distribution[1]: nan is written \"nan\" as "
-                    "the recordCount of a PMML ScoreDistribution, where the "
-                    "PMML schema takes finite numbers only, so the PMML "
-                    "document of sample 0 will not be valid"}},
-                  {"root statistics the ModelStats write",
-                   R"([{"op": "add", "path": "/tree/root/totalFrequency", "value": ["inf"]}, {"op": "add", "path": "/tree/root/minMax", "value": [[1, "nan", 1], [0, 0, "inf"], [0, "nan", "nan"]]}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}], "topBranch": 1}}])",
-                   {"tree.root.totalFrequency[0]: inf is written \"inf\" as "
-                    "the totalFreq of the PMML Counts, where the PMML schema "
-                    "takes finite numbers only, so the PMML document will not "
-                    "be valid",
-                    "tree.root.minMax[1]: inf is written \"inf\" as the "
-                    "minimum or maximum of the PMML NumericInfo, where the "
-                    "PMML schema takes finite numbers only, so the PMML "
-                    "document will not be valid"}},
-                  {"a branch without values",
-                   R"([{"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[0, 1], []]}])",
-                   {"tree.root.splits[0]: branch 1 has no values and takes no "
-                    "missing values, so the PMML condition of child 1 holds "
-                    "only \"False\"; the PMML document will not be valid",
-                    "tree.root.splits[0]: the primary split has 1 branch, but "
-                    "the node has 2 children"}},
-                  {"a surrogate without a branch for each child",
-                   R"([{"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 1, "type": "nominal", "branches": [[0, 1]]}]}])",
-                   {"tree.root.surrogates[0]: branch 1 has no values and takes "
-                    "no missing values, so the PMML condition of child 1 holds "
-                    "only \"False\"; the PMML document will not be valid"}},
-                  {"an incomplete ordinal split",
-                   R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5}], "topBranch": 1}}])",
-                   {"tree.root.splits[0]: 2 branches have no values and take "
-                    "no missing values (the first: 0), so the PMML conditions "
-                    "of those children hold only \"False\"; the PMML document "
-                    "will not be valid"}},
-                  {"cut values out of order",
-                   R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}, {"value": 3, "branch": 1}, {"value": 3, "branch": 1, "upperOpen": true}], "topBranch": 0}}])",
-                   {"tree.root.splits[0].cuts[1]: cut value 3 does not follow "
-                    "the cut value 5 before it in ascending order, so the "
-                    "documents show the interval (5, 3], which holds no value "
-                    "(2 cuts in all)",
-                    "tree.root.splits[0].cuts[0]: branch 0 is given another "
-                    "range here, (-inf, 5], besides [3, inf) above the last "
-                    "cut, which the documents show for it, so in the PMML "
-                    "document the records of this range reach no child"}},
-                  {"a branch in two ranges",
-                   R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1, "branch": 0}, {"value": 2, "branch": 1}, {"value": 3, "branch": 0}], "topBranch": 1}}])",
-                   {"tree.root.splits[0].cuts[1]: branch 1 is given another "
-                    "range here, (1, 2], besides (3, inf) above the last cut, "
-                    "which the documents show for it, so in the PMML document "
-                    "the records of this range reach no child (2 such "
-                    "ranges)"}},
-                  {"an infinite cut value",
-                   R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": "-inf", "branch": 0}, {"value": "nan", "branch": 0}], "topBranch": 1}}])",
-                   {"tree.root.splits[0]: cut value -inf is written \"-inf\", "
-                    "which is not of the PMML dataType \"double\" of predictor "
-                    "\"a\", so the PMML document compares the field with no "
-                    "value of its type (2 values in all)",
-                    "tree.root.splits[0].cuts[1]: branch 0 is given another "
-                    "range here, (-inf, nan], besides (-inf, -inf] of cuts[0], "
-                    "which the documents show for it, so in the PMML document "
-                    "the records of this range reach no child"}},
-                  {"a fraction in an integer predictor",
-                   R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "add", "path": "/metadata/predictors/0/isInteger", "value": true}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 2.5, "branch": 0}], "topBranch": 1}}])",
-                   {"tree.root.splits[0]: cut value 2.5 is written \"2.5\", "
-                    "which is not of the PMML dataType \"integer\" of "
-                    "predictor \"a\", so the PMML document compares the field "
-                    "with no value of its type"}},
-                  {"cut values written alike",
-                   R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1e15, "branch": 0}], "topBranch": 1}}, {"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 0, "type": "ordinal", "cuts": [{"value": 1000000000000001, "branch": 1}], "topBranch": 0}]}])",
-                   {"tree.root.surrogates[0]: cut value 1000000000000001 is "
-                    "written \"1e+15\", as 1000000000000000 of predictor \"a\" "
-                    "is, so its PMML DataField lists the Value \"1e+15\" "
-                    "twice"}},
-                  {"a cut value that is user-missing",
-                   R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "add", "path": "/metadata/predictors/0/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [5]}]}}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}], "topBranch": 1}}])",
-                   {"tree.root.splits[0]: cut value 5 is also a user-missing "
-                    "value of predictor \"a\", so its PMML DataField lists the "
-                    "Value \"5\" both as valid and as missing"}},
-                  {"a tree without a root",
-                   R"([{"op": "replace", "path": "/tree/root", "value": null}])",
-                   {"tree.root: the tree has no root, so the PMML document "
-                    "holds neither a Header nor a model and will not be valid, "
-                    "and there is no Tree XML document"}},
+  const std::vector<WarningCase> kCases = {
+      {"text values, numeric target",
+       R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
+       {"metadata.target.encoder.decode[0]: the value \"no\" is "
+        "not of the field's PMML dataType \"double\" (from its "
+        "numeric storage), so the PMML document shows it where a "
+        "number belongs (2 values of the field do not fit)"}},
+      {"text user-missing value of a weight",
+       R"([{"op": "add", "path": "/metadata/frequencyWeight", "value": {"name": "w", "encoder": {"kind": "identity", "missing": [{"type": "discrete", "items": [0, "none"]}]}}}])",
+       {"metadata.frequencyWeight.encoder.missing[0]: the value "
+        "\"none\" is not of the field's PMML dataType \"double\" "
+        "(from its numeric storage), so the PMML document shows it "
+        "where a number belongs"}},
+      {"a fraction in an integer field",
+       R"([{"op": "add", "path": "/metadata/target/isInteger", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [2.5]}]], [1, [{"type": "discrete", "items": [3]}]]]}}])",
+       {"metadata.target.encoder.decode[0]: the value 2.5 is not "
+        "of the field's PMML dataType \"integer\" (from "
+        "isInteger), so the PMML document shows it where an "
+        "integer belongs"}},
+      {"a long written with an exponent in scores",
+       R"([{"op": "add", "path": "/metadata/target/isInteger", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [{"long": 1000000000000000}]}]], [1, [{"type": "discrete", "items": [{"long": 2}]}]]]}}])",
+       {"metadata.target.encoder.decode[0]: the code of this entry "
+        "is written \"1e+15\" in the PMML scores and splits, which "
+        "is not of the field's PMML dataType \"integer\" (from "
+        "isInteger)"}},
+      {"a number in a date field",
+       R"([{"op": "add", "path": "/metadata/target/isDate", "value": true}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["2024-01-31"]}]], [1, [{"type": "discrete", "items": [3]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the value 3 is not of "
+        "the field's PMML dataType \"date\" (from isDate), so the "
+        "PMML document shows it where a date belongs"}},
+      {"level outside 0 to 2",
+       R"([{"op": "add", "path": "/metadata/predictors/0/level", "value": 3}])",
+       {"metadata.predictors[0].level: level 3 is no measurement "
+        "level, so the PMML DataField has optype \"UNKNOWN\"; the "
+        "PMML document will not be valid"}},
+      {"equal names",
+       R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "b"}, {"op": "replace", "path": "/metadata/target/name", "value": "b"}])",
+       {"metadata.predictors[1].name: the name \"b\" is also the "
+        "name of metadata.predictors[0], so the PMML document "
+        "holds two DataFields named \"b\"",
+        "metadata.target.name: the name \"b\" is also the name of "
+        "metadata.predictors[0], so the PMML document holds two "
+        "DataFields named \"b\""}},
+      {"empty name",
+       R"([{"op": "replace", "path": "/metadata/target/name", "value": ""}])",
+       {"metadata.target.name: the name is empty, so the PMML "
+        "document has a DataField named \"\" that no field of a "
+        "record can match"}},
+      {"names written alike",
+       R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "b\u0001"}, {"op": "replace", "path": "/metadata/predictors/1/name", "value": "b\uffff"}])",
+       {"metadata.predictors[1].name: the name \"b\uffff\" is "
+        "written \"b\ufffd\", as the name of "
+        "metadata.predictors[0] is, so the PMML document holds two "
+        "DataFields named \"b\ufffd\""}},
+      {"doubles written alike",
+       R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [1e15]}]], [1, [{"type": "discrete", "items": [1000000000000001]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the value "
+        "1000000000000001 is written \"1e+15\", as the value of "
+        "decode[0] is, so the PMML DataField lists the Value "
+        "\"1e+15\" twice"}},
+      {"codes decoding to one text",
+       R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["yes"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the value \"yes\" is "
+        "also the value of decode[0], so the PMML DataField lists "
+        "the Value \"yes\" twice"}},
+      {"decoded texts written alike once repaired",
+       R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["y\u0001"]}]], [1, [{"type": "discrete", "items": ["y\uffff"]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the value "
+        "\"y\uffff\" is written \"y\ufffd\", as the value of "
+        "decode[0] is, so the PMML DataField lists the Value "
+        "\"y\ufffd\" twice"}},
+      {"a listed value written like a decoded one",
+       R"([{"op": "add", "path": "/metadata/target/values", "value": [0, "1"]}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [0]}]], [1, [{"type": "discrete", "items": [1]}]]]}}])",
+       {"metadata.target.values[1]: the value \"1\" is written "
+        "\"1\", as the value of decode[1] is, so the PMML "
+        "DataField lists the Value \"1\" twice"}},
+      {"a user-missing value twice",
+       R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [9]}, {"type": "discrete", "items": [{"long": 9}]}]}}])",
+       {"metadata.predictors[1].encoder.missing[1]: the "
+        "user-missing value 9 is written \"9\", as one of "
+        "missing[0] is, so the PMML DataField lists that missing "
+        "Value twice"}},
+      {"a user-missing value that is a category",
+       R"([{"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]], "missing": [{"type": "discrete", "items": ["?", "no"]}]}}])",
+       {"metadata.target.encoder.missing[0]: the user-missing "
+        "value \"no\" is also a category value of the field "
+        "(decode[0]), so the PMML DataField lists the Value \"no\" "
+        "both as valid and as missing"}},
+      {"a user-missing code of a target without decode table",
+       R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [1]}]}}])",
+       {"metadata.target.encoder.missing[0]: the user-missing "
+        "value 1 is also a category value of the field (category "
+        "code 1), so the PMML DataField lists the Value \"1\" both "
+        "as valid and as missing"}},
+      {"a category named like the target",
+       R"([{"op": "replace", "path": "/metadata/target/name", "value": "yes"}, {"op": "add", "path": "/metadata/target/storage", "value": "string"}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": ["no"]}]], [1, [{"type": "discrete", "items": ["yes"]}]]]}}])",
+       {"metadata.target.name: the target's category \"yes\" gives "
+        "the OutputField \"$RP-yes\", the name of the probability "
+        "of the prediction too, so the PMML Output holds two "
+        "OutputFields of that name"}},
+      {"a field named like an OutputField",
+       R"([{"op": "replace", "path": "/metadata/predictors/0/name", "value": "$RP-1"}, {"op": "add", "path": "/metadata/caseWeight", "value": {"name": "$RI-t"}}])",
+       {"metadata.predictors[0].name: the name \"$RP-1\" is also "
+        "that of the PMML OutputField of the probability of "
+        "category \"1\", so the document holds a DataField and an "
+        "OutputField of that name",
+        "metadata.caseWeight.name: the name \"$RI-t\" is also that "
+        "of the PMML OutputField of the entity identifier, so the "
+        "document holds a DataField and an OutputField of that "
+        "name"}},
+      {"a count that is not a number",
+       R"([{"op": "replace", "path": "/tree/root/count", "value": "nan"}, {"op": "replace", "path": "/tree/root/children/0/count", "value": [6, "inf", 1, "-inf"]}])",
+       {"tree.root.count: nan is written \"nan\" as the "
+        "recordCount of a PMML Node, where the PMML schema takes "
+        "finite numbers only, so the PMML document of sample 0 "
+        "will not be valid",
+        "tree.root.children[0].count[1]: inf is written \"inf\" as "
+        "the recordCount of a PMML Node, where the PMML schema "
+        "takes finite numbers only, so the PMML document of sample "
+        "1 will not be valid",
+        "tree.root.children[0].count[3]: -inf is written \"-inf\" "
+        "as the recordCount of a PMML Node, where the PMML schema "
+        "takes finite numbers only, so the PMML document of sample "
+        "3 will not be valid"}},
+      {"frequencies and a probability that are infinite",
+       R"([{"op": "replace", "path": "/tree/root/cls", "value": [{"predicted": 0, "frequency": [6, 4]}, {"predicted": 0, "frequency": ["inf", 1], "probability": ["inf", -1]}]}, {"op": "replace", "path": "/tree/root/children/1/cls/frequency", "value": ["nan", "-inf"]}])",
+       {"tree.root.cls[1].frequency[0]: inf is written \"inf\" as "
+        "the recordCount of a PMML ScoreDistribution, where the "
+        "PMML schema takes finite numbers only, so the PMML "
+        "document of sample 1 will not be valid",
+        "tree.root.cls[1].probability[0]: inf is written \"inf\" "
+        "as the probability and confidence of a PMML "
+        "ScoreDistribution, where the PMML schema takes finite "
+        "numbers only, so the PMML document of sample 1 will not "
+        "be valid",
+        "tree.root.children[1].cls.frequency[0]: nan is written "
+        "\"nan\" as the recordCount of a PMML ScoreDistribution, "
+        "where the PMML schema takes finite numbers only, so the "
+        "PMML document of sample 0 will not be valid (and 1 more "
+        "such number here)"}},
+      {"a regression distribution that is not a number",
+       R"([{"op": "replace", "path": "/tree/classification", "value": false}, {"op": "add", "path": "/tree/root/reg", "value": {"mean": 1, "distribution": [1, "nan"]}}, {"op": "add", "path": "/tree/root/children/0/reg", "value": {"mean": 1}}, {"op": "add", "path": "/tree/root/children/1/reg", "value": {"mean": 1}}, {"op": "remove", "path": "/tree/root/cls"}, {"op": "remove", "path": "/tree/root/children/0/cls"}, {"op": "remove", "path": "/tree/root/children/1/cls"}])",
+       {"tree.root.reg.distribution[1]: nan is written \"nan\" as "
+        "the recordCount of a PMML ScoreDistribution, where the "
+        "PMML schema takes finite numbers only, so the PMML "
+        "document of sample 0 will not be valid"}},
+      {"root statistics the ModelStats write",
+       R"([{"op": "add", "path": "/tree/root/totalFrequency", "value": ["inf"]}, {"op": "add", "path": "/tree/root/minMax", "value": [[1, "nan", 1], [0, 0, "inf"], [0, "nan", "nan"]]}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}], "topBranch": 1}}])",
+       {"tree.root.totalFrequency[0]: inf is written \"inf\" as "
+        "the totalFreq of the PMML Counts, where the PMML schema "
+        "takes finite numbers only, so the PMML document will not "
+        "be valid",
+        "tree.root.minMax[1]: inf is written \"inf\" as the "
+        "minimum or maximum of the PMML NumericInfo, where the "
+        "PMML schema takes finite numbers only, so the PMML "
+        "document will not be valid"}},
+      {"a branch without values",
+       R"([{"op": "replace", "path": "/tree/root/splits/0/branches", "value": [[0, 1], []]}])",
+       {"tree.root.splits[0]: branch 1 has no values and takes no "
+        "missing values, so the PMML condition of child 1 holds "
+        "only \"False\"; the PMML document will not be valid",
+        "tree.root.splits[0]: the primary split has 1 branch, but "
+        "the node has 2 children"}},
+      {"a surrogate without a branch for each child",
+       R"([{"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 1, "type": "nominal", "branches": [[0, 1]]}]}])",
+       {"tree.root.surrogates[0]: branch 1 has no values and takes "
+        "no missing values, so the PMML condition of child 1 holds "
+        "only \"False\"; the PMML document will not be valid"}},
+      {"an incomplete ordinal split",
+       R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5}], "topBranch": 1}}])",
+       {"tree.root.splits[0]: 2 branches have no values and take "
+        "no missing values (the first: 0), so the PMML conditions "
+        "of those children hold only \"False\"; the PMML document "
+        "will not be valid"}},
+      {"cut values out of order",
+       R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}, {"value": 3, "branch": 1}, {"value": 3, "branch": 1, "upperOpen": true}], "topBranch": 0}}])",
+       {"tree.root.splits[0].cuts[1]: cut value 3 does not follow "
+        "the cut value 5 before it in ascending order, so the "
+        "documents show the interval (5, 3], which holds no value "
+        "(2 cuts in all)",
+        "tree.root.splits[0].cuts[0]: branch 0 is given another "
+        "range here, (-inf, 5], besides [3, inf) above the last "
+        "cut, which the documents show for it, so in the PMML "
+        "document the records of this range reach no child"}},
+      {"a branch in two ranges",
+       R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1, "branch": 0}, {"value": 2, "branch": 1}, {"value": 3, "branch": 0}], "topBranch": 1}}])",
+       {"tree.root.splits[0].cuts[1]: branch 1 is given another "
+        "range here, (1, 2], besides (3, inf) above the last cut, "
+        "which the documents show for it, so in the PMML document "
+        "the records of this range reach no child (2 such "
+        "ranges)"}},
+      {"an infinite cut value",
+       R"([{"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": "-inf", "branch": 0}, {"value": "nan", "branch": 0}], "topBranch": 1}}])",
+       {"tree.root.splits[0]: cut value -inf is written \"-inf\", "
+        "which is not of the PMML dataType \"double\" of predictor "
+        "\"a\", so the PMML document compares the field with no "
+        "value of its type (2 values in all)",
+        "tree.root.splits[0].cuts[1]: branch 0 is given another "
+        "range here, (-inf, nan], besides (-inf, -inf] of cuts[0], "
+        "which the documents show for it, so in the PMML document "
+        "the records of this range reach no child"}},
+      {"a fraction in an integer predictor",
+       R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "add", "path": "/metadata/predictors/0/isInteger", "value": true}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 2.5, "branch": 0}], "topBranch": 1}}])",
+       {"tree.root.splits[0]: cut value 2.5 is written \"2.5\", "
+        "which is not of the PMML dataType \"integer\" of "
+        "predictor \"a\", so the PMML document compares the field "
+        "with no value of its type"}},
+      {"cut values written alike",
+       R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 1e15, "branch": 0}], "topBranch": 1}}, {"op": "add", "path": "/tree/root/surrogates", "value": [{"predictor": 0, "type": "ordinal", "cuts": [{"value": 1000000000000001, "branch": 1}], "topBranch": 0}]}])",
+       {"tree.root.surrogates[0]: cut value 1000000000000001 is "
+        "written \"1e+15\", as 1000000000000000 of predictor \"a\" "
+        "is, so its PMML DataField lists the Value \"1e+15\" "
+        "twice"}},
+      {"a cut value that is user-missing",
+       R"([{"op": "replace", "path": "/tree/settings/choices", "value": [1, 0]}, {"op": "add", "path": "/metadata/predictors/0/level", "value": "ordinal"}, {"op": "add", "path": "/metadata/predictors/0/encoder", "value": {"kind": "identity", "missing": [{"type": "discrete", "items": [5]}]}}, {"op": "replace", "path": "/tree/root/splits/0", "value": {"predictor": 0, "type": "ordinal", "cuts": [{"value": 5, "branch": 0}], "topBranch": 1}}])",
+       {"tree.root.splits[0]: cut value 5 is also a user-missing "
+        "value of predictor \"a\", so its PMML DataField lists the "
+        "Value \"5\" both as valid and as missing"}},
+      {"a tree without a root",
+       R"([{"op": "replace", "path": "/tree/root", "value": null}])",
+       {"tree.root: the tree has no root, so the PMML document "
+        "holds neither a Header nor a model and will not be valid, "
+        "and there is no Tree XML document"}},
 
-              };
+  };
   for (const WarningCase& c : kCases) {
     const Json document = QuietModel().patch(Json::parse(c.patch));
     EXPECT_EQ(WarningsOf(document), c.expected) << c.label;
   }
+}
+
+// Lists long enough to be sorted by buckets of hashes find repeats as the
+// short ones do, the first of them by its place in the list.
+TEST(ModelWarningsTest, RepeatsInALongDecodeTable) {
+  Json decode = Json::array();
+  for (int code = 0; code < 5000; ++code) {
+    const int text = code == 3000 ? 5 : code == 4999 ? 17 : code;
+    decode.push_back(
+        {code,
+         {{{"type", "discrete"}, {"items", {"c" + std::to_string(text)}}}}});
+  }
+  Json document = QuietModel();
+  document["metadata"]["predictors"][1]["storage"] = "string";
+  document["metadata"]["predictors"][1]["encoder"] = {{"decode", decode}};
+  EXPECT_EQ(WarningsOf(document),
+            std::vector<std::string>{
+                "metadata.predictors[1].encoder.decode[3000]: the value "
+                "\"c5\" is also the value of decode[5], so the PMML "
+                "DataField lists the Value \"c5\" twice (2 values of the "
+                "field repeat one before)"});
 }
 
 TEST(ModelWarningsTest, QuietCasesGiveNone) {

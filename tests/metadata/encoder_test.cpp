@@ -43,6 +43,26 @@ TEST(EncoderTest, DecodesTheFirstExactlyEqualCode) {
   EXPECT_EQ(FirstText(Encoder().Decode(1.0)), "(none)");
 }
 
+// FindEntry answers as Decode does, without a copy, whether the codes came
+// in order or not.
+TEST(EncoderTest, FindsTheFirstEntryOfACodeInPlace) {
+  std::vector<DecodeEntry> ordered;
+  ordered.push_back({1.0, OneDiscrete("one")});
+  ordered.push_back({1.0, OneDiscrete("second one")});
+  ordered.push_back({3.0, OneDiscrete("three")});
+  for (const Encoder& encoder : {Encoder(Entries()), Encoder(ordered)}) {
+    for (const double code : {1.0, 2.0, 3.0, 0.0, -0.0, std::nan("")}) {
+      const DecodeEntry* entry = encoder.FindEntry(code);
+      EXPECT_EQ(entry != nullptr ? FirstText(entry->sets) : "(none)",
+                FirstText(encoder.Decode(code)))
+          << code;
+    }
+    EXPECT_EQ(encoder.FindEntry(1.0), encoder.FindEntry(1.0));
+  }
+  EXPECT_EQ(FirstText(Encoder(ordered).FindEntry(1.0)->sets), "one");
+  EXPECT_EQ(IdentityEncoder().FindEntry(1.0), nullptr);
+}
+
 TEST(EncoderTest, DecodedSetsOutliveTheEncoder) {
   auto encoder = std::make_unique<Encoder>(Entries());
   const EncodingSets sets = encoder->Decode(1.0);

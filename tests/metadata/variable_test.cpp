@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,52 @@ TEST(VariableTest, ValueLabelsFollowVariantEquality) {
             "lowest long");
   const Variable copy(variable);
   EXPECT_EQ(copy.GetValueLabel(Variant(2.5)), "fraction");
+}
+
+// Many pairs: the index grows and still finds the first pair of each
+// value, texts and numbers apart.
+TEST(VariableTest, ManyValueLabelsKeepTheFirstOfEachValue) {
+  Variable variable("v");
+  constexpr long kCount = 5000;
+  for (long i = 0; i < kCount; ++i) {
+    variable.AddValueLabel(Variant(i), "long " + std::to_string(i));
+    variable.AddValueLabel(Variant(std::to_string(i)),
+                           "text " + std::to_string(i));
+  }
+  for (long i = 0; i < kCount; ++i) {
+    variable.AddValueLabel(Variant(static_cast<double>(i)), "later");
+  }
+  for (long i = 0; i < kCount; ++i) {
+    ASSERT_EQ(variable.GetValueLabel(Variant(static_cast<double>(i))),
+              "long " + std::to_string(i));
+    ASSERT_EQ(variable.GetValueLabel(Variant(std::to_string(i))),
+              "text " + std::to_string(i));
+  }
+  EXPECT_EQ(variable.GetValueLabel(Variant(kCount)), "");
+  EXPECT_EQ(variable.GetValueLabel(Variant(0.5)), "");
+}
+
+// A list of pairs added at once answers as the same pairs added one by one,
+// into an empty variable or after pairs it holds.
+TEST(VariableTest, ValueLabelListsAddLikeSinglePairs) {
+  const auto list = [] {
+    std::vector<std::pair<Variant, std::string>> pairs;
+    pairs.emplace_back(Variant(1L), "one");
+    pairs.emplace_back(Variant(1.0), "later one");
+    pairs.emplace_back(Variant("a"), "letter a");
+    return pairs;
+  };
+  Variable empty("v");
+  empty.AddValueLabels(list());
+  Variable held("w");
+  held.AddValueLabel(Variant("a"), "first a");
+  held.AddValueLabels(list());
+  held.AddValueLabels({});
+  EXPECT_EQ(empty.GetValueLabel(Variant(1.0)), "one");
+  EXPECT_EQ(empty.GetValueLabel(Variant("a")), "letter a");
+  EXPECT_EQ(held.GetValueLabel(Variant(1.0)), "one");
+  EXPECT_EQ(held.GetValueLabel(Variant("a")), "first a");
+  EXPECT_EQ(held.GetValueLabel(Variant("b")), "");
 }
 
 TEST(VariableTest, CopyOutlivesOriginal) {

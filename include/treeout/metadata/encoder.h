@@ -3,8 +3,8 @@
 #define TREEOUT_METADATA_ENCODER_H_
 
 #include <cstddef>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "treeout/common/export.h"
@@ -37,15 +37,19 @@ class TREEOUT_EXPORT Encoder {
   // code matches nothing); no sets when no entry matches. Logarithmic in
   // the number of entries.
   virtual EncodingSets Decode(double code) const;
+  // The first entry whose code equals `code` exactly, or null when none
+  // does; Decode without the copy. Owned by this encoder. An
+  // IdentityEncoder has no entries (its Decode makes the sets).
+  const DecodeEntry* FindEntry(double code) const;
   // The user-missing values, or null when the field has none. Owned by this
   // encoder.
   const MissingValues* GetMissingValues() const;
 
  private:
   std::vector<DecodeEntry> entries_;
-  // Position of the first entry of each code but NaN; 0 and -0 are one key,
-  // as they compare equal.
-  std::map<double, std::size_t> firstEntry_;
+  // The code and position of the first entry of each code but NaN, sorted
+  // by code; 0 and -0 are one code, as they compare equal.
+  std::vector<std::pair<double, std::size_t>> firstEntry_;
   std::optional<MissingValues> missing_;
 };
 

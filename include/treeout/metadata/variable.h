@@ -4,9 +4,8 @@
 #define TREEOUT_METADATA_VARIABLE_H_
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,8 +36,8 @@ class TREEOUT_EXPORT Variable {
   // Null means that the field's codes are its values. Owned by this object.
   const Encoder* GetEncoding() const { return encoder_; }
   // The label of the first value label pair whose value equals `value`, or
-  // "" when there is none (always for an empty value). Logarithmic in the
-  // number of pairs.
+  // "" when there is none (always for an empty value). Constant time on
+  // average, whatever the number of pairs.
   std::string GetValueLabel(const Variant& value) const;
   // The field's values in the order given; empty when there are none.
   const std::vector<Value>& ListValues() const { return values_; }
@@ -62,7 +61,12 @@ class TREEOUT_EXPORT Variable {
   // Replaces the encoder; null removes it. Takes ownership of `encoder`.
   void SetEncoding(Encoder* encoder);
   // Appends one value label pair; earlier pairs win on equal values.
+  // Throws std::length_error beyond 2^32 - 2 pairs.
   void AddValueLabel(Variant value, std::string label);
+  // Appends the pairs in order, as AddValueLabel would one by one, taking
+  // the list itself when there are no pairs yet. On failure (see
+  // AddValueLabel) the pairs already held stay as they were.
+  void AddValueLabels(std::vector<std::pair<Variant, std::string>> pairs);
   void SetValues(std::vector<Value> values) { values_ = std::move(values); }
   void SetIsDate(bool on) { isDate_ = on; }
   void SetIsStandardDate(bool on) { isStandardDate_ = on; }
@@ -77,19 +81,25 @@ class TREEOUT_EXPORT Variable {
   // Position in valueLabels_ of the first pair whose value equals `value`,
   // or -1.
   long FindValueLabel(const Variant& value) const;
-  // Enters pair `at` of valueLabels_ into the index.
+  // Makes the index big enough for `pairs` pairs; throws std::length_error
+  // beyond 2^32 - 2 of them.
+  void ReserveValueLabelIndex(std::size_t pairs);
+  // Enters pair `at` of valueLabels_ into the index, which has room for it.
   void IndexValueLabel(std::size_t at);
 
-  // Where the first pair of each value sits in valueLabels_, by the classes
-  // of Variant's equality: texts by their bytes, numbers that equal a long
-  // by that long, other numbers (fractions and numbers beyond the range of
-  // long) by their value. Empty values and NaN equal nothing and are left
-  // out.
-  struct ValueLabelIndex {
-    std::unordered_map<std::string, std::size_t> texts;
-    std::map<long, std::size_t> integers;
-    std::map<double, std::size_t> fractions;
+  // Where the first pair of each value sits in valueLabels_: an
+  // open-addressed table of positions, keyed by a hash that is the same for
+  // values that Variant's equality holds equal (texts by their bytes,
+  // numbers that equal a long by that long, other numbers by their value).
+  // Pairs are compared only where hashes meet, so no value is copied.
+  // Empty values and NaN equal nothing and are left out.
+  // Eight bytes a slot, a quarter of a cache line: the low half of the
+  // hash and the position, so at most 2^32 - 1 pairs are indexed.
+  struct ValueLabelSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t at = kNoPair;  // position in valueLabels_, kNoPair if free
   };
+  static constexpr std::uint32_t kNoPair = 0xffffffffU;
 
   std::string name_;
   std::string label_;
@@ -97,7 +107,7 @@ class TREEOUT_EXPORT Variable {
   global_800::StorageType storage_ = global_800::kNumeric;
   Encoder* encoder_ = nullptr;  // owned, may be null
   std::vector<std::pair<Variant, std::string>> valueLabels_;
-  ValueLabelIndex valueLabelIndex_;
+  std::vector<ValueLabelSlot> valueLabelIndex_;  // size 0 or a power of 2
   std::vector<Value> values_;
   bool isDate_ = false;
   bool isStandardDate_ = false;

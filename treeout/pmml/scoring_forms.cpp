@@ -47,7 +47,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -56,6 +55,7 @@
 #include <utility>
 #include <vector>
 
+#include "metadata/variant_hash.h"
 #include "treeout/metadata/encoder.h"
 #include "treeout/metadata/encoding_set.h"
 #include "treeout/metadata/encoding_sets.h"
@@ -85,26 +85,6 @@ namespace {
 
 using xmlu_800::XMLElement;
 
-// A hash that agrees with Variant's equality: a text by its bytes, a number
-// by its value, one that a long holds exactly as that long (a long and a
-// double of the same value are equal).
-std::size_t VariantHash(const mdt_800::Variant& value) {
-  if (value.GetType() == mdt_800::Variant::kText) {
-    return std::hash<std::string>()(value.ToString());
-  }
-  if (value.GetType() == mdt_800::Variant::kLong) {
-    return std::hash<long>()(value.ToLong());
-  }
-  const double number = value.ToDouble();
-  // 2^63: a whole number within the range of long is that long (-0.0 is 0).
-  constexpr double kLongLimit = 9223372036854775808.0;
-  if (number < kLongLimit && number >= -kLongLimit &&
-      std::trunc(number) == number) {
-    return std::hash<long>()(static_cast<long>(number));
-  }
-  return std::hash<double>()(number);
-}
-
 // Values of a list, each once by Variant's equality, held by their index in
 // the list, which must outlive the set (a value may be appended to it and
 // then taken). A value equal to nothing (NaN, an empty value) is always
@@ -112,15 +92,25 @@ std::size_t VariantHash(const mdt_800::Variant& value) {
 class DistinctValues {
  public:
   explicit DistinctValues(const std::vector<mdt_800::Variant>& values)
-      : set_(values.size(), IndexHash{&values}, IndexEqual{&values}) {}
+      : values_(&values),
+        set_(values.size(), IndexHash{&values}, IndexEqual{&values}) {}
   // Takes `index` of the list; false when an equal value was taken before.
-  bool Add(std::size_t index) { return set_.insert(index).second; }
+  bool Add(std::size_t index) {
+    std::size_t hash = 0;
+    // A value that equals nothing is new without a look in the set, where
+    // many of them would share one place.
+    if (!mdt_800::HashVariant((*values_)[index], hash)) return true;
+    return set_.insert(index).second;
+  }
 
  private:
+  // Of values that HashVariant hashes: those Add puts in the set.
   struct IndexHash {
     const std::vector<mdt_800::Variant>* values;
     std::size_t operator()(std::size_t i) const {
-      return VariantHash((*values)[i]);
+      std::size_t hash = 0;
+      mdt_800::HashVariant((*values)[i], hash);
+      return hash;
     }
   };
   struct IndexEqual {
@@ -129,6 +119,7 @@ class DistinctValues {
       return (*values)[a] == (*values)[b];
     }
   };
+  const std::vector<mdt_800::Variant>* values_;  // borrowed
   std::unordered_set<std::size_t, IndexHash, IndexEqual> set_;
 };
 

@@ -48,7 +48,6 @@ struct StringClasses {
 constexpr StringClasses kStringClasses;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // The bytes a number is made of.
 bool IsNumberByte(char c) {
   return IsDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
@@ -228,26 +227,16 @@ bool JsonReader::AtEndRefilled(std::size_t at) {
   return false;
 }
 
-bool JsonReader::SkipSpace() {
-  const char* data = buffer_.data();
-  std::size_t at = pos_;
-  while (true) {
-    const auto c = static_cast<unsigned char>(data[at]);
-    if (c > ' ') break;
-    if (IsSpace(static_cast<char>(c))) {
-      ++at;
-      continue;
-    }
-    if (c != '\0') break;  // another control byte: a token's fault
+bool JsonReader::SkipSpaceAtNul() {
+  while (AtEndRefilled(pos_)) {
+    const char* const data = buffer_.data();
+    std::size_t at = pos_;
+    while (IsSpace(static_cast<unsigned char>(data[at]))) ++at;
     examined_ += at - pos_;
     pos_ = at;
-    if (!AtEndRefilled(at)) return false;
-    data = buffer_.data();
-    at = pos_;
+    if (data[at] != '\0') return true;
   }
-  examined_ += at - pos_;
-  pos_ = at;
-  return true;
+  return false;
 }
 
 JsonReader::Token JsonReader::Fault(const char* message, std::size_t at) {
@@ -257,7 +246,7 @@ JsonReader::Token JsonReader::Fault(const char* message, std::size_t at) {
 }
 
 JsonReader::Token JsonReader::Lex() {
-  if (base_ == 0 && pos_ == 0) {
+  if (base_ == 0 && pos_ == 0) [[unlikely]] {
     // A byte-order mark is skipped; a broken one is a fault.
     static constexpr char kBom[] = "\xEF\xBB\xBF";
     while (size_ < 3 && Refill()) {
@@ -335,11 +324,27 @@ JsonReader::Token JsonReader::LexWord(std::string_view word, Token token) {
 
 JsonReader::Token JsonReader::LexString() {
   quoteFrom_ = base_ + start_;
+  // Most strings are plain bytes that lie whole in the buffer: they are
+  // handed out where they stand.
+  const char* const text = buffer_.data() + start_;
+  std::size_t at = 1;
+  while (kStringClasses.of[static_cast<unsigned char>(text[at])] == kPlain) {
+    ++at;
+  }
+  examined_ += at - 1;
+  if (text[at] == '"') [[likely]] {
+    string_ = std::string_view(text + 1, at - 1);
+    pos_ = end_ = start_ + at + 1;
+    return Token::kString;
+  }
+  return LexStringFrom(at);
+}
+
+JsonReader::Token JsonReader::LexStringFrom(std::size_t at) {
   decoded_.clear();
   bool escaped = false;
   // Offsets from the opening quote, which stays in the buffer however often
   // it is refilled while the string is read.
-  std::size_t at = 1;
   std::size_t run = 1;  // the start of the bytes not yet decoded
   while (true) {
     at = SkipPlain(at);
@@ -501,31 +506,17 @@ std::size_t JsonReader::DecodeEscape(std::size_t at) {
   return 12;
 }
 
-void JsonReader::FetchNumber() {
-  std::size_t at = 0;  // from the number's first byte
-  while (true) {
-    const char* const text = buffer_.data() + start_;
-    std::size_t i = at;
-    while (IsNumberByte(text[i])) ++i;
-    examined_ += i - at;
-    at = i;
-    if (text[i] != '\0' || start_ + i != size_ || !Refill()) return;
-  }
-}
-
-JsonReader::Token JsonReader::LexNumber() {
-  quoteFrom_ = base_ + start_;
-  // The grammar below reads no further than the bytes numbers are made of,
-  // all of which are now in the buffer with the byte after them.
-  FetchNumber();
+JsonReader::NumberScan JsonReader::ScanNumber() const {
   const char* const data = buffer_.data();
+  NumberScan scan;
   std::size_t at = start_;
   const auto fault = [&](const char* message) {
-    RefuseNul(at);
-    return Fault(message, at);
+    scan.end = at;
+    scan.fault = message;
+    return scan;
   };
-  const bool negative = data[at] == '-';
-  if (negative) ++at;
+  scan.negative = data[at] == '-';
+  if (scan.negative) ++at;
   if (!IsDigit(data[at])) {
     return fault("invalid number; expected digit after '-'");
   }
@@ -540,16 +531,24 @@ JsonReader::Token JsonReader::LexNumber() {
       ++at;
     }
   }
-  const bool small = at - firstDigit <= 18;
-  bool isFloat = false;
+  scan.small = at - firstDigit <= 18;
+  std::size_t fractionDigits = 0;
   if (data[at] == '.') {
     ++at;
     if (!IsDigit(data[at])) {
       return fault("invalid number; expected digit after '.'");
     }
-    while (IsDigit(data[at])) ++at;
-    isFloat = true;
+    const std::size_t firstFraction = at;
+    while (IsDigit(data[at])) {
+      digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
+      ++at;
+    }
+    fractionDigits = at - firstFraction;
+    scan.isFloat = true;
   }
+  // Integer and fraction digits: the room a double holds exactly.
+  constexpr std::size_t kExactDigits = 15;
+  scan.plainDecimal = at - firstDigit - (scan.isFloat ? 1 : 0) <= kExactDigits;
   if (data[at] == 'e' || data[at] == 'E') {
     ++at;
     const bool signed_ = data[at] == '+' || data[at] == '-';
@@ -561,24 +560,72 @@ JsonReader::Token JsonReader::LexNumber() {
                              "after exponent");
     }
     while (IsDigit(data[at])) ++at;
-    isFloat = true;
+    scan.isFloat = true;
+    scan.plainDecimal = false;
+  }
+  scan.end = at;
+  scan.digits = digits;
+  scan.fractionDigits = static_cast<int>(fractionDigits);
+  return scan;
+}
+
+void JsonReader::FetchNumber() {
+  std::size_t at = 0;  // from the number's first byte
+  while (true) {
+    const char* const text = buffer_.data() + start_;
+    std::size_t i = at;
+    while (IsNumberByte(text[i])) ++i;
+    examined_ += i - at;
+    at = i;
+    if (text[i] != '\0' || start_ + i != size_ || !Refill()) return;
+  }
+}
+
+JsonReader::Token JsonReader::LexNumber() {
+  quoteFrom_ = base_ + start_;
+  // The grammar reads no further than the bytes numbers are made of. Where
+  // it stops at the buffer's end, more of the number may follow: once all
+  // of its bytes are in the buffer, with the byte after them, it is read
+  // again, so that each byte is read a few times at most.
+  NumberScan scan = ScanNumber();
+  examined_ += scan.end - start_;
+  if (scan.end == size_ && !atEnd_) {
+    FetchNumber();
+    scan = ScanNumber();
+    examined_ += scan.end - start_;
+  }
+  const std::size_t at = scan.end;
+  if (scan.fault != nullptr) {
+    RefuseNul(at);
+    return Fault(scan.fault, at);
   }
   RefuseNul(at);
-  examined_ += at - start_;
   pos_ = end_ = at;
+  const char* const data = buffer_.data();
   numberText_ = std::string_view(data + start_, at - start_);
-  const char* const first = numberText_.data();
-  const char* const last = first + numberText_.size();
-  if (!isFloat && small) {
-    if (!negative) {
-      whole_ = digits;
+  if (!scan.isFloat && scan.small) {
+    if (!scan.negative) {
+      whole_ = scan.digits;
       return Token::kUnsigned;
     }
-    integer_ = -static_cast<std::int64_t>(digits);
+    integer_ = -static_cast<std::int64_t>(scan.digits);
     return Token::kInteger;
   }
-  if (!isFloat) {
-    if (negative) {
+  if (scan.plainDecimal) {
+    // Both the digits and the power of ten are exact doubles, so one
+    // division rounds as reading the text exactly would.
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3, 1e4,  1e5,
+                                         1e6,  1e7,  1e8,  1e9, 1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15};
+    const double magnitude =
+        static_cast<double>(scan.digits) / kPowers[scan.fractionDigits];
+    real_ = scan.negative ? -magnitude : magnitude;
+    return Token::kDouble;
+  }
+  const char* const first = numberText_.data();
+  const char* const last = first + numberText_.size();
+  if (!scan.isFloat) {
+    if (scan.negative) {
       const auto [ptr, ec] = std::from_chars(first, last, integer_);
       if (ec == std::errc()) return Token::kInteger;
     } else {
@@ -592,7 +639,7 @@ JsonReader::Token JsonReader::LexNumber() {
     // the smallest.
     const double magnitude =
         Overflows(numberText_) ? std::numeric_limits<double>::infinity() : 0.0;
-    real_ = negative ? -magnitude : magnitude;
+    real_ = scan.negative ? -magnitude : magnitude;
   }
   return Token::kDouble;
 }
@@ -663,45 +710,47 @@ void JsonReader::Unexpected(Token token, const char* context,
                   "syntax error while parsing " + context + " - " + message);
 }
 
-JsonReader::Kind JsonReader::Peek() {
-  if (!peeked_) {
-    token_ = Lex();
-    peeked_ = true;
-  }
+JsonReader::Kind JsonReader::PeekToken() {
+  if (peek_ == PeekState::kNone) token_ = Lex();
+  peek_ = PeekState::kFault;
   switch (token_) {
     case Token::kBeginObject:
-      return Kind::kObject;
+      kind_ = Kind::kObject;
+      break;
     case Token::kBeginArray:
-      return Kind::kArray;
+      kind_ = Kind::kArray;
+      break;
     case Token::kString:
-      return Kind::kString;
+      kind_ = Kind::kString;
+      break;
     case Token::kInteger:
-      return Kind::kInteger;
+      kind_ = Kind::kInteger;
+      break;
     case Token::kUnsigned:
-      return Kind::kUnsigned;
+      kind_ = Kind::kUnsigned;
+      break;
     case Token::kDouble:
       if (real_ - real_ != 0) {
         throw JsonError(Position(base_ + end_) + "number overflow parsing '" +
                         EscapeInput(numberText_, Cut::kMiddle) + "'");
       }
-      return Kind::kDouble;
+      kind_ = Kind::kDouble;
+      break;
     case Token::kTrue:
-      return Kind::kTrue;
+      kind_ = Kind::kTrue;
+      break;
     case Token::kFalse:
-      return Kind::kFalse;
+      kind_ = Kind::kFalse;
+      break;
     case Token::kNull:
-      return Kind::kNull;
+      kind_ = Kind::kNull;
+      break;
     default:
       Unexpected(token_, "value",
                  token_ == Token::kError ? nullptr : "'[', '{', or a literal");
   }
-}
-
-void JsonReader::Take() {
-  const Kind kind = Peek();
-  peeked_ = false;
-  if (kind == Kind::kObject) open_.push_back(Open::kFirstKey);
-  if (kind == Kind::kArray) open_.push_back(Open::kFirstEntry);
+  peek_ = PeekState::kReady;
+  return kind_;
 }
 
 bool JsonReader::NextKey(std::string_view* key) {
@@ -724,9 +773,11 @@ bool JsonReader::NextKey(std::string_view* key) {
   } else if (c != '"') {
     Unexpected(Lex(), "object key", "string literal");
   }
-  const Token token = LexHere();
-  if (token != Token::kString)
+  start_ = pos_;
+  const Token token = LexString();
+  if (token != Token::kString) [[unlikely]] {
     Unexpected(token, "object key", "string literal");
+  }
   // Reading up to the colon may refill the buffer, which moves a key that
   // stands in it as it is.
   const bool inBuffer = string_.data() != decoded_.data();

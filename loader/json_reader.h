@@ -80,10 +80,18 @@ class JsonReader {
   // read, or of the entry NextEntry() announced. Reads its first token (a
   // whole string or number) but does not move past it, so asking again
   // gives the same answer. Throws JsonError where no value can start.
-  Kind Peek();
+  Kind Peek() {
+    if (peek_ == PeekState::kReady) [[likely]] return kind_;
+    return PeekToken();
+  }
   // Moves past the value Peek() saw: a scalar is done with; an object or
   // array is entered, to be walked with NextKey() or NextEntry().
-  void Take();
+  void Take() {
+    const Kind kind = Peek();
+    peek_ = PeekState::kNone;
+    if (kind == Kind::kObject) open_.push_back(Open::kFirstKey);
+    if (kind == Kind::kArray) open_.push_back(Open::kFirstEntry);
+  }
 
   // The value Peek() saw, valid until the reader moves on: the decoded text
   // of a string, the text of a number as the file spells it, a number's
@@ -136,12 +144,26 @@ class JsonReader {
     kFirstEntry,
     kNextEntry,
   };
+  // Where Peek() stands: nothing read, a value read (`kind_`), or a token
+  // read that is no value, or a number too large, which Peek() throws for
+  // each time it is asked.
+  enum class PeekState : unsigned char {
+    kNone,
+    kReady,
+    kFault,
+  };
   explicit JsonReader(std::size_t chunk);
+  // Peek() once its fast answer is not at hand: reads the token if none is
+  // read, and answers or throws for it.
+  Kind PeekToken();
   // Reads the next token; `end_` is where it ends.
   Token Lex();
   // Reads the token that starts at pos_, which is not white space.
   Token LexHere();
   Token LexString();
+  // LexString() from offset `at` of the string, where the bytes that stand
+  // for themselves have been skipped and the next is another.
+  Token LexStringFrom(std::size_t at);
   // From offset `at` of the string that starts at start_: skips the bytes
   // that stand for themselves, refilling the buffer at its end, and returns
   // the offset of the first other byte (a NUL at the end of the input).
@@ -152,6 +174,23 @@ class JsonReader {
   std::size_t CheckUtf8(std::size_t at);
   std::size_t DecodeEscape(std::size_t at);
   Token LexNumber();
+  // What reading a number from start_ found: where it ends (or the offset
+  // of its fault), its sign, and its digits as far as they fit.
+  struct NumberScan {
+    std::size_t end = 0;          // the byte after the number, or the fault
+    const char* fault = nullptr;  // the fault's message, or null
+    bool negative = false;
+    bool isFloat = false;  // a fraction or an exponent
+    bool small = false;    // an integer of up to 18 digits, in `digits`
+    // A number without exponent of at most 15 digits in all (leading zeros
+    // counted), whose value is `digits` over 10 to `fractionDigits`: exact
+    // in a double, and so divided exactly rounded.
+    bool plainDecimal = false;
+    int fractionDigits = 0;
+    std::uint64_t digits = 0;
+  };
+  // Reads the number's grammar over the bytes in the buffer from start_.
+  NumberScan ScanNumber() const;
   // Refills until the buffer holds every byte a number may be made of from
   // start_ on, and the byte after them.
   void FetchNumber();
@@ -167,7 +206,26 @@ class JsonReader {
   Token Fault(const char* message, std::size_t at);
 
   // Skips white space; false at the end of the input.
-  bool SkipSpace();
+  bool SkipSpace() {
+    const char* const data = buffer_.data();
+    std::size_t at = pos_;
+    while (IsSpace(static_cast<unsigned char>(data[at]))) ++at;
+    examined_ += at - pos_;
+    pos_ = at;
+    if (data[at] != '\0') [[likely]] return true;
+    return SkipSpaceAtNul();
+  }
+  // SkipSpace() at a NUL: the end of the buffer, where more input may
+  // follow, or a fault.
+  bool SkipSpaceAtNul();
+  // The four bytes of JSON white space.
+  static bool IsSpace(unsigned char c) {
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') |
+                                      (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') |
+                                      (std::uint64_t{1} << '\r');
+    return c <= ' ' && ((kSpaces >> c) & 1) != 0;
+  }
   // Brings more input into the buffer, keeping what a message may still
   // quote. False at the end of the input.
   bool Refill();
@@ -207,8 +265,9 @@ class JsonReader {
   bool atEnd_ = false;       // no more input
 
   std::vector<Open> open_;  // open containers, innermost last
-  bool peeked_ = false;     // `token_` is the value Peek() saw
-  Token token_ = Token::kEnd;
+  PeekState peek_ = PeekState::kNone;
+  Kind kind_ = Kind::kNull;  // the value Peek() saw, when kReady
+  Token token_ = Token::kEnd;  // the token Peek() read, unless kNone
   const char* error_ = "";  // the fault of a kError token
   std::size_t errorAt_ = 0;
 

@@ -116,14 +116,21 @@ struct Members {
   bool Has(int key) const { return (present >> key & 1u) != 0; }
 };
 
+// Whether `name`, a known key, is `key`. Keys are a few bytes long, so
+// they are compared here rather than by a call.
+inline bool IsKey(std::string_view name, std::string_view key) {
+  if (name.size() != key.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] != key[i]) return false;
+  }
+  return true;
+}
+
 // The position of `key` among `keys`, or -1.
 inline int KeyNumber(Keys keys, std::string_view key) {
   int number = 0;
   for (const std::string_view name : keys) {
-    // Lengths and first bytes tell most keys apart.
-    if (name.size() == key.size() && name[0] == key[0] && name == key) {
-      return number;
-    }
+    if (IsKey(name, key)) return number;
     ++number;
   }
   return -1;

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     }
   }
   if (paths.empty()) {
-    std::fprintf(stderr, "usage: load_bench [--runs N] [--walk | --load] FILE...\n");
+    std::fprintf(stderr,
+                 "usage: load_bench [--runs N] [--walk | --load] FILE...\n");
     return 2;
   }
   std::printf("best of %d runs\n%-24s %8s %8s %8s %8s %8s\n", runs, "file",
@@ -93,8 +94,8 @@ int main(int argc, char** argv) {
       for (int run = 0; walk && run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         values += Walk(text);
-        bestWalk = std::min(
-            bestWalk, Seconds(std::chrono::steady_clock::now() - start));
+        bestWalk = std::min(bestWalk,
+                            Seconds(std::chrono::steady_clock::now() - start));
       }
     } catch (const host::JsonError& e) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());

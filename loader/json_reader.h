@@ -81,7 +81,8 @@ class JsonReader {
   // whole string or number) but does not move past it, so asking again
   // gives the same answer. Throws JsonError where no value can start.
   Kind Peek() {
-    if (peek_ == PeekState::kReady) [[likely]] return kind_;
+    if (peek_ == PeekState::kReady) [[likely]]
+      return kind_;
     return PeekToken();
   }
   // Moves past the value Peek() saw: a scalar is done with; an object or
@@ -212,7 +213,8 @@ class JsonReader {
     while (IsSpace(static_cast<unsigned char>(data[at]))) ++at;
     examined_ += at - pos_;
     pos_ = at;
-    if (data[at] != '\0') [[likely]] return true;
+    if (data[at] != '\0') [[likely]]
+      return true;
     return SkipSpaceAtNul();
   }
   // SkipSpace() at a NUL: the end of the buffer, where more input may
@@ -220,10 +222,9 @@ class JsonReader {
   bool SkipSpaceAtNul();
   // The four bytes of JSON white space.
   static bool IsSpace(unsigned char c) {
-    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') |
-                                      (std::uint64_t{1} << '\t') |
-                                      (std::uint64_t{1} << '\n') |
-                                      (std::uint64_t{1} << '\r');
+    constexpr std::uint64_t kSpaces =
+        (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+        (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
     return c <= ' ' && ((kSpaces >> c) & 1) != 0;
   }
   // Brings more input into the buffer, keeping what a message may still
@@ -266,9 +267,9 @@ class JsonReader {
 
   std::vector<Open> open_;  // open containers, innermost last
   PeekState peek_ = PeekState::kNone;
-  Kind kind_ = Kind::kNull;  // the value Peek() saw, when kReady
+  Kind kind_ = Kind::kNull;    // the value Peek() saw, when kReady
   Token token_ = Token::kEnd;  // the token Peek() read, unless kNone
-  const char* error_ = "";  // the fault of a kError token
+  const char* error_ = "";     // the fault of a kError token
   std::size_t errorAt_ = 0;
 
   std::string_view string_;

@@ -3,7 +3,9 @@
 // where they meet a NUL: there the input either goes on (the buffer is
 // refilled and the scan goes on where it stopped, so each byte is looked at
 // a few times at most, however long its token) or has a NUL byte, which is
-// a fault. An escape or a UTF-8 sequence is read once the buffer holds the
+// a fault. The NULs after the input are a word long, so that the bytes of
+// a string that stand for themselves are scanned eight at a time. An
+// escape or a UTF-8 sequence is read once the buffer holds the
 // longest it can be, so that neither is ever cut by a refill. Positions in
 // messages count bytes from 1, and a fault is placed after the byte that shows
 // it, the end of the input counting as one byte, so that they read as the JSON
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -46,6 +49,38 @@ struct StringClasses {
   }
 };
 constexpr StringClasses kStringClasses;
+
+// The number of bytes from `text` on that stand for themselves in a string,
+// read eight at a time. REQUIRES: a NUL follows within the text, and seven
+// readable bytes after it (the buffer's padding).
+std::size_t PlainRun(const char* text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // The high bit of each byte of `x` that is zero, exact up to the first
+    // one (a borrow may mark the bytes above it).
+    const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+    for (std::size_t at = 0;; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + at, sizeof word);
+      // A quote, a backslash, a control byte, or a byte of a UTF-8
+      // sequence; the lowest mark is always a true one.
+      const std::uint64_t stops =
+          (zeros(word ^ (kOnes * '"')) | zeros(word ^ (kOnes * '\\')) |
+           ((word - kOnes * 0x20) & ~word) | word) &
+          kHighs;
+      if (stops != 0) {
+        return at + static_cast<std::size_t>(std::countr_zero(stops) >> 3);
+      }
+    }
+  } else {
+    std::size_t at = 0;
+    while (kStringClasses.of[static_cast<unsigned char>(text[at])] == kPlain) {
+      ++at;
+    }
+    return at;
+  }
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The bytes a number is made of.
@@ -160,7 +195,7 @@ bool Overflows(std::string_view text) {
 }  // namespace
 
 JsonReader::JsonReader(std::size_t chunk)
-    : chunkSize_(std::max<std::size_t>(chunk, 1)), buffer_(1, '\0') {}
+    : chunkSize_(std::max<std::size_t>(chunk, 1)), buffer_(kPadding, '\0') {}
 
 JsonReader::JsonReader(std::string_view text, std::size_t chunk)
     : JsonReader(chunk) {
@@ -213,7 +248,7 @@ bool JsonReader::Refill() {
   end_ -= keep;
   buffer_.resize(size_);
   buffer_.append(chunk);
-  buffer_.push_back('\0');
+  buffer_.append(kPadding, '\0');
   size_ += chunk.size();
   return true;
 }
@@ -245,30 +280,35 @@ JsonReader::Token JsonReader::Fault(const char* message, std::size_t at) {
   return Token::kError;
 }
 
-JsonReader::Token JsonReader::Lex() {
-  if (base_ == 0 && pos_ == 0) [[unlikely]] {
-    // A byte-order mark is skipped; a broken one is a fault.
-    static constexpr char kBom[] = "\xEF\xBB\xBF";
-    while (size_ < 3 && Refill()) {
-    }
-    if (buffer_[0] == kBom[0]) {
-      for (std::size_t i = 1; i < 3; ++i) {
-        if (i >= size_ || buffer_[i] != kBom[i]) {
-          start_ = end_ = 0;
-          return Fault("invalid BOM; must be 0xEF 0xBB 0xBF if given", i);
-        }
-      }
-      pos_ = 3;
-    }
+bool JsonReader::SkipByteOrderMark() {
+  static constexpr char kBom[] = "\xEF\xBB\xBF";
+  while (size_ < 3 && Refill()) {
   }
-  if (!SkipSpace()) {
+  if (buffer_[0] == kBom[0]) {
+    for (std::size_t i = 1; i < 3; ++i) {
+      if (i >= size_ || buffer_[i] != kBom[i]) {
+        start_ = end_ = 0;
+        Fault("invalid BOM; must be 0xEF 0xBB 0xBF if given", i);
+        return false;
+      }
+    }
+    pos_ = 3;
+  }
+  return true;
+}
+
+inline JsonReader::Token JsonReader::Lex() {
+  if (base_ == 0 && pos_ == 0) [[unlikely]] {
+    if (!SkipByteOrderMark()) return Token::kError;
+  }
+  if (!SkipSpace()) [[unlikely]] {
     start_ = end_ = pos_;
     return Token::kEnd;
   }
   return LexHere();
 }
 
-JsonReader::Token JsonReader::LexHere() {
+inline JsonReader::Token JsonReader::LexHere() {
   start_ = pos_;
   const char c = buffer_[pos_];
   Token token = Token::kError;
@@ -327,10 +367,7 @@ JsonReader::Token JsonReader::LexString() {
   // Most strings are plain bytes that lie whole in the buffer: they are
   // handed out where they stand.
   const char* const text = buffer_.data() + start_;
-  std::size_t at = 1;
-  while (kStringClasses.of[static_cast<unsigned char>(text[at])] == kPlain) {
-    ++at;
-  }
+  const std::size_t at = 1 + PlainRun(text + 1);
   examined_ += at - 1;
   if (text[at] == '"') [[likely]] {
     string_ = std::string_view(text + 1, at - 1);
@@ -387,10 +424,7 @@ JsonReader::Token JsonReader::LexStringFrom(std::size_t at) {
 std::size_t JsonReader::SkipPlain(std::size_t at) {
   while (true) {
     const char* const text = buffer_.data() + start_;
-    std::size_t i = at;
-    while (kStringClasses.of[static_cast<unsigned char>(text[i])] == kPlain) {
-      ++i;
-    }
+    const std::size_t i = at + PlainRun(text + at);
     examined_ += i - at;
     at = i;
     // Only a NUL at the buffer's end may be followed by more of the string.
@@ -506,7 +540,7 @@ std::size_t JsonReader::DecodeEscape(std::size_t at) {
   return 12;
 }
 
-JsonReader::NumberScan JsonReader::ScanNumber() const {
+inline JsonReader::NumberScan JsonReader::ScanNumber() const {
   const char* const data = buffer_.data();
   NumberScan scan;
   std::size_t at = start_;
@@ -539,16 +573,18 @@ JsonReader::NumberScan JsonReader::ScanNumber() const {
       return fault("invalid number; expected digit after '.'");
     }
     const std::size_t firstFraction = at;
-    while (IsDigit(data[at])) {
-      digits = digits * 10 + static_cast<std::uint64_t>(data[at] - '0');
-      ++at;
-    }
+    while (IsDigit(data[at])) ++at;
     fractionDigits = at - firstFraction;
     scan.isFloat = true;
   }
   // Integer and fraction digits: the room a double holds exactly.
   constexpr std::size_t kExactDigits = 15;
   scan.plainDecimal = at - firstDigit - (scan.isFloat ? 1 : 0) <= kExactDigits;
+  if (scan.plainDecimal) {
+    for (std::size_t i = at - fractionDigits; i < at; ++i) {
+      digits = digits * 10 + static_cast<std::uint64_t>(data[i] - '0');
+    }
+  }
   if (data[at] == 'e' || data[at] == 'E') {
     ++at;
     const bool signed_ = data[at] == '+' || data[at] == '-';
@@ -587,19 +623,20 @@ JsonReader::Token JsonReader::LexNumber() {
   // it stops at the buffer's end, more of the number may follow: once all
   // of its bytes are in the buffer, with the byte after them, it is read
   // again, so that each byte is read a few times at most.
-  NumberScan scan = ScanNumber();
-  examined_ += scan.end - start_;
-  if (scan.end == size_ && !atEnd_) {
-    FetchNumber();
+  NumberScan scan;
+  for (bool fetched = false;; fetched = true) {
     scan = ScanNumber();
     examined_ += scan.end - start_;
+    if (fetched || scan.end != size_ || atEnd_) break;
+    FetchNumber();
   }
   const std::size_t at = scan.end;
-  if (scan.fault != nullptr) {
+  if (buffer_[at] == '\0') [[unlikely]] {
     RefuseNul(at);
+  }
+  if (scan.fault != nullptr) [[unlikely]] {
     return Fault(scan.fault, at);
   }
-  RefuseNul(at);
   pos_ = end_ = at;
   const char* const data = buffer_.data();
   numberText_ = std::string_view(data + start_, at - start_);
@@ -780,15 +817,20 @@ bool JsonReader::NextKey(std::string_view* key) {
   }
   // Reading up to the colon may refill the buffer, which moves a key that
   // stands in it as it is.
-  const bool inBuffer = string_.data() != decoded_.data();
+  // The key's view is kept in locals, not read back whole from string_
+  // just after its halves were stored, which stalls the load.
+  const char* keyData = string_.data();
+  const std::size_t keySize = string_.size();
+  const bool inBuffer = keyData != decoded_.data();
   const std::size_t keyAt = base_ + start_ + 1;
   if (!SkipSpace() || buffer_[pos_] != ':') {
     Unexpected(Lex(), "object separator", "':'");
   }
   ++pos_;
-  if (inBuffer) string_ = {buffer_.data() + (keyAt - base_), string_.size()};
+  if (inBuffer) keyData = buffer_.data() + (keyAt - base_);
+  string_ = std::string_view(keyData, keySize);
   open_.back() = Open::kNextKey;
-  *key = string_;
+  *key = std::string_view(keyData, keySize);
   return true;
 }
 

@@ -159,6 +159,9 @@ class JsonReader {
   Kind PeekToken();
   // Reads the next token; `end_` is where it ends.
   Token Lex();
+  // At the start of the input: skips a byte-order mark, or sets the fault
+  // of a broken one and returns false.
+  bool SkipByteOrderMark();
   // Reads the token that starts at pos_, which is not white space.
   Token LexHere();
   Token LexString();
@@ -245,8 +248,12 @@ class JsonReader {
   // `columnZero`, C is 0.
   std::string Position(std::size_t consumed, bool columnZero = false) const;
 
+  // The NULs after the input in the buffer: the first ends every scan, and
+  // the others let a scan read a word at a time up to it.
+  static constexpr std::size_t kPadding = 8;
+
   const std::size_t chunkSize_;
-  std::string buffer_;     // input bytes from base_ on, then a NUL
+  std::string buffer_;     // input bytes from base_ on, then kPadding NULs
   std::size_t size_ = 0;   // bytes of input in the buffer
   std::size_t pos_ = 0;    // the next byte to read
   std::size_t start_ = 0;  // where the last token starts

@@ -298,6 +298,33 @@ TEST(JsonReaderTest, ReadsAndRefusesAsTheJsonLibraryDoes) {
   }
 }
 
+// Decimals short enough to be divided exactly and those just too long,
+// with and without sign, leading zeros and exponents: every one the value
+// the library reads.
+TEST(JsonReaderTest, ReadsDecimalsToTheLibrarysValues) {
+  std::mt19937 random(20260104);
+  std::string text = "[";
+  for (int i = 0; i < 20000; ++i) {
+    if (i > 0) text += ",";
+    if (random() % 2 == 0) text += '-';
+    const int integerDigits = static_cast<int>(random() % 10);
+    const int fractionDigits = 1 + static_cast<int>(random() % 18);
+    for (int d = 0; d < integerDigits; ++d) {
+      text +=
+          static_cast<char>('0' + (d == 0 ? 1 + random() % 9 : random() % 10));
+    }
+    if (integerDigits == 0) text += '0';
+    text += '.';
+    for (int d = 0; d < fractionDigits; ++d) {
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 8 == 0)
+      text += "e" + std::to_string(int(random() % 40) - 20);
+  }
+  text += "]";
+  ExpectLikeTheLibrary(text, "decimals");
+}
+
 TEST(JsonReaderTest, NulByteIsAFaultWherePlaced) {
   using namespace std::string_literals;
   struct Case {

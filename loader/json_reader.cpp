@@ -362,7 +362,7 @@ JsonReader::Token JsonReader::LexWord(std::string_view word, Token token) {
   }
 }
 
-JsonReader::Token JsonReader::LexString() {
+inline JsonReader::Token JsonReader::LexString() {
   quoteFrom_ = base_ + start_;
   // Most strings are plain bytes that lie whole in the buffer: they are
   // handed out where they stand.
@@ -767,9 +767,8 @@ JsonReader::Kind JsonReader::PeekToken() {
       kind_ = Kind::kUnsigned;
       break;
     case Token::kDouble:
-      if (real_ - real_ != 0) {
-        throw JsonError(Position(base_ + end_) + "number overflow parsing '" +
-                        EscapeInput(numberText_, Cut::kMiddle) + "'");
+      if (real_ - real_ != 0) [[unlikely]] {
+        FailOverflow();
       }
       kind_ = Kind::kDouble;
       break;
@@ -834,20 +833,11 @@ bool JsonReader::NextKey(std::string_view* key) {
   return true;
 }
 
-bool JsonReader::NextEntry() {
-  const Open state = open_.back();
-  open_.back() = Open::kNextEntry;
-  const bool more = SkipSpace();
-  const char c = more ? buffer_[pos_] : '\0';
-  if (c == ']') {
-    ++pos_;
-    open_.pop_back();
-    return false;
-  }
-  if (state == Open::kFirstEntry) return true;  // the entry starts here
-  if (c != ',') Unexpected(Lex(), "array", "']'");
-  ++pos_;
-  return true;
+void JsonReader::FailEntry() { Unexpected(Lex(), "array", "']'"); }
+
+void JsonReader::FailOverflow() const {
+  throw JsonError(Position(base_ + end_) + "number overflow parsing '" +
+                  EscapeInput(numberText_, Cut::kMiddle) + "'");
 }
 
 void JsonReader::Finish() {

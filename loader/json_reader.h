@@ -109,7 +109,21 @@ class JsonReader {
   bool NextKey(std::string_view* key);
   // In an entered array: returns true when another entry follows, or false
   // at the array's end, which it leaves.
-  bool NextEntry();
+  bool NextEntry() {
+    const bool first = open_.back() == Open::kFirstEntry;
+    open_.back() = Open::kNextEntry;
+    const char c = SkipSpace() ? buffer_[pos_] : '\0';
+    if (c == ']') {
+      ++pos_;
+      open_.pop_back();
+      return false;
+    }
+    if (first) return true;  // the entry starts here
+    if (c != ',') [[unlikely]]
+      FailEntry();
+    ++pos_;
+    return true;
+  }
   // After the document's value: throws JsonError unless only white space
   // follows.
   void Finish();
@@ -238,6 +252,10 @@ class JsonReader {
   // text.
   bool AtEndRefilled(std::size_t at);
 
+  // Throws for what stands where an array's next entry or end is due.
+  [[noreturn]] void FailEntry();
+  // Throws for the number too large for a double that Peek() read.
+  [[noreturn]] void FailOverflow() const;
   // Throws the fault of the last token, or its being unexpected, read in
   // `context` ("value", "object key", ...), where `expected` (null for
   // none) was due.

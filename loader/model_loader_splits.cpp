@@ -7,6 +7,7 @@
 #include "loader/model_loader_splits.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -236,6 +237,28 @@ void SetCommon(const SplitData& data, const Place& place, BranchBudget& budget,
   if (data.members.Has(kFlags)) rule.SetFlags(data.flags);
 }
 
+// The length of the branch map that the branches of `data` give (one more
+// than their highest code), when they give one within the model's allowance
+// of sparse entries; else 0. The rule is then made at that length, rather
+// than grown branch by branch; beyond the allowance the branches themselves
+// fail, at the code that goes beyond it.
+std::size_t MapLengthOfBranches(const SplitData& data, const Walk& walk) {
+  if (!data.members.Has(kBranches) || data.members.Has(kMap)) return 0;
+  std::size_t length = 0;
+  for (const int code : data.codes) {
+    if (code >= 0) {
+      length = std::max(length, static_cast<std::size_t>(code) + 1);
+    }
+  }
+  const std::size_t listed = data.codes.size();
+  const std::size_t sparse = length > listed ? length - listed : 0;
+  if (walk.sparseMapEntries + sparse > kMaxSparseMapEntries ||
+      length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return 0;
+  }
+  return length;
+}
+
 tree_800::SplitRule BuildNominal(const SplitData& data, const Place& place,
                                  Walk& walk) {
   const Members& members = data.members;
@@ -248,7 +271,11 @@ tree_800::SplitRule BuildNominal(const SplitData& data, const Place& place,
                       ListedBranches(data, kBranches, data.branchEnds.size()) +
                           (members.Has(kMap) ? data.map.size() : 0));
   std::unique_ptr<tree_800::NSplitRule> rule;
-  if (members.Has(kMap)) {
+  const std::size_t mapLength = MapLengthOfBranches(data, walk);
+  if (mapLength > 0) {
+    rule = std::make_unique<tree_800::NSplitRule>(data.predictor,
+                                                  static_cast<int>(mapLength));
+  } else if (members.Has(kMap)) {
     const Place mapPlace(place, "map");
     rule = std::make_unique<tree_800::NSplitRule>(
         data.predictor, static_cast<int>(data.map.size()));
@@ -318,11 +345,13 @@ tree_800::SplitRule BuildOrdinal(const SplitData& data, const Place& place,
   BranchBudget budget(walk,
                       ListedBranches(data, kIntervals, data.intervals.size()) +
                           (members.Has(kCuts) ? data.cuts.size() : 0));
-  auto owned = std::make_unique<tree_800::OSplitRule>(
-      members.Has(kMissingCode) ? data.missingCode
+  // Built here and kept as a copy: intervals go in through an ordered map
+  // that the rule holds on to, and the copy holds the cut points alone, in
+  // a list made at its length.
+  tree_800::OSplitRule rule(members.Has(kMissingCode)
+                                ? data.missingCode
                                 : tree_800::SystemMissingValue(),
-      data.predictor);
-  tree_800::OSplitRule& rule = *owned;
+                            data.predictor);
   if (members.Has(kIntervals)) {
     const Place intervalsPlace(place, "intervals");
     for (std::size_t i = 0; i < data.intervals.size(); ++i) {
@@ -348,7 +377,7 @@ tree_800::SplitRule BuildOrdinal(const SplitData& data, const Place& place,
   }
   SetCommon(data, place, budget, rule);
   budget.Commit();
-  return tree_800::SplitRule(owned.release());
+  return tree_800::SplitRule(new tree_800::OSplitRule(rule));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <deque>
 #include <limits>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -158,103 +159,131 @@ std::vector<std::optional<ImportanceResult>> ReadImportance(JsonReader& in,
 // ---------------------------------------------------------------------------
 // Node statistics.
 
-// NUMBER, or an array of NUMBER, one per data sample.
-std::vector<double> ReadPerSample(JsonReader& in, const Place& place) {
-  if (in.Peek() == Kind::kArray) return ReadNumbers(in, place);
-  return {ReadNumber(in, place)};
+// Lists that the readers of one node's members fill and the node copies
+// into its tree's storage: kept from node to node, so that reading a node
+// allocates nothing of its own once they have grown.
+struct NodeLists {
+  std::vector<double> numbers;
+  std::vector<double> shares[3];  // frequency, proportion, probability
+  std::vector<MinMax> minMax;
+  std::vector<MemClsInfo*> cls;  // in the tree's storage
+  std::vector<MemRegInfo*> reg;
+  std::vector<tree_800::SplitRule> rules;
+};
+
+// An array of NUMBER into `numbers`, which keeps its room.
+void ReadNumbersInto(JsonReader& in, const Place& place,
+                     std::vector<double>& numbers) {
+  numbers.clear();
+  ReadArray(in, place, [&](std::size_t, const Place& at) {
+    numbers.push_back(ReadNumber(in, at));
+  });
 }
 
-std::unique_ptr<MemClsInfo> ReadCls(JsonReader& in, const Place& place) {
+// NUMBER, or an array of NUMBER, one per data sample.
+void ReadPerSample(JsonReader& in, const Place& place,
+                   std::vector<double>& numbers) {
+  if (in.Peek() == Kind::kArray) {
+    ReadNumbersInto(in, place, numbers);
+    return;
+  }
+  const double number = ReadNumber(in, place);
+  numbers.assign(1, number);
+}
+
+MemClsInfo* ReadCls(JsonReader& in, const Place& place, MemNode& node,
+                    NodeLists& lists) {
   static const Keys kKeys = {"predicted", "frequency", "proportion",
                              "probability"};
   enum { kPredicted, kFrequency, kProportion, kProbability };
   int predicted = 0;
-  std::vector<double> lists[3];  // frequency, proportion, probability
+  std::vector<double>(&shares)[3] = lists.shares;
+  for (std::vector<double>& list : shares) list.clear();
   const Members members =
       ReadObject(in, place, kKeys, [&](int key, const Place& at) {
         if (key == kPredicted) {
           predicted = ReadInt(in, at);
         } else {
-          lists[key - kFrequency] = ReadNumbers(in, at);
+          ReadNumbersInto(in, at, shares[key - kFrequency]);
         }
       });
   Require(members, kPredicted, place, kKeys);
   Require(members, kFrequency, place, kKeys);
   for (const int key : {kProportion, kProbability}) {
-    std::vector<double>& shares = lists[key - kFrequency];
+    std::vector<double>& list = shares[key - kFrequency];
     if (!members.Has(key)) {
-      shares.clear();
+      list.clear();
       continue;
     }
-    if (shares.size() != lists[0].size()) {
+    if (list.size() != shares[0].size()) {
       Fail(Place(place, KeyName(kKeys, key)),
-           "has " + CountOf(shares.size(), "entry", "entries") +
-               ", but frequency has " + std::to_string(lists[0].size()));
+           "has " + CountOf(list.size(), "entry", "entries") +
+               ", but frequency has " + std::to_string(shares[0].size()));
     }
   }
   // An empty frequency with an empty share list reads as the default, which
   // is the same empty list.
-  return std::make_unique<MemClsInfo>(predicted, std::move(lists[0]),
-                                      std::move(lists[1]), std::move(lists[2]));
+  return node.NewClsInfo(predicted, shares[0], shares[1], shares[2]);
 }
 
-std::unique_ptr<MemRegInfo> ReadReg(JsonReader& in, const Place& place) {
+MemRegInfo* ReadReg(JsonReader& in, const Place& place, MemNode& node,
+                    NodeLists& lists) {
   static const Keys kKeys = {"mean", "stdDev", "prediction", "distribution"};
   enum { kMean, kStdDev, kPrediction, kDistribution };
   double values[3] = {};  // mean, stdDev, prediction
-  std::vector<double> distribution;
+  std::vector<double>& distribution = lists.numbers;
+  distribution.clear();
   const Members members =
       ReadObject(in, place, kKeys, [&](int key, const Place& at) {
         if (key == kDistribution) {
-          distribution = ReadNumbers(in, at);
+          ReadNumbersInto(in, at, distribution);
         } else {
           values[key] = ReadNumber(in, at);
         }
       });
   Require(members, kMean, place, kKeys);
   const double mean = values[kMean];
-  return std::make_unique<MemRegInfo>(
+  return node.NewRegInfo(
       mean,
       members.Has(kStdDev) ? values[kStdDev] : tree_800::SystemMissingValue(),
       members.Has(kPrediction) ? values[kPrediction] : mean,
-      members.Has(kDistribution) ? std::move(distribution)
-                                 : std::vector<double>());
+      members.Has(kDistribution) ? std::span<const double>(distribution)
+                                 : std::span<const double>());
 }
 
 // One statistics object (sample 0's), or an array of them (null entries:
-// none for that sample).
+// none for that sample), into `infos`.
 template <typename Info, typename Reader>
-std::vector<std::unique_ptr<Info>> ReadInfos(JsonReader& in, const Place& place,
-                                             Reader read, InfoForm& form) {
-  std::vector<std::unique_ptr<Info>> infos;
+void ReadInfos(JsonReader& in, const Place& place, Reader read, InfoForm& form,
+               std::vector<Info*>& infos) {
+  infos.clear();
   if (in.Peek() != Kind::kArray) {
     form = InfoForm::kSingle;
     infos.push_back(read(in, place));
-    return infos;
+    return;
   }
   form = InfoForm::kArray;
   ReadArray(in, place, [&](std::size_t, const Place& at) {
     if (in.Peek() == Kind::kNull) {
       in.Take();
-      infos.emplace_back();
+      infos.push_back(nullptr);
     } else {
       infos.push_back(read(in, at));
     }
   });
-  return infos;
 }
 
-std::vector<tree_800::SplitRule> ReadSplits(JsonReader& in, const Place& place,
-                                            Walk& walk) {
-  std::vector<tree_800::SplitRule> rules;  // moved as it grows
+void ReadSplits(JsonReader& in, const Place& place, Walk& walk,
+                std::vector<tree_800::SplitRule>& rules) {
+  rules.clear();
   ReadArray(in, place, [&](std::size_t, const Place& at) {
     rules.push_back(ReadSplit(in, at, walk));
   });
-  return rules;
 }
 
-std::vector<MinMax> ReadMinMax(JsonReader& in, const Place& place, Walk& walk) {
-  std::vector<MinMax> entries;
+void ReadMinMax(JsonReader& in, const Place& place, Walk& walk,
+                std::vector<MinMax>& entries) {
+  entries.clear();
   ReadArray(in, place, [&](std::size_t, const Place& entryPlace) {
     MinMax range{};
     ReadTuple(in, entryPlace, 3, [&](std::size_t i, const Place& at) {
@@ -269,7 +298,6 @@ std::vector<MinMax> ReadMinMax(JsonReader& in, const Place& place, Walk& walk) {
     });
     entries.push_back(range);
   });
-  return entries;
 }
 
 // ---------------------------------------------------------------------------
@@ -329,7 +357,7 @@ std::string NodeKeyPlace(const MemNode& node, const Place& treePlace,
   std::vector<std::size_t> path;  // child positions, deepest first
   for (const MemNode* n = &node; n->GetParent() != nullptr;) {
     const auto* parent = static_cast<const MemNode*>(n->GetParent());
-    const std::vector<MemNode*>& siblings = parent->children();
+    const std::span<MemNode* const> siblings = parent->children();
     std::size_t i = 0;
     while (siblings[i] != n) ++i;
     path.push_back(i);
@@ -379,6 +407,7 @@ class NodeReader {
   JsonReader& in_;
   Walk& walk_;
   TreeRead& read_;
+  NodeLists lists_;
   std::vector<std::uint32_t> ids_;  // by node index
   Lacking lackingCls_;
   Lacking lackingReg_;
@@ -407,31 +436,46 @@ void NodeReader::ReadMember(OpenNode& open, int key, const Place& at) {
     }
     case kCount:
       NoteArray(open.index, kCountArray);
-      node.SetCount(ReadPerSample(in_, at));
+      ReadPerSample(in_, at, lists_.numbers);
+      node.CopyCount(lists_.numbers);
       break;
     case kTotalFrequency:
       NoteArray(open.index, kTotalFrequencyArray);
-      node.SetTotalFrequency(ReadPerSample(in_, at));
+      ReadPerSample(in_, at, lists_.numbers);
+      node.CopyTotalFrequency(lists_.numbers);
       break;
     case kMinMax:
-      node.SetMinMax(ReadMinMax(in_, at, walk_));
+      ReadMinMax(in_, at, walk_, lists_.minMax);
+      node.CopyMinMax(lists_.minMax);
       break;
     case kBiggestChild:
       node.SetBiggestChild(ReadInt(in_, at));
       break;
     case kCls:
-      node.SetClsInfo(
-          ReadInfos<MemClsInfo>(in_, at, ReadCls, read_.clsForms[open.index]));
+      ReadInfos(
+          in_, at,
+          [&](JsonReader& in, const Place& p) {
+            return ReadCls(in, p, node, lists_);
+          },
+          read_.clsForms[open.index], lists_.cls);
+      node.TakeClsInfo(lists_.cls);
       break;
     case kReg:
-      node.SetRegInfo(
-          ReadInfos<MemRegInfo>(in_, at, ReadReg, read_.regForms[open.index]));
+      ReadInfos(
+          in_, at,
+          [&](JsonReader& in, const Place& p) {
+            return ReadReg(in, p, node, lists_);
+          },
+          read_.regForms[open.index], lists_.reg);
+      node.TakeRegInfo(lists_.reg);
       break;
     case kSplits:
-      node.SetSplitRules(ReadSplits(in_, at, walk_));
+      ReadSplits(in_, at, walk_, lists_.rules);
+      node.TakeSplitRules(lists_.rules);
       break;
     case kSurrogates:
-      node.SetSurrogates(ReadSplits(in_, at, walk_));
+      ReadSplits(in_, at, walk_, lists_.rules);
+      node.TakeSurrogates(lists_.rules);
       break;
     default:
       break;
@@ -449,18 +493,18 @@ void NodeReader::End(OpenNode& open) {
     Fail(Place(open.place, "count"), "required key is missing");
   }
   if (!members.Has(kTotalFrequency)) node.ClearTotalFrequency();
-  if (!members.Has(kMinMax)) node.SetMinMax({});
+  if (!members.Has(kMinMax)) node.CopyMinMax({});
   if (!members.Has(kBiggestChild)) node.ClearBiggestChild();
   if (!members.Has(kCls)) {
-    node.SetClsInfo({});
+    node.TakeClsInfo({});
     read_.clsForms[open.index] = InfoForm::kNone;
   }
   if (!members.Has(kReg)) {
-    node.SetRegInfo({});
+    node.TakeRegInfo({});
     read_.regForms[open.index] = InfoForm::kNone;
   }
-  if (!members.Has(kSplits)) node.SetSplitRules({});
-  if (!members.Has(kSurrogates)) node.SetSurrogates({});
+  if (!members.Has(kSplits)) node.TakeSplitRules({});
+  if (!members.Has(kSurrogates)) node.TakeSurrogates({});
   if (!members.Has(kChildren)) DropChildren(open);
   if (node.GetClsInfo(tree_800::kLearningSample) == nullptr) {
     lackingCls_.Note(open.index, &node);
@@ -631,7 +675,7 @@ std::set<int> StatsPredictors(const MemTree& tree,
 void CheckCounts(const MemNode& node, bool array, const Place& place,
                  ModelWarnings& warnings) {
   const Place countPlace(place, "count");
-  const std::vector<double>& counts = node.counts();
+  const std::span<const double> counts = node.counts();
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (!NotFinite(counts[i])) continue;
     std::vector<std::string> texts{ModelChecks::NonFiniteText(
@@ -707,15 +751,15 @@ void CheckRootStatistics(const MemNode& root, std::uint8_t arrays,
   const std::vector<mdt_800::Variable>& predictors =
       context.metadata.GetPredictors();
   if (predictors.empty()) return;
-  const std::vector<double>* totals = root.totalFrequencies();
-  if (totals != nullptr && !totals->empty()) {
+  const std::optional<std::span<const double>> totals = root.totalFrequencies();
+  if (totals && !totals->empty()) {
     WarnNumbers(
         1, [&](std::size_t) { return (*totals)[0]; }, NotFinite,
         "the totalFreq of the PMML Counts", -1, Place(place, "totalFrequency"),
         (arrays & kTotalFrequencyArray) != 0, context.warnings);
   }
   const Place minMaxPlace(place, "minMax");
-  const std::vector<MinMax>& entries = root.minMax();
+  const std::span<const MinMax> entries = root.minMax();
   const bool allFinite =
       std::all_of(entries.begin(), entries.end(), [](const MinMax& entry) {
         return std::isfinite(entry.minimum) && std::isfinite(entry.maximum);
@@ -774,15 +818,15 @@ void CheckNode(const MemNode& node, std::size_t index,
   std::vector<SplitFinding> parts;
   const std::size_t children = node.children().size();
   const char* const kRuleKeys[2] = {"splits", "surrogates"};
-  const std::vector<tree_800::SplitRule>* rules[2] = {&node.splitRules(),
-                                                      &node.surrogates()};
+  const std::span<const tree_800::SplitRule> rules[2] = {node.splitRules(),
+                                                         node.surrogates()};
   for (int k = 0; k < 2; ++k) {
     const Place rulesPlace(place, kRuleKeys[k]);
-    for (std::size_t i = 0; i < rules[k]->size(); ++i) {
+    for (std::size_t i = 0; i < rules[k].size(); ++i) {
       // Only the primary split and the surrogates make PMML conditions.
       const bool conditions = k == 1 || i == 0;
-      context.checks.CheckSplit((*rules[k])[i], conditions ? children : 0,
-                                texts, parts);
+      context.checks.CheckSplit(rules[k][i], conditions ? children : 0, texts,
+                                parts);
       const Place rulePlace(rulesPlace, i);
       Warn(warnings, rulePlace, texts);
       for (SplitFinding& part : parts) {

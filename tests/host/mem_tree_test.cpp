@@ -164,6 +164,100 @@ TEST(MemTreeTest, HandsOutSplitRulesAsNewCopies) {
   EXPECT_EQ(node->GetSurrogate(1), nullptr);
 }
 
+TEST(MemTreeTest, ListsSetAgainReplaceThoseBefore) {
+  auto tree = NewTree();
+  host::MemNode* node = tree->CreateRoot(1);
+  node->SetCount({1, 2, 3});
+  node->SetCount({7});
+  EXPECT_EQ(node->counts().size(), 1u);
+  EXPECT_EQ(node->GetCount(tree_800::kLearningSample), 7.0);
+  EXPECT_EQ(node->GetCount(static_cast<tree_800::DataSample>(1)), 0.0);
+  node->SetTotalFrequency({});
+  ASSERT_TRUE(node->totalFrequencies().has_value());
+  EXPECT_EQ(node->GetTotalFrequency(tree_800::kLearningSample), 0.0);
+  node->ClearTotalFrequency();
+  EXPECT_EQ(node->GetTotalFrequency(tree_800::kLearningSample), 7.0);
+  node->SetMinMax({{0, 1.0, 2.0}, {1, 3.0, 4.0}});
+  node->AddMinMax({2, 5.0, 6.0});
+  ASSERT_EQ(node->minMax().size(), 3u);
+  EXPECT_EQ(node->minMax()[2].maximum, 6.0);
+  node->SetMinMax({});
+  EXPECT_TRUE(node->minMax().empty());
+}
+
+TEST(MemTreeTest, StatisticsAreKeptAsCopies) {
+  auto tree = NewTree();
+  host::MemNode* node = tree->CreateRoot(1);
+  std::vector<std::unique_ptr<host::MemClsInfo>> cls;
+  cls.push_back(nullptr);
+  cls.push_back(std::make_unique<host::MemClsInfo>(
+      1, std::vector<double>{2, 6}, std::vector<double>{0.5, 0.5},
+      std::vector<double>{0.1, 0.9}));
+  node->SetClsInfo(std::move(cls));
+  EXPECT_EQ(node->clsSamples(), 2);
+  EXPECT_EQ(node->GetClsInfo(tree_800::kLearningSample), nullptr);
+  const tree_800::ClsInfo* info =
+      node->GetClsInfo(static_cast<tree_800::DataSample>(1));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetPredictedCategory(), 1);
+  EXPECT_EQ(info->GetCategoryFrequency(1), 6.0);
+  EXPECT_EQ(info->GetCategoryProportion(1), 0.5);
+  EXPECT_EQ(info->GetCategoryProbability(1), 0.9);
+
+  std::vector<std::unique_ptr<host::MemRegInfo>> reg;
+  reg.push_back(std::make_unique<host::MemRegInfo>(2.5, 0.5, 3.0,
+                                                   std::vector<double>{4, 5}));
+  node->SetRegInfo(std::move(reg));
+  const tree_800::RegInfo* regInfo =
+      node->GetRegInfo(tree_800::kLearningSample);
+  ASSERT_NE(regInfo, nullptr);
+  EXPECT_EQ(regInfo->GetPrediction(), 3.0);
+  EXPECT_EQ(regInfo->GetDistributionCount(), 2);
+  EXPECT_EQ(regInfo->GetDistributionFrequency(1), 5.0);
+  // Setting one kind leaves the other.
+  EXPECT_NE(node->GetClsInfo(static_cast<tree_800::DataSample>(1)), nullptr);
+  node->SetClsInfo({});
+  EXPECT_EQ(node->clsSamples(), 0);
+  EXPECT_NE(node->GetRegInfo(tree_800::kLearningSample), nullptr);
+}
+
+TEST(MemTreeTest, RulesAddedOneByOneKeepTheirOrder) {
+  auto tree = NewTree();
+  host::MemNode* node = tree->CreateRoot(1);
+  for (int i = 0; i < 9; ++i) node->AddSurrogate(NominalRule(i, {{0}, {1}}));
+  ASSERT_EQ(node->GetSurrogateCount(), 9);
+  for (int i = 0; i < 9; ++i) {
+    const std::unique_ptr<tree_800::SplitRule> rule(node->GetSurrogate(i));
+    EXPECT_EQ(rule->GetVariable(), i) << "surrogate " << i;
+  }
+  std::vector<tree_800::SplitRule> rules;
+  rules.push_back(NominalRule(4, {{1}, {0}}));
+  node->SetSplitRules(std::move(rules));
+  node->AddSplitRule(NominalRule(5, {{0}, {1}}));
+  ASSERT_EQ(node->splitRules().size(), 2u);
+  EXPECT_EQ(node->splitRules()[0].GetVariable(), 4);
+  EXPECT_EQ(node->splitRules()[1].GetVariable(), 5);
+}
+
+TEST(MemTreeTest, RemovedNodesMakeRoomForOthers) {
+  auto tree = NewTree();
+  host::MemNode* root = tree->CreateRoot(1);
+  for (std::uint32_t id = 2; id < 6; ++id) {
+    host::MemNode* child = tree->AddChild(root, id);
+    child->AddSplitRule(NominalRule(0, {{0}, {1}}));
+    child->SetCount({static_cast<double>(id)});
+  }
+  tree->RemoveNodesFrom(2);
+  ASSERT_EQ(root->GetChildCount(), 1);
+  tree->AddChild(root, 9)->SetCount({9});
+  ASSERT_EQ(root->GetChildCount(), 2);
+  EXPECT_EQ(root->GetChild(1)->GetNodeId(), 9u);
+  EXPECT_EQ(tree->size(), 3u);
+  tree->RemoveNodesFrom(0);
+  EXPECT_EQ(tree->GetRoot(), nullptr);
+  EXPECT_EQ(tree->size(), 0u);
+}
+
 TEST(MemTreeTest, SettingsAreHandedOutAsCopies) {
   auto tree = NewTree();
   const std::unique_ptr<tree_800::AlgSettings> copy(tree->CloneAlgSettings());

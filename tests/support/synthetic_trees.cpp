@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -534,7 +535,7 @@ void AppendSplit(std::string& out, const tree_800::SplitRule& rule) {
 }
 
 void AppendSplits(std::string& out, const char* key,
-                  const std::vector<tree_800::SplitRule>& rules) {
+                  std::span<const tree_800::SplitRule> rules) {
   if (rules.empty()) return;
   AppendKey(out, key);
   out += '[';
@@ -602,7 +603,7 @@ std::string SyntheticModelFile(const SyntheticOptions& options) {
     }
     if (out.back() == '}') out += ", ";
     AppendNodeHead(out, *node);
-    const std::vector<host::MemNode*>& children = node->children();
+    const std::span<host::MemNode* const> children = node->children();
     if (children.empty()) {
       out += '}';
       continue;

@@ -9,9 +9,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "treeout/common/kn_version.h"
+#include "treeout/host/mem_storage.h"
 #include "treeout/tree/split_rule.h"
 #include "treeout/tree/tree_model.h"
 #include "treeout/tree/tree_statistics.h"
@@ -33,6 +35,8 @@ class MemClsInfo : public tree_800::ClsInfo {
   MemClsInfo(int predicted, std::vector<double> frequency,
              std::vector<double> proportion = {},
              std::vector<double> probability = {});
+  MemClsInfo(const MemClsInfo&) = delete;
+  MemClsInfo& operator=(const MemClsInfo&) = delete;
   ~MemClsInfo() override = default;
 
   int GetPredictedCategory() const override { return predicted_; }
@@ -43,13 +47,22 @@ class MemClsInfo : public tree_800::ClsInfo {
   int GetCategoryCount() const override;
 
  private:
+  friend class MemNode;
+  // Over lists kept elsewhere (a tree's storage), which must outlive it; a
+  // null share list stands for the default.
+  MemClsInfo(int predicted, std::span<const double> frequency,
+             const double* proportion, const double* probability);
+
   int predicted_;
-  std::vector<double> frequency_;
-  // Empty for the defaults, which are answered without a list: each
+  std::size_t categories_;
+  const double* frequency_;
+  // Null for the defaults, which are answered without a list: each
   // frequency over frequencySum_, and -1.
-  std::vector<double> proportion_;
-  std::vector<double> probability_;
+  const double* proportion_;
+  const double* probability_;
   double frequencySum_ = 0.0;
+  // The lists, one after another, when this object keeps them itself.
+  std::unique_ptr<double[]> owned_;
 };
 
 // Statistics of one data sample of a regression node.
@@ -57,6 +70,8 @@ class MemRegInfo : public tree_800::RegInfo {
  public:
   MemRegInfo(double mean, double stdDev, double prediction,
              std::vector<double> distribution = {});
+  MemRegInfo(const MemRegInfo&) = delete;
+  MemRegInfo& operator=(const MemRegInfo&) = delete;
   ~MemRegInfo() override = default;
 
   double GetMean() const override { return mean_; }
@@ -67,10 +82,16 @@ class MemRegInfo : public tree_800::RegInfo {
   double GetDistributionFrequency(int i) const override;
 
  private:
+  friend class MemNode;
+  // Over a distribution kept elsewhere, which must outlive it.
+  MemRegInfo(double mean, double stdDev, double prediction,
+             std::span<const double> distribution);
+
   double mean_;
   double stdDev_;
   double prediction_;
-  std::vector<double> distribution_;
+  std::span<const double> distribution_;
+  std::unique_ptr<double[]> owned_;  // the distribution, when kept here
 };
 
 // The minimum and maximum of one predictor over a node's records.
@@ -80,59 +101,75 @@ struct MinMax {
   double maximum;
 };
 
-// One node. Nodes are created and owned by their MemTree.
+// One node. Nodes are created and owned by their MemTree, and live in its
+// storage together with their lists and statistics; the split rules' bodies
+// are the tree-side classes' own.
 class MemNode : public tree_800::Node {
  public:
   MemNode(const MemNode&) = delete;
   MemNode& operator=(const MemNode&) = delete;
-  ~MemNode() override = default;
 
   // The node id, for a reader that meets it after the node.
   void SetId(std::uint32_t id) { id_ = id; }
   // Per-sample record counts; sample i answers entry i, any other sample 0.
-  void SetCount(std::vector<double> perSample) {
-    count_ = std::move(perSample);
-  }
+  void SetCount(std::vector<double> perSample) { CopyCount(perSample); }
+  // The same, copied from a list the caller keeps.
+  void CopyCount(std::span<const double> perSample);
   // Per-sample total frequencies; without them the counts are answered.
   void SetTotalFrequency(std::vector<double> perSample) {
-    totalFrequency_ = std::move(perSample);
+    CopyTotalFrequency(perSample);
   }
-  void ClearTotalFrequency() { totalFrequency_.reset(); }
+  void CopyTotalFrequency(std::span<const double> perSample);
+  void ClearTotalFrequency() { hasTotalFrequency_ = false; }
   // The first entry of a predictor counts; other predictors leave GetMinMax's
   // arguments unchanged.
-  void AddMinMax(const MinMax& entry) { minMax_.push_back(entry); }
-  void SetMinMax(std::vector<MinMax> entries) { minMax_ = std::move(entries); }
+  void AddMinMax(const MinMax& entry);
+  void SetMinMax(std::vector<MinMax> entries) { CopyMinMax(entries); }
+  void CopyMinMax(std::span<const MinMax> entries);
   // Without it the biggest child is the first child with the largest
   // GetCount(0) (a NaN count never wins), or -1 without children.
   void SetBiggestChild(int index) { biggestChild_ = index; }
   void ClearBiggestChild() { biggestChild_.reset(); }
   // Per-sample statistics; a null entry, or a sample beyond the list, has
-  // none. Takes ownership.
-  void SetClsInfo(std::vector<std::unique_ptr<MemClsInfo>> perSample) {
-    cls_ = std::move(perSample);
-  }
-  void SetRegInfo(std::vector<std::unique_ptr<MemRegInfo>> perSample) {
-    reg_ = std::move(perSample);
-  }
+  // none. The node keeps copies in its tree's storage and deletes the
+  // objects given.
+  void SetClsInfo(std::vector<std::unique_ptr<MemClsInfo>> perSample);
+  void SetRegInfo(std::vector<std::unique_ptr<MemRegInfo>> perSample);
+  // Statistics made in the tree's storage over copies of the lists given,
+  // for TakeClsInfo or TakeRegInfo of a node of the same tree; until then
+  // (or when never taken) they cost room in the storage and nothing else.
+  // REQUIRES: as for MemClsInfo's constructor.
+  MemClsInfo* NewClsInfo(int predicted, std::span<const double> frequency,
+                         std::span<const double> proportion,
+                         std::span<const double> probability);
+  MemRegInfo* NewRegInfo(double mean, double stdDev, double prediction,
+                         std::span<const double> distribution);
+  // Per-sample statistics made by NewClsInfo or NewRegInfo (null: none),
+  // which the node owns from now on. REQUIRES: each one is made for this
+  // node's tree and given to one node once.
+  void TakeClsInfo(std::span<MemClsInfo* const> perSample);
+  void TakeRegInfo(std::span<MemRegInfo* const> perSample);
   // Entry 0 of the split rules is the split that made the children.
-  void AddSplitRule(const tree_800::SplitRule& rule) {
-    splits_.push_back(rule);
-  }
-  void AddSurrogate(const tree_800::SplitRule& rule) {
-    surrogates_.push_back(rule);
-  }
+  void AddSplitRule(const tree_800::SplitRule& rule);
+  void AddSurrogate(const tree_800::SplitRule& rule);
   void SetSplitRules(std::vector<tree_800::SplitRule> rules) {
-    splits_ = std::move(rules);
+    TakeSplitRules(rules);
   }
   void SetSurrogates(std::vector<tree_800::SplitRule> rules) {
-    surrogates_ = std::move(rules);
+    TakeSurrogates(rules);
   }
+  // The same, taking the rules' bodies and leaving the handles given
+  // without one.
+  void TakeSplitRules(std::span<tree_800::SplitRule> rules);
+  void TakeSurrogates(std::span<tree_800::SplitRule> rules);
 
   // tree_800::Node
   const tree_800::Node* GetParent() const override { return parent_; }
   int GetChildCount() const override;
   // REQUIRES: 0 <= i < GetChildCount().
-  const tree_800::Node* GetChild(int i) const override { return children_[i]; }
+  const tree_800::Node* GetChild(int i) const override {
+    return children_.data[i];
+  }
   int GetSplitRuleCount() const override;
   int GetBiggestChild() const override;
   // A new copy of rule i, or null when there is no such rule. The caller
@@ -154,37 +191,71 @@ class MemNode : public tree_800::Node {
   int clsSamples() const { return static_cast<int>(cls_.size()); }
   // The samples the regression statistics list (null entries too).
   int regSamples() const { return static_cast<int>(reg_.size()); }
-  // The per-sample counts as given.
-  const std::vector<double>& counts() const { return count_; }
-  // The per-sample total frequencies as given; null when the counts stand
+  // The per-sample counts as given; valid until they are set again.
+  std::span<const double> counts() const { return count_; }
+  // The per-sample total frequencies as given; none when the counts stand
   // for them.
-  const std::vector<double>* totalFrequencies() const {
-    return totalFrequency_ ? &*totalFrequency_ : nullptr;
+  std::optional<std::span<const double>> totalFrequencies() const {
+    if (!hasTotalFrequency_) return std::nullopt;
+    return totalFrequency_;
   }
   // The minimum and maximum entries as given.
-  const std::vector<MinMax>& minMax() const { return minMax_; }
-  // Children in branch order (borrowed from the tree).
-  const std::vector<MemNode*>& children() const { return children_; }
-  const std::vector<tree_800::SplitRule>& splitRules() const { return splits_; }
-  const std::vector<tree_800::SplitRule>& surrogates() const {
-    return surrogates_;
+  std::span<const MinMax> minMax() const { return minMax_; }
+  // Children in branch order (borrowed from the tree); valid until a child
+  // is added or removed.
+  std::span<MemNode* const> children() const { return children_.view(); }
+  std::span<const tree_800::SplitRule> splitRules() const {
+    return splits_.view();
+  }
+  std::span<const tree_800::SplitRule> surrogates() const {
+    return surrogates_.view();
   }
 
  private:
   friend class MemTree;
-  MemNode(std::uint32_t id, MemNode* parent) : id_(id), parent_(parent) {}
 
+  // A list in the tree's storage that grows by doubling; the room it
+  // leaves behind stays in the storage.
+  template <typename T>
+  struct GrowingList {
+    T* data = nullptr;
+    std::size_t size = 0;
+    std::size_t room = 0;
+
+    std::span<const T> view() const { return {data, size}; }
+  };
+
+  MemNode(MemStorage& storage, std::uint32_t id, MemNode* parent)
+      : storage_(&storage), parent_(parent), id_(id) {}
+  // Runs the destructors of what the node holds: the split rules' bodies
+  // and any statistics. Its storage goes with the tree.
+  ~MemNode() override;
+
+  // Room for one more child; the tree appends it. Throws std::bad_alloc,
+  // changing nothing, when memory runs out.
+  void ReserveChild();
+  void ReplaceRules(GrowingList<tree_800::SplitRule>& list,
+                    std::span<tree_800::SplitRule> rules);
+  void AppendRule(GrowingList<tree_800::SplitRule>& list,
+                  const tree_800::SplitRule& rule);
+  static void DestroyRules(GrowingList<tree_800::SplitRule>& list);
+  void DestroyInfos();
+  template <typename Info>
+  std::span<Info*> StoreInfos(std::span<Info* const> perSample);
+
+  MemStorage* storage_;  // the tree's
+  MemNode* parent_;      // null for the root
   std::uint32_t id_;
-  MemNode* parent_;                 // null for the root
-  std::vector<MemNode*> children_;  // owned by the tree
-  std::vector<double> count_;
-  std::optional<std::vector<double>> totalFrequency_;
-  std::vector<MinMax> minMax_;
+  bool hasTotalFrequency_ = false;
   std::optional<int> biggestChild_;
-  std::vector<std::unique_ptr<MemClsInfo>> cls_;
-  std::vector<std::unique_ptr<MemRegInfo>> reg_;
-  std::vector<tree_800::SplitRule> splits_;
-  std::vector<tree_800::SplitRule> surrogates_;
+  GrowingList<MemNode*> children_;  // owned by the tree
+  std::span<double> count_;
+  std::span<double> totalFrequency_;
+  std::span<MinMax> minMax_;
+  std::span<MemClsInfo*> cls_;  // entries owned by the node; null: none
+  std::span<MemRegInfo*> reg_;
+  GrowingList<tree_800::SplitRule> splits_;
+  GrowingList<tree_800::SplitRule> surrogates_;
 };
 
 // A risk answer that ComputeRisk gives for one validation method.
@@ -263,6 +334,8 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   const tree_800::AlgSettings& settings() const { return *settings_; }
   // Number of nodes.
   std::size_t size() const { return nodes_.size(); }
+  // The storage of the nodes and their lists.
+  const MemStorage& storage() const { return storage_; }
   // Node `i` in the order the nodes were made. REQUIRES: i < size().
   const MemNode& node(std::size_t i) const { return *nodes_[i]; }
 
@@ -282,10 +355,14 @@ class MemTree : public tree_800::TreeAlgorithmBase {
   MemNode* root() { return root_; }
 
  private:
+  // Room in the list of nodes for one more.
+  void ReserveNode();
+
   bool classification_;
   tree_800::AlgSettings* settings_;  // owned
   KnTree_800::KnVersionImp version_;
-  std::vector<std::unique_ptr<MemNode>> nodes_;  // every node, flat
+  MemStorage storage_;           // of the nodes and their lists
+  std::vector<MemNode*> nodes_;  // every node, flat, in storage_
   MemNode* root_ = nullptr;
   std::map<int, RiskAnswer> risk_;  // by method
   std::optional<std::vector<std::optional<ImportanceResult>>> importance_;

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "loader/json_reader.h"
@@ -115,9 +116,17 @@ int main(int argc, char** argv) {
       bestLoad =
           std::min(bestLoad, Seconds(std::chrono::steady_clock::now() - start));
     }
-    std::printf("%-24s %8.1f %8.3f %8.1f %8.3f %8.1f\n",
-                path.substr(path.rfind('/') + 1).c_str(), mb, bestWalk,
-                mb / bestWalk, bestLoad, mb / bestLoad);
+    std::printf("%-24s %8.1f", path.substr(path.rfind('/') + 1).c_str(), mb);
+    // A step not timed shows as "-".
+    for (const auto& [timed, seconds] :
+         {std::pair(walk, bestWalk), std::pair(load, bestLoad)}) {
+      if (timed) {
+        std::printf(" %8.3f %8.1f", seconds, mb / seconds);
+      } else {
+        std::printf(" %8s %8s", "-", "-");
+      }
+    }
+    std::printf("\n");
     if (walk && values == 0) return 1;
   }
   return 0;

@@ -171,14 +171,17 @@ class JsonReader {
   // Peek() once its fast answer is not at hand: reads the token if none is
   // read, and answers or throws for it.
   Kind PeekToken();
+  // The functions declared inline here are defined in json_reader.cpp
+  // and used there only: they lie on the path of every token.
+  //
   // Reads the next token; `end_` is where it ends.
-  Token Lex();
+  inline Token Lex();
   // At the start of the input: skips a byte-order mark, or sets the fault
   // of a broken one and returns false.
   bool SkipByteOrderMark();
   // Reads the token that starts at pos_, which is not white space.
-  Token LexHere();
-  Token LexString();
+  inline Token LexHere();
+  inline Token LexString();
   // LexString() from offset `at` of the string, where the bytes that stand
   // for themselves have been skipped and the next is another.
   Token LexStringFrom(std::size_t at);
@@ -201,14 +204,14 @@ class JsonReader {
     bool isFloat = false;  // a fraction or an exponent
     bool small = false;    // an integer of up to 18 digits, in `digits`
     // A number without exponent of at most 15 digits in all (leading zeros
-    // counted), whose value is `digits` over 10 to `fractionDigits`: exact
-    // in a double, and so divided exactly rounded.
+    // counted), whose value is `digits` over 10 to `fractionDigits`: both
+    // are exact doubles, so one division rounds the value correctly.
     bool plainDecimal = false;
     int fractionDigits = 0;
     std::uint64_t digits = 0;
   };
   // Reads the number's grammar over the bytes in the buffer from start_.
-  NumberScan ScanNumber() const;
+  inline NumberScan ScanNumber() const;
   // Refills until the buffer holds every byte a number may be made of from
   // start_ on, and the byte after them.
   void FetchNumber();

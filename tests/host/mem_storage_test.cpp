@@ -26,6 +26,25 @@ TEST(MemStorageTest, RoomIsAlignedAndDistinctAcrossBlocks) {
   }
 }
 
+// Past a few megabytes the blocks are mapped apart at the largest size;
+// what is stored there must stay put as more blocks follow.
+TEST(MemStorageTest, ManyBlocksAtTheLargestSizeKeepWhatTheyHold) {
+  host::MemStorage storage;
+  std::vector<std::uint32_t*> lists;
+  constexpr std::size_t kLength = 1000;  // 4,000 bytes, below a quarter block
+  for (std::uint32_t i = 0; i < 4000; ++i) {
+    std::uint32_t* list = storage.Allocate<std::uint32_t>(kLength);
+    list[0] = i;
+    list[kLength - 1] = ~i;
+    lists.push_back(list);
+  }
+  EXPECT_GE(storage.blockBytes(), lists.size() * kLength * 4);
+  for (std::uint32_t i = 0; i < lists.size(); ++i) {
+    ASSERT_EQ(lists[i][0], i);
+    ASSERT_EQ(lists[i][kLength - 1], ~i);
+  }
+}
+
 TEST(MemStorageTest, LargeListGetsItsOwnBlockAndTheCurrentOneStays) {
   host::MemStorage storage;
   int* small = storage.Allocate<int>(1);

@@ -169,25 +169,55 @@ std::string PartName(FieldPart part, std::size_t index) {
   }
 }
 
+// The hash by which the checks sort texts. Only texts of one hash are
+// compared, so its width only decides how often that happens.
+std::uint32_t TextHash(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+}
+
 // One value a field declares, with where it is and how it is written. The
 // value is the field's own (which outlives the checks); the text is a view
-// of the value's text or of a repaired copy held by the FieldValues.
+// of the value's text or of a repaired copy held by the FieldValues. The
+// text's hash is taken while the value is at hand: the lists can be a
+// million values long, spread over the heap, and the checks would
+// otherwise fetch every one again to sort them.
 struct Declared {
   FieldPart part;
+  std::uint32_t hash;  // TextHash(text)
   std::size_t index;
   const mdt_800::Variant* value;
   std::string_view text;
 };
 
-// For each of the `count` texts that `text(i)` gives, the index of the
-// first text equal to it: itself when none before it is. The texts are
-// sorted by hash and index, and only texts of one hash are compared (sorted
-// among themselves), so a list of a million values takes a sort of a
-// million pairs of numbers and no copy of a text, and texts made to share a
-// hash cost a sort of their own, never quadratic time.
-struct HashedIndex {
-  std::size_t hash;
+// The digits that a whole number below 10^15 is written in, number text
+// and a long's digits alike, tell it from every other such number; 0 and
+// -0 compare equal but are written "0" and "-0", so -0 is left out.
+bool AsPlainInteger(const mdt_800::Variant& value, long& integer) {
+  const mdt_800::Variant::VarType type = value.GetType();
+  if (type != mdt_800::Variant::kDouble && type != mdt_800::Variant::kLong)
+    return false;
+  const double number = value.ToDouble();
+  if (!(std::fabs(number) < 1e15) || std::trunc(number) != number ||
+      (number == 0 && std::signbit(number))) {
+    return false;
+  }
+  integer = static_cast<long>(number);
+  return true;
+}
+
+// One text written like an earlier one: its index and the index of the
+// first text written so.
+struct Repeat {
   std::size_t index;
+  std::size_t first;
+};
+
+// A text's hash and index, for sorting the texts; `Index` is 32 bits wide
+// where the list allows it, so that a million entries take 8 MB.
+template <typename Index>
+struct HashedIndex {
+  std::uint32_t hash;
+  Index index;
 };
 
 // Sorts `entries`, given in the order of their indexes, by hash and index:
@@ -195,8 +225,9 @@ struct HashedIndex {
 // sort, which keeps the order of the indexes), then each bucket by itself.
 // Hashes that share their leading bits cost a sort of their own, as in one
 // sort of the whole list, so this is never worse than that.
-void SortByHash(std::vector<HashedIndex>& entries) {
-  const auto byHash = [](const HashedIndex& a, const HashedIndex& b) {
+template <typename Entry>
+void SortByHash(std::vector<Entry>& entries) {
+  const auto byHash = [](const Entry& a, const Entry& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
   };
   constexpr std::size_t kFewEntries = 4096;
@@ -205,14 +236,14 @@ void SortByHash(std::vector<HashedIndex>& entries) {
     return;
   }
   int bits = 1;
-  while ((std::size_t{1} << bits) < entries.size() / 8) ++bits;
-  const int shift = std::numeric_limits<std::size_t>::digits - bits;
+  while (bits < 24 && (std::size_t{1} << bits) < entries.size() / 8) ++bits;
+  const int shift = 32 - bits;
   std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-  for (const HashedIndex& entry : entries) ++start[(entry.hash >> shift) + 1];
+  for (const Entry& entry : entries) ++start[(entry.hash >> shift) + 1];
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<HashedIndex> sorted(entries.size());
+  std::vector<Entry> sorted(entries.size());
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (const HashedIndex& entry : entries)
+  for (const Entry& entry : entries)
     sorted[next[entry.hash >> shift]++] = entry;
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
     if (start[b + 1] - start[b] > 1) {
@@ -224,14 +255,14 @@ void SortByHash(std::vector<HashedIndex>& entries) {
   entries.swap(sorted);
 }
 
-template <typename Text>
-std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
-  std::vector<HashedIndex> entries(count);
+template <typename Index, typename Text, typename Hash>
+std::vector<Repeat> FindRepeatsBy(std::size_t count, Text text, Hash hash) {
+  std::vector<HashedIndex<Index>> entries(count);
   for (std::size_t i = 0; i < count; ++i) {
-    entries[i] = HashedIndex{std::hash<std::string_view>()(text(i)), i};
+    entries[i] = HashedIndex<Index>{hash(i), static_cast<Index>(i)};
   }
   SortByHash(entries);
-  std::vector<std::size_t> first(count);
+  std::vector<Repeat> repeats;
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
     while (end < count && entries[end].hash == entries[k].hash) ++end;
@@ -239,19 +270,60 @@ std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
       // One hash, perhaps several texts: equal texts next to each other,
       // each run in the order of the list.
       std::stable_sort(entries.begin() + k, entries.begin() + end,
-                       [&](const HashedIndex& a, const HashedIndex& b) {
+                       [&](const auto& a, const auto& b) {
                          return text(a.index) < text(b.index);
                        });
-    }
-    for (std::size_t j = k; j < end; ++j) {
-      const bool same =
-          j > k && text(entries[j].index) == text(entries[j - 1].index);
-      first[entries[j].index] =
-          same ? first[entries[j - 1].index] : entries[j].index;
+      std::size_t first = entries[k].index;
+      for (std::size_t j = k + 1; j < end; ++j) {
+        if (text(entries[j].index) != text(entries[j - 1].index)) {
+          first = entries[j].index;
+          continue;
+        }
+        repeats.push_back(Repeat{entries[j].index, first});
+      }
     }
     k = end;
   }
-  return first;
+  std::sort(repeats.begin(), repeats.end(),
+            [](const Repeat& a, const Repeat& b) { return a.index < b.index; });
+  return repeats;
+}
+
+// The texts among the `count` that `text(i)` gives that are written like
+// an earlier one, in the order of the list, each with the first text
+// written so. `hash(i)` is TextHash(text(i)). When `integer(i, n)` gives
+// every text as the digits of a whole number n, and the numbers rise, no
+// text repeats and none is looked at (lists of codes mostly come so).
+// Otherwise the texts are sorted by hash and index, and only texts of one
+// hash are compared (sorted among themselves), so a list of a million
+// values takes a sort of a million pairs of numbers and no copy of a text,
+// and texts made to share a hash cost a sort of their own, never quadratic
+// time.
+template <typename Text, typename Hash, typename Integer>
+std::vector<Repeat> FindRepeats(std::size_t count, Text text, Hash hash,
+                                Integer integer) {
+  bool rising = true;
+  long last = 0;
+  for (std::size_t i = 0; i < count && rising; ++i) {
+    long n = 0;
+    rising = integer(i, n) && (i == 0 || n > last);
+    last = n;
+  }
+  if (rising) return {};
+  if (count <= std::numeric_limits<std::uint32_t>::max()) {
+    return FindRepeatsBy<std::uint32_t>(count, text, hash);
+  }
+  return FindRepeatsBy<std::size_t>(count, text, hash);
+}
+
+// FindRepeats over a list of declared values.
+std::vector<Repeat> FindRepeats(const std::vector<Declared>& list) {
+  return FindRepeats(
+      list.size(), [&](std::size_t i) { return list[i].text; },
+      [&](std::size_t i) { return list[i].hash; },
+      [&](std::size_t i, long& n) {
+        return AsPlainInteger(*list[i].value, n);
+      });
 }
 
 // The first finding of one kind and how many there were.
@@ -313,20 +385,40 @@ struct FieldValues {
     return repaired.back();
   }
 
+  // A declared value of `part` `index`, as written.
+  Declared Declare(FieldPart part, std::size_t index,
+                   const mdt_800::Variant& value) {
+    const std::string_view text = Written(value.ToString());
+    return Declared{part, TextHash(text), index, &value, text};
+  }
+
   // The category values: decoded values, entry by entry, then "values".
   std::vector<Declared> valid;
   // The first text of each decode entry that is read (the first of its
-  // code), when it has one.
-  std::vector<std::pair<std::size_t, std::string_view>> firstTexts;
-  // The codes of a target whose codes are its values, as number text.
-  std::vector<std::string> codeTexts;
+  // code), when it has one, with its hash.
+  struct FirstText {
+    std::size_t entry;
+    std::uint32_t hash;
+    std::string_view text;
+  };
+  std::vector<FirstText> firstTexts;
+  // The number of codes of a target whose codes are its values: 0, 1, ...
+  // up to it, written in number text.
+  int codeCount = 0;
   std::vector<Declared> missing;
   std::deque<std::string> repaired;
 };
 
 // Whether each of `codes` is the first of its code (NaN never is), without
 // a node per code: positions sorted by code, the first of each run marked.
+// Codes that rise (as they mostly do) are each the first of their code.
 std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
+  const bool rising =
+      std::adjacent_find(codes.begin(), codes.end(), [](double a, double b) {
+        return !(a < b);
+      }) == codes.end();
+  if (rising && (codes.empty() || !std::isnan(codes.front())))
+    return std::vector<bool>(codes.size(), true);
   std::vector<std::size_t> order;
   order.reserve(codes.size());
   for (std::size_t j = 0; j < codes.size(); ++j) {
@@ -345,13 +437,32 @@ std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
   return first;
 }
 
+// The number of items of the sets of `sets` that are not intervals, for
+// the room of a list of them.
+std::size_t CountItems(const mdt_800::EncodingSets& sets) {
+  std::size_t count = 0;
+  for (const mdt_800::EncodingSet* set : sets.GetEncodingSetList()) {
+    if (typeid(*set) != typeid(mdt_800::Interval))
+      count += set->GetItems().size();
+  }
+  return count;
+}
+
 void GatherValues(const mdt_800::Variable& field, FieldRole role,
                   const FieldLayout& layout, int targetCategories,
                   FieldValues& values) {
   const mdt_800::Encoder* encoder = field.GetEncoding();
-  if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
+  const bool decoded = role != FieldRole::kWeight && !HasCodeValues(encoder);
+  if (role != FieldRole::kWeight) {
+    // Room for one value a decode entry, as most have, and the listed
+    // values: a list grown by doubling would hold up to twice that.
+    values.valid.reserve((decoded ? layout.decodeCodes.size() : 0) +
+                         field.ListValues().size());
+  }
+  if (decoded) {
     // Only the first entry of a code is ever decoded; NaN matches none.
     const std::vector<bool> read = FirstOfEachCode(layout.decodeCodes);
+    values.firstTexts.reserve(layout.decodeCodes.size());
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
       if (!read[j]) continue;
       const mdt_800::DecodeEntry* entry =
@@ -363,19 +474,19 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
         for (const mdt_800::EncodingItem& item : set->GetItems()) {
           const mdt_800::Variant& value = item.GetValue();
           if (value.IsEmpty()) continue;
-          values.valid.push_back(Declared{FieldPart::kDecode, j, &value,
-                                          values.Written(value.ToString())});
+          values.valid.push_back(values.Declare(FieldPart::kDecode, j, value));
         }
       }
       const std::string first = FirstText(entry->sets);
       if (first.empty()) continue;
       // Mostly the text of the entry's first value, which it can share.
-      const bool shared =
-          values.valid.size() > start && values.valid[start].text == first;
-      const std::string_view text =
-          shared ? values.valid[start].text
-                 : std::string_view(values.repaired.emplace_back(first));
-      values.firstTexts.emplace_back(j, text);
+      if (values.valid.size() > start && values.valid[start].text == first) {
+        const Declared& shared = values.valid[start];
+        values.firstTexts.push_back({j, shared.hash, shared.text});
+        continue;
+      }
+      const std::string_view text = values.repaired.emplace_back(first);
+      values.firstTexts.push_back({j, TextHash(text), text});
     }
   }
   if (role != FieldRole::kWeight) {
@@ -383,31 +494,31 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
     for (std::size_t k = 0; k < listed.size(); ++k) {
       const mdt_800::Variant& value = listed[k].GetValue();
       if (value.IsEmpty()) continue;
-      values.valid.push_back(Declared{FieldPart::kValues, k, &value,
-                                      values.Written(value.ToString())});
+      values.valid.push_back(values.Declare(FieldPart::kValues, k, value));
     }
   }
   if (role == FieldRole::kTarget && HasCodeValues(encoder)) {
-    for (int code = 0; code < targetCategories; ++code) {
-      values.codeTexts.push_back(
-          KnTree_800::NumberToText(static_cast<double>(code)));
-    }
+    values.codeCount = std::max(targetCategories, 0);
   }
   const mdt_800::MissingValues* missing =
       encoder != nullptr ? encoder->GetMissingValues() : nullptr;
   if (missing != nullptr) {
-    const std::vector<mdt_800::EncodingSet*>& sets =
-        missing->GetEncodingSets().GetEncodingSetList();
+    const mdt_800::EncodingSets& all = missing->GetEncodingSets();
+    values.missing.reserve(CountItems(all));
+    const std::vector<mdt_800::EncodingSet*>& sets = all.GetEncodingSetList();
     for (std::size_t k = 0; k < sets.size(); ++k) {
       if (typeid(*sets[k]) == typeid(mdt_800::Interval)) continue;
       for (const mdt_800::EncodingItem& item : sets[k]->GetItems()) {
         const mdt_800::Variant& value = item.GetValue();
         if (value.IsEmpty()) continue;
-        values.missing.push_back(Declared{FieldPart::kMissing, k, &value,
-                                          values.Written(value.ToString())});
+        values.missing.push_back(values.Declare(FieldPart::kMissing, k, value));
       }
     }
   }
+}
+
+std::string CodeText(int code) {
+  return KnTree_800::NumberToText(static_cast<double>(code));
 }
 
 void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
@@ -436,7 +547,9 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
   // In the order of the file: each decode entry's values and first text,
   // then the listed values, then the user-missing values.
   std::size_t next = 0;
-  for (const auto& [entry, text] : values.firstTexts) {
+  for (const FieldValues::FirstText& first : values.firstTexts) {
+    const std::size_t entry = first.entry;
+    const std::string_view text = first.text;
     // The first text is mostly one of the entry's values, checked with it.
     bool shown = false;
     for (; next < values.valid.size() &&
@@ -448,15 +561,17 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
                         values.valid[next].text == text);
     }
     if (shown || FitsDataType(dataType, text)) continue;
-    tally.Note(FieldPart::kDecode, entry, [&, entry = entry, &text = text] {
+    tally.Note(FieldPart::kDecode, entry, [&] {
       return "the code of this entry is written " + QuoteJsonString(text) +
              " in the PMML scores and splits, which is not of " + type;
     });
   }
   for (; next < values.valid.size(); ++next) value(values.valid[next]);
-  for (const std::string& text : values.codeTexts) {
-    if (FitsDataType(dataType, text)) continue;
+  // The codes' number text is digits, so they fit or fail alike, as code 0.
+  for (int code = 0; code < values.codeCount; ++code) {
+    if (NumberFitsDataType(dataType, static_cast<double>(code))) break;
     tally.Note(FieldPart::kField, 0, [&] {
+      const std::string text = CodeText(code);
       return "category code " + text + " is written " + QuoteJsonString(text) +
              ", which is not of " + type + where;
     });
@@ -471,13 +586,9 @@ void CheckCategoryRepeats(const FieldValues& values,
                           std::vector<FieldFinding>& findings) {
   Tally repeats;
   std::set<std::size_t> repeatedEntries;
-  const std::vector<std::size_t> firstValid = FirstAlike(
-      values.valid.size(),
-      [&](std::size_t i) { return std::string_view(values.valid[i].text); });
-  for (std::size_t i = 0; i < values.valid.size(); ++i) {
-    const Declared& d = values.valid[i];
-    if (firstValid[i] == i) continue;
-    const Declared& earlier = values.valid[firstValid[i]];
+  for (const Repeat& repeat : FindRepeats(values.valid)) {
+    const Declared& d = values.valid[repeat.index];
+    const Declared& earlier = values.valid[repeat.first];
     // The declared categories form lists a listed value only when no equal
     // value came before it.
     const bool equal = *earlier.value == *d.value;
@@ -499,15 +610,17 @@ void CheckCategoryRepeats(const FieldValues& values,
   repeats.AppendTo(findings, "values of the field repeat one before");
 
   Tally codes;
-  const std::vector<std::size_t> firstCode =
-      FirstAlike(values.firstTexts.size(), [&](std::size_t i) {
-        return std::string_view(values.firstTexts[i].second);
-      });
-  for (std::size_t i = 0; i < values.firstTexts.size(); ++i) {
-    const auto& [entry, text] = values.firstTexts[i];
-    if (firstCode[i] == i || repeatedEntries.count(entry) != 0) continue;
-    const std::size_t earlier = values.firstTexts[firstCode[i]].first;
-    codes.Note(FieldPart::kDecode, entry, [&, earlier, &text = text] {
+  const auto& firsts = values.firstTexts;
+  const std::vector<Repeat> repeatedCodes = FindRepeats(
+      firsts.size(), [&](std::size_t i) { return firsts[i].text; },
+      [&](std::size_t i) { return firsts[i].hash; },
+      [](std::size_t, long&) { return false; });
+  for (const Repeat& repeat : repeatedCodes) {
+    const std::size_t entry = firsts[repeat.index].entry;
+    if (repeatedEntries.count(entry) != 0) continue;
+    const std::string_view text = firsts[repeat.index].text;
+    const std::size_t earlier = firsts[repeat.first].entry;
+    codes.Note(FieldPart::kDecode, entry, [&] {
       return "the code of this entry is written " + QuoteJsonString(text) +
              " in the PMML scores and splits, as that of decode[" +
              std::to_string(earlier) +
@@ -520,13 +633,9 @@ void CheckCategoryRepeats(const FieldValues& values,
 void CheckMissing(const FieldValues& values, bool categorical,
                   std::vector<FieldFinding>& findings) {
   Tally repeats;
-  const std::vector<std::size_t> firstMissing = FirstAlike(
-      values.missing.size(),
-      [&](std::size_t i) { return std::string_view(values.missing[i].text); });
-  for (std::size_t i = 0; i < values.missing.size(); ++i) {
-    const Declared& d = values.missing[i];
-    if (firstMissing[i] == i) continue;
-    const Declared& earlier = values.missing[firstMissing[i]];
+  for (const Repeat& repeat : FindRepeats(values.missing)) {
+    const Declared& d = values.missing[repeat.index];
+    const Declared& earlier = values.missing[repeat.first];
     repeats.Note(d.part, d.index, [&] {
       return "the user-missing value " + QuoteValue(*d.value) + " is written " +
              QuoteJsonString(d.text) + ", as one of " +
@@ -546,19 +655,36 @@ void CheckMissing(const FieldValues& values, bool categorical,
   for (const Declared& d : values.valid) {
     if (d.part == FieldPart::kDecode) decoded.push_back(&d);
   }
-  const std::size_t categories = decoded.size() + values.codeTexts.size();
+  // The codes' texts are made only here, and only when there are codes.
+  std::vector<std::string> codeTexts;
+  codeTexts.reserve(static_cast<std::size_t>(values.codeCount));
+  for (int code = 0; code < values.codeCount; ++code)
+    codeTexts.push_back(CodeText(code));
+  const std::size_t categories = decoded.size() + codeTexts.size();
   const auto text = [&](std::size_t i) -> std::string_view {
     if (i < decoded.size()) return decoded[i]->text;
-    if (i < categories) return values.codeTexts[i - decoded.size()];
+    if (i < categories) return codeTexts[i - decoded.size()];
     return values.missing[i - categories].text;
   };
-  const std::vector<std::size_t> firstAll =
-      FirstAlike(categories + values.missing.size(), text);
+  const auto hash = [&](std::size_t i) {
+    if (i < decoded.size()) return decoded[i]->hash;
+    if (i < categories) return TextHash(codeTexts[i - decoded.size()]);
+    return values.missing[i - categories].hash;
+  };
+  const auto integer = [&](std::size_t i, long& n) {
+    if (i < decoded.size()) return AsPlainInteger(*decoded[i]->value, n);
+    if (i < categories) {
+      n = static_cast<long>(i - decoded.size());
+      return true;
+    }
+    return AsPlainInteger(*values.missing[i - categories].value, n);
+  };
   Tally both;
-  for (std::size_t k = 0; k < values.missing.size(); ++k) {
-    const std::size_t category = firstAll[categories + k];
-    if (category >= categories) continue;
-    const Declared& d = values.missing[k];
+  for (const Repeat& repeat :
+       FindRepeats(categories + values.missing.size(), text, hash, integer)) {
+    const std::size_t category = repeat.first;
+    if (repeat.index < categories || category >= categories) continue;
+    const Declared& d = values.missing[repeat.index - categories];
     both.Note(d.part, d.index, [&] {
       const std::string name =
           category < decoded.size()
@@ -714,9 +840,15 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   for (const mdt_800::Variable* field : fields) {
     written.push_back(WrittenText(field->GetName()));
   }
-  const std::vector<std::size_t> firstNamed =
-      FirstAlike(fields.size(),
-                 [&](std::size_t i) { return std::string_view(written[i]); });
+  std::vector<std::size_t> firstNamed(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) firstNamed[i] = i;
+  const std::vector<Repeat> repeatedNames = FindRepeats(
+      fields.size(),
+      [&](std::size_t i) { return std::string_view(written[i]); },
+      [&](std::size_t i) { return TextHash(written[i]); },
+      [](std::size_t, long&) { return false; });
+  for (const Repeat& repeat : repeatedNames)
+    firstNamed[repeat.index] = repeat.first;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& name = fields[i]->GetName();
     if (name.empty()) {

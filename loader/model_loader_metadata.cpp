@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,6 +168,35 @@ mdt_800::EncodingSets ReadSets(JsonReader& in, const Place& place) {
   return sets;
 }
 
+// A code listed again: where, and where it was listed first.
+struct Repeat {
+  std::size_t index;
+  std::size_t first;
+};
+
+// The first code of `codes` (by place) that an earlier one equals, or none.
+// Codes mostly rise, which shows that none repeats; others are sorted by
+// code and place, with no node per code.
+std::optional<Repeat> FirstRepeatedCode(const std::vector<int>& codes) {
+  if (std::adjacent_find(codes.begin(), codes.end(), std::greater_equal<>()) ==
+      codes.end()) {
+    return std::nullopt;
+  }
+  std::vector<std::pair<int, std::size_t>> order(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) order[i] = {codes[i], i};
+  std::sort(order.begin(), order.end());
+  std::optional<Repeat> found;
+  std::size_t run = 0;  // where the run of the code at k starts
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (order[k].first != order[run].first) {
+      run = k;
+    } else if (!found || order[k].second < found->index) {
+      found = Repeat{order[k].second, order[run].second};
+    }
+  }
+  return found;
+}
+
 // Reads the ENCODER that comes next; the codes of its decode entries, in
 // order, go to `decodeCodes`.
 std::unique_ptr<mdt_800::Encoder> ReadEncoder(
@@ -233,46 +262,47 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(
     return std::make_unique<mdt_800::Encoder>(std::move(entries),
                                               std::move(missing));
   }
-  // Where each code was listed first: a code listed twice would make the
-  // documents list its values twice (an ordinal field's once per listing).
-  std::unordered_map<int, std::size_t> firstListing;
+  // A code listed twice would make the documents list its values twice
+  // (an ordinal field's once per listing).
   if (members.Has(kEncodedValues)) {
     const Place listPlace(place, "encodedValues");
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      const auto [first, fresh] = firstListing.emplace(codes[i], i);
-      if (!fresh) {
-        Fail(Place(listPlace, i), "code " + std::to_string(codes[i]) +
-                                      " is listed twice (first at "
-                                      "encodedValues[" +
-                                      std::to_string(first->second) + "])");
-      }
+    const std::optional<Repeat> repeat = FirstRepeatedCode(codes);
+    if (repeat) {
+      Fail(Place(listPlace, repeat->index),
+           "code " + std::to_string(codes[repeat->index]) +
+               " is listed twice (first at "
+               "encodedValues[" +
+               std::to_string(repeat->first) + "])");
     }
   } else {
     codes.clear();
     codes.reserve(entries.size());
     const Place decodePlace(place, "decode");
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const double code = entries[i].code;
-      const bool whole = std::floor(code) == code &&
-                         code >= static_cast<double>(kInt32Min) &&
-                         code <= static_cast<double>(kInt32Max);
-      const Place entryPlace(decodePlace, i);
-      if (!whole) {
-        Fail(Place(entryPlace, std::size_t{0}),
-             "code " + Number(code) +
-                 " is not a whole int32 number, so the encoder needs "
-                 "encodedValues");
-      }
-      const auto [first, fresh] =
-          firstListing.emplace(static_cast<int>(code), i);
-      if (!fresh) {
-        Fail(Place(entryPlace, std::size_t{0}),
-             "code " + Number(code) + " is listed twice (first at decode[" +
-                 std::to_string(first->second) +
-                 "][0]); without encodedValues the decode table lists each "
-                 "code once");
+    // The codes up to the first that is not a whole int32 number: a repeat
+    // before it is the first fault of the table.
+    std::size_t whole = 0;
+    for (; whole < entries.size(); ++whole) {
+      const double code = entries[whole].code;
+      if (std::floor(code) != code || code < static_cast<double>(kInt32Min) ||
+          code > static_cast<double>(kInt32Max)) {
+        break;
       }
       codes.push_back(static_cast<int>(code));
+    }
+    const std::optional<Repeat> repeat = FirstRepeatedCode(codes);
+    if (repeat) {
+      Fail(Place(Place(decodePlace, repeat->index), std::size_t{0}),
+           "code " + Number(entries[repeat->index].code) +
+               " is listed twice (first at decode[" +
+               std::to_string(repeat->first) +
+               "][0]); without encodedValues the decode table lists each "
+               "code once");
+    }
+    if (whole < entries.size()) {
+      Fail(Place(Place(decodePlace, whole), std::size_t{0}),
+           "code " + Number(entries[whole].code) +
+               " is not a whole int32 number, so the encoder needs "
+               "encodedValues");
     }
   }
   return std::make_unique<mdt_800::MapEncoder>(

@@ -176,17 +176,22 @@ std::uint32_t TextHash(std::string_view text) {
 }
 
 // One value a field declares, with where it is and how it is written. The
-// value is the field's own (which outlives the checks); the text is a view
-// of the value's text or of a repaired copy held by the FieldValues. The
-// text's hash is taken while the value is at hand: the lists can be a
-// million values long, spread over the heap, and the checks would
-// otherwise fetch every one again to sort them.
+// value is the field's own (which outlives the checks); the text is the
+// value's own text or a repaired copy held by the FieldValues, which never
+// moves. The text's hash is taken while the value is at hand: the lists
+// can be a million values long, spread over the heap, and the checks would
+// otherwise fetch every one again to sort them. 32 bytes.
 struct Declared {
-  FieldPart part;
-  std::uint32_t hash;  // TextHash(text)
-  std::size_t index;
   const mdt_800::Variant* value;
-  std::string_view text;
+  const std::string* written;
+  std::uint32_t hash;  // TextHash(text())
+  FieldPart part;
+  // Whether this value's text is also the first text of its decode entry
+  // (the text that stands for the entry's code in scores and splits).
+  bool first;
+  std::size_t index;
+
+  std::string_view text() const { return *written; }
 };
 
 // The digits that a whole number below 10^15 is written in, number text
@@ -220,31 +225,37 @@ struct HashedIndex {
   Index index;
 };
 
-// Sorts `entries`, given in the order of their indexes, by hash and index:
-// first by the hash's leading bits into about count / 8 buckets (a counting
-// sort, which keeps the order of the indexes), then each bucket by itself.
-// Hashes that share their leading bits cost a sort of their own, as in one
-// sort of the whole list, so this is never worse than that.
-template <typename Entry>
-void SortByHash(std::vector<Entry>& entries) {
+// The hashes of `count` texts, which `hash(i)` gives, with their indexes,
+// sorted by hash and index: first by the hash's leading bits into about
+// count / 8 buckets (a counting sort, which keeps the order of the
+// indexes and needs no second list), then each bucket by itself. Hashes
+// that share their leading bits cost a sort of their own, as in one sort of
+// the whole list, so this is never worse than that.
+template <typename Index, typename Hash>
+std::vector<HashedIndex<Index>> SortedByHash(std::size_t count, Hash hash) {
+  using Entry = HashedIndex<Index>;
   const auto byHash = [](const Entry& a, const Entry& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
   };
+  std::vector<Entry> sorted(count);
   constexpr std::size_t kFewEntries = 4096;
-  if (entries.size() < kFewEntries) {
-    std::sort(entries.begin(), entries.end(), byHash);
-    return;
+  if (count < kFewEntries) {
+    for (std::size_t i = 0; i < count; ++i)
+      sorted[i] = Entry{hash(i), static_cast<Index>(i)};
+    std::sort(sorted.begin(), sorted.end(), byHash);
+    return sorted;
   }
   int bits = 1;
-  while (bits < 24 && (std::size_t{1} << bits) < entries.size() / 8) ++bits;
+  while (bits < 24 && (std::size_t{1} << bits) < count / 8) ++bits;
   const int shift = 32 - bits;
   std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-  for (const Entry& entry : entries) ++start[(entry.hash >> shift) + 1];
+  for (std::size_t i = 0; i < count; ++i) ++start[(hash(i) >> shift) + 1];
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<Entry> sorted(entries.size());
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (const Entry& entry : entries)
-    sorted[next[entry.hash >> shift]++] = entry;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t h = hash(i);
+    sorted[next[h >> shift]++] = Entry{h, static_cast<Index>(i)};
+  }
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
     if (start[b + 1] - start[b] > 1) {
       std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
@@ -252,16 +263,12 @@ void SortByHash(std::vector<Entry>& entries) {
                 byHash);
     }
   }
-  entries.swap(sorted);
+  return sorted;
 }
 
 template <typename Index, typename Text, typename Hash>
 std::vector<Repeat> FindRepeatsBy(std::size_t count, Text text, Hash hash) {
-  std::vector<HashedIndex<Index>> entries(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    entries[i] = HashedIndex<Index>{hash(i), static_cast<Index>(i)};
-  }
-  SortByHash(entries);
+  std::vector<HashedIndex<Index>> entries = SortedByHash<Index>(count, hash);
   std::vector<Repeat> repeats;
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
@@ -319,7 +326,7 @@ std::vector<Repeat> FindRepeats(std::size_t count, Text text, Hash hash,
 // FindRepeats over a list of declared values.
 std::vector<Repeat> FindRepeats(const std::vector<Declared>& list) {
   return FindRepeats(
-      list.size(), [&](std::size_t i) { return list[i].text; },
+      list.size(), [&](std::size_t i) { return list[i].text(); },
       [&](std::size_t i) { return list[i].hash; },
       [&](std::size_t i, long& n) {
         return AsPlainInteger(*list[i].value, n);
@@ -376,32 +383,32 @@ struct FieldValues {
   FieldValues(const FieldValues&) = delete;
   FieldValues& operator=(const FieldValues&) = delete;
 
-  // The text of `text` as the documents write it, as a view: of `text`
-  // itself when writing leaves it as it is (nearly always), else of a
-  // repaired copy kept in `repaired`.
-  std::string_view Written(std::string_view text) {
-    if (IsWrittenAsIs(text)) return text;
-    repaired.push_back(WrittenText(text));
-    return repaired.back();
+  // `text` as the documents write it: `text` itself when writing leaves it
+  // as it is (nearly always), else a repaired copy kept in `repaired`.
+  const std::string* Written(const std::string& text) {
+    if (IsWrittenAsIs(text)) return &text;
+    return &repaired.emplace_back(WrittenText(text));
   }
 
   // A declared value of `part` `index`, as written.
   Declared Declare(FieldPart part, std::size_t index,
                    const mdt_800::Variant& value) {
-    const std::string_view text = Written(value.ToString());
-    return Declared{part, TextHash(text), index, &value, text};
+    const std::string* written = Written(value.ToString());
+    return Declared{&value, written, TextHash(*written), part, false, index};
   }
 
   // The category values: decoded values, entry by entry, then "values".
   std::vector<Declared> valid;
   // The first text of each decode entry that is read (the first of its
-  // code), when it has one, with its hash.
+  // code) and has one, where it is not the text of the entry's first value
+  // (which is then marked `first`): an interval's right end, a number that
+  // scores write in fewer digits.
   struct FirstText {
     std::size_t entry;
     std::uint32_t hash;
     std::string_view text;
   };
-  std::vector<FirstText> firstTexts;
+  std::vector<FirstText> ownFirstTexts;
   // The number of codes of a target whose codes are its values: 0, 1, ...
   // up to it, written in number text.
   int codeCount = 0;
@@ -462,7 +469,6 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
   if (decoded) {
     // Only the first entry of a code is ever decoded; NaN matches none.
     const std::vector<bool> read = FirstOfEachCode(layout.decodeCodes);
-    values.firstTexts.reserve(layout.decodeCodes.size());
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
       if (!read[j]) continue;
       const mdt_800::DecodeEntry* entry =
@@ -479,14 +485,13 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
       }
       const std::string first = FirstText(entry->sets);
       if (first.empty()) continue;
-      // Mostly the text of the entry's first value, which it can share.
-      if (values.valid.size() > start && values.valid[start].text == first) {
-        const Declared& shared = values.valid[start];
-        values.firstTexts.push_back({j, shared.hash, shared.text});
+      // Mostly the text of the entry's first value.
+      if (values.valid.size() > start && values.valid[start].text() == first) {
+        values.valid[start].first = true;
         continue;
       }
       const std::string_view text = values.repaired.emplace_back(first);
-      values.firstTexts.push_back({j, TextHash(text), text});
+      values.ownFirstTexts.push_back({j, TextHash(text), text});
     }
   }
   if (role != FieldRole::kWeight) {
@@ -534,20 +539,20 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
                             " belongs";
   Tally tally;
   const auto value = [&](const Declared& d) {
-    if (FitsDataType(dataType, d.text)) return;
+    if (FitsDataType(dataType, d.text())) return;
     tally.Note(d.part, d.index, [&] {
       const bool same = d.value->GetType() == mdt_800::Variant::kText ||
-                        QuoteValue(*d.value) == d.text;
+                        QuoteValue(*d.value) == d.text();
       return "the value " + QuoteValue(*d.value) +
              (same ? std::string()
-                   : " is written " + QuoteJsonString(d.text) + ", which") +
+                   : " is written " + QuoteJsonString(d.text()) + ", which") +
              " is not of " + type + where;
     });
   };
   // In the order of the file: each decode entry's values and first text,
   // then the listed values, then the user-missing values.
   std::size_t next = 0;
-  for (const FieldValues::FirstText& first : values.firstTexts) {
+  for (const FieldValues::FirstText& first : values.ownFirstTexts) {
     const std::size_t entry = first.entry;
     const std::string_view text = first.text;
     // The first text is mostly one of the entry's values, checked with it.
@@ -558,7 +563,7 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
          ++next) {
       value(values.valid[next]);
       shown = shown || (values.valid[next].index == entry &&
-                        values.valid[next].text == text);
+                        values.valid[next].text() == text);
     }
     if (shown || FitsDataType(dataType, text)) continue;
     tally.Note(FieldPart::kDecode, entry, [&] {
@@ -598,19 +603,38 @@ void CheckCategoryRepeats(const FieldValues& values,
       return "the value " + QuoteValue(*d.value) +
              (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string(" is also")
-                  : " is written " + QuoteJsonString(d.text) + ", as") +
+                  : " is written " + QuoteJsonString(d.text()) + ", as") +
              " the value of " + PartName(earlier.part, earlier.index) +
              (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string()
                   : std::string(" is")) +
              ", so the PMML DataField lists the Value " +
-             QuoteJsonString(d.text) + " twice";
+             QuoteJsonString(d.text()) + " twice";
     });
   }
   repeats.AppendTo(findings, "values of the field repeat one before");
 
+  // Two codes whose first texts are both the texts of their entries' first
+  // values repeat a value above, whose entry is not told again; so only
+  // entries with a first text of their own can add a finding here.
+  if (values.ownFirstTexts.empty()) return;
+  // Every first text, in entry order.
+  std::vector<FieldValues::FirstText> firsts;
+  std::size_t own = 0;
+  const auto takeOwn = [&](std::size_t upTo) {
+    for (; own < values.ownFirstTexts.size() &&
+           values.ownFirstTexts[own].entry <= upTo;
+         ++own) {
+      firsts.push_back(values.ownFirstTexts[own]);
+    }
+  };
+  for (const Declared& d : values.valid) {
+    if (!d.first) continue;
+    takeOwn(d.index);
+    firsts.push_back({d.index, d.hash, d.text()});
+  }
+  takeOwn(std::numeric_limits<std::size_t>::max());
   Tally codes;
-  const auto& firsts = values.firstTexts;
   const std::vector<Repeat> repeatedCodes = FindRepeats(
       firsts.size(), [&](std::size_t i) { return firsts[i].text; },
       [&](std::size_t i) { return firsts[i].hash; },
@@ -638,7 +662,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
     const Declared& earlier = values.missing[repeat.first];
     repeats.Note(d.part, d.index, [&] {
       return "the user-missing value " + QuoteValue(*d.value) + " is written " +
-             QuoteJsonString(d.text) + ", as one of " +
+             QuoteJsonString(d.text()) + ", as one of " +
              PartName(earlier.part, earlier.index) +
              " is, so the PMML DataField lists that missing Value twice";
     });
@@ -662,9 +686,9 @@ void CheckMissing(const FieldValues& values, bool categorical,
     codeTexts.push_back(CodeText(code));
   const std::size_t categories = decoded.size() + codeTexts.size();
   const auto text = [&](std::size_t i) -> std::string_view {
-    if (i < decoded.size()) return decoded[i]->text;
+    if (i < decoded.size()) return decoded[i]->text();
     if (i < categories) return codeTexts[i - decoded.size()];
-    return values.missing[i - categories].text;
+    return values.missing[i - categories].text();
   };
   const auto hash = [&](std::size_t i) {
     if (i < decoded.size()) return decoded[i]->hash;
@@ -693,7 +717,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
       return "the user-missing value " + QuoteValue(*d.value) +
              " is also a category value of the field (" + name +
              "), so the PMML DataField lists the Value " +
-             QuoteJsonString(d.text) + " both as valid and as missing";
+             QuoteJsonString(d.text()) + " both as valid and as missing";
     });
   }
   both.AppendTo(findings, "user-missing values are category values too");

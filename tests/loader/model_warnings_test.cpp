@@ -259,6 +259,11 @@ TEST(ModelWarningsTest, WhatAStrictConsumerCannotRead) {
         "\"y\uffff\" is written \"y\ufffd\", as the value of "
         "decode[0] is, so the PMML DataField lists the Value "
         "\"y\ufffd\" twice"}},
+      {"codes written alike in scores",
+       R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [{"long": 1000000000000000}]}]], [1, [{"type": "discrete", "items": [1e15]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the code of this entry is "
+        "written \"1e+15\" in the PMML scores and splits, as that of "
+        "decode[0] is, so the document cannot tell the two apart"}},
       {"a listed value written like a decoded one",
        R"([{"op": "add", "path": "/metadata/target/values", "value": [0, "1"]}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [0]}]], [1, [{"type": "discrete", "items": [1]}]]]}}])",
        {"metadata.target.values[1]: the value \"1\" is written "

@@ -253,6 +253,7 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(
   }
   if (!members.Has(kDecode)) entries.clear();
   decodeCodes.clear();
+  decodeCodes.reserve(entries.size());
   for (const mdt_800::DecodeEntry& entry : entries) {
     decodeCodes.push_back(entry.code);
   }

@@ -99,6 +99,15 @@ bool IsDateText(std::string_view text) {
 
 bool IsNumericType(std::string_view dataType) { return dataType != "string"; }
 
+// FitsDataType for one numeric dataType, chosen once for a list of values.
+using TextCheck = bool (*)(std::string_view);
+TextCheck TextCheckOf(std::string_view dataType) {
+  if (dataType == "double") return &IsDoubleText;
+  if (dataType == "date") return &IsDateText;
+  // "integer" and the counts of days or seconds.
+  return &IsIntegerText;
+}
+
 // Why a field has its dataType, for the texts.
 std::string DataTypeReason(const mdt_800::Variable& field) {
   const int storage = field.GetStorageType();
@@ -184,7 +193,10 @@ std::uint32_t TextHash(std::string_view text) {
 struct Declared {
   const mdt_800::Variant* value;
   const std::string* written;
-  std::uint32_t hash;  // TextHash(text())
+  // TextHash(text()) of a text value. A number is hashed only when a list
+  // is sorted (lists of numbers mostly rise and need no sort), from its
+  // text, which sits in the value itself.
+  std::uint32_t textHash;
   FieldPart part;
   // Whether this value's text is also the first text of its decode entry
   // (the text that stands for the entry's code in scores and splits).
@@ -192,6 +204,10 @@ struct Declared {
   std::size_t index;
 
   std::string_view text() const { return *written; }
+  std::uint32_t Hash() const {
+    return value->GetType() == mdt_800::Variant::kText ? textHash
+                                                       : TextHash(*written);
+  }
 };
 
 // The digits that a whole number below 10^15 is written in, number text
@@ -327,7 +343,7 @@ std::vector<Repeat> FindRepeats(std::size_t count, Text text, Hash hash,
 std::vector<Repeat> FindRepeats(const std::vector<Declared>& list) {
   return FindRepeats(
       list.size(), [&](std::size_t i) { return list[i].text(); },
-      [&](std::size_t i) { return list[i].hash; },
+      [&](std::size_t i) { return list[i].Hash(); },
       [&](std::size_t i, long& n) {
         return AsPlainInteger(*list[i].value, n);
       });
@@ -394,7 +410,9 @@ struct FieldValues {
   Declared Declare(FieldPart part, std::size_t index,
                    const mdt_800::Variant& value) {
     const std::string* written = Written(value.ToString());
-    return Declared{&value, written, TextHash(*written), part, false, index};
+    const std::uint32_t hash =
+        value.GetType() == mdt_800::Variant::kText ? TextHash(*written) : 0;
+    return Declared{&value, written, hash, part, false, index};
   }
 
   // The category values: decoded values, entry by entry, then "values".
@@ -537,9 +555,10 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
                                         : dataType == "date" ? "a date"
                                                              : "an integer") +
                             " belongs";
+  const TextCheck fits = TextCheckOf(dataType);
   Tally tally;
   const auto value = [&](const Declared& d) {
-    if (FitsDataType(dataType, d.text())) return;
+    if (fits(d.text())) return;
     tally.Note(d.part, d.index, [&] {
       const bool same = d.value->GetType() == mdt_800::Variant::kText ||
                         QuoteValue(*d.value) == d.text();
@@ -565,7 +584,7 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
       shown = shown || (values.valid[next].index == entry &&
                         values.valid[next].text() == text);
     }
-    if (shown || FitsDataType(dataType, text)) continue;
+    if (shown || fits(text)) continue;
     tally.Note(FieldPart::kDecode, entry, [&] {
       return "the code of this entry is written " + QuoteJsonString(text) +
              " in the PMML scores and splits, which is not of " + type;
@@ -631,7 +650,7 @@ void CheckCategoryRepeats(const FieldValues& values,
   for (const Declared& d : values.valid) {
     if (!d.first) continue;
     takeOwn(d.index);
-    firsts.push_back({d.index, d.hash, d.text()});
+    firsts.push_back({d.index, d.Hash(), d.text()});
   }
   takeOwn(std::numeric_limits<std::size_t>::max());
   Tally codes;
@@ -691,9 +710,9 @@ void CheckMissing(const FieldValues& values, bool categorical,
     return values.missing[i - categories].text();
   };
   const auto hash = [&](std::size_t i) {
-    if (i < decoded.size()) return decoded[i]->hash;
+    if (i < decoded.size()) return decoded[i]->Hash();
     if (i < categories) return TextHash(codeTexts[i - decoded.size()]);
-    return values.missing[i - categories].hash;
+    return values.missing[i - categories].Hash();
   };
   const auto integer = [&](std::size_t i, long& n) {
     if (i < decoded.size()) return AsPlainInteger(*decoded[i]->value, n);
@@ -760,10 +779,7 @@ std::string_view PmmlDataType(const mdt_800::Variable& field) {
 
 bool FitsDataType(std::string_view dataType, std::string_view text) {
   if (dataType == "string") return true;
-  if (dataType == "double") return IsDoubleText(text);
-  if (dataType == "date") return IsDateText(text);
-  // "integer" and the counts of days or seconds.
-  return IsIntegerText(text);
+  return TextCheckOf(dataType)(text);
 }
 
 bool NumberFitsDataType(std::string_view dataType, double value) {

@@ -332,6 +332,13 @@ int ReadNamedInt(JsonReader& in, const Place& place,
   return ReadInt(in, place);
 }
 
+// Gives back room that a list did not fill when it was made for more
+// entries than came, at the cost of one copy of the list.
+template <typename List>
+void LeaveNoRoomUnused(List& list) {
+  if (list.capacity() / 2 > list.size()) list.shrink_to_fit();
+}
+
 // Reads the FIELD that comes next; what the checks need of its layout goes
 // to `layout`.
 mdt_800::Variable ReadField(JsonReader& in, const Place& place,
@@ -375,6 +382,13 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
   std::vector<mdt_800::Value> values;
   std::vector<std::pair<mdt_800::Variant, std::string>> labels;
   std::unique_ptr<mdt_800::Encoder> encoder;
+  // The number of categories the field has shown so far (decode entries,
+  // listed values or value labels): the lists that follow mostly have as
+  // many (a value label for each), so they are made with room for them. A
+  // list grown by doubling writes about twice its size in new memory and
+  // moves each entry on the way; room that is never written is never
+  // resident, and what is left over is given back.
+  std::size_t expected = 0;
   const Members members =
       ReadObject(in, place, kKeys, [&](int key, const Place& at) {
         switch (key) {
@@ -399,12 +413,16 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
             break;
           case kValues:
             values.clear();
+            values.reserve(expected);
             ReadArray(in, at, [&](std::size_t, const Place& p) {
               values.emplace_back(ReadVariant(in, p));
             });
+            LeaveNoRoomUnused(values);
+            expected = std::max(expected, values.size());
             break;
           case kValueLabels:
             labels.clear();
+            labels.reserve(expected);
             ReadArray(in, at, [&](std::size_t, const Place& pairPlace) {
               mdt_800::Variant value;
               std::string text;
@@ -417,9 +435,12 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
               });
               labels.emplace_back(std::move(value), std::move(text));
             });
+            LeaveNoRoomUnused(labels);
+            expected = std::max(expected, labels.size());
             break;
           case kEncoder:
             encoder = ReadEncoder(in, at, layout.decodeCodes);
+            expected = std::max(expected, layout.decodeCodes.size());
             break;
           default:
             flags[key - kIsDate] = ReadBool(in, at);

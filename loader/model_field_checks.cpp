@@ -152,14 +152,24 @@ std::string QuoteValue(const mdt_800::Variant& value) {
   return ExactNumberText(value.ToDouble());
 }
 
+// Whether WrittenText leaves `text` as it is; printable ASCII always.
+bool IsWrittenAsIs(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
+  }
+  return true;
+}
+
 // The text that stands for a code in scores and splits: that of the first
 // item of the first set it decodes to (an interval by its right end).
 std::string FirstText(const mdt_800::EncodingSets& sets) {
   const std::vector<mdt_800::EncodingSet*>& list = sets.GetEncodingSetList();
   if (list.empty()) return std::string();
+  std::string text =
+      TreeOut_800::FirstValueText(*list.front(), TreeOut_800::kPMMLFirstValue);
   // Number texts are ASCII, which WrittenText leaves as they are.
-  return WrittenText(
-      TreeOut_800::FirstValueText(*list.front(), TreeOut_800::kPMMLFirstValue));
+  return IsWrittenAsIs(text) ? text : WrittenText(text);
 }
 
 // The name of a part of a field, as the texts refer to it.
@@ -193,21 +203,19 @@ std::uint32_t TextHash(std::string_view text) {
 struct Declared {
   const mdt_800::Variant* value;
   const std::string* written;
-  // TextHash(text()) of a text value. A number is hashed only when a list
-  // is sorted (lists of numbers mostly rise and need no sort), from its
-  // text, which sits in the value itself.
+  // TextHash(text()) when `hashed`: a text value's. A number is hashed
+  // only when a list is sorted (lists of numbers mostly rise and need no
+  // sort), from its text, which sits in the value itself.
   std::uint32_t textHash;
   FieldPart part;
+  bool hashed;
   // Whether this value's text is also the first text of its decode entry
   // (the text that stands for the entry's code in scores and splits).
   bool first;
   std::size_t index;
 
   std::string_view text() const { return *written; }
-  std::uint32_t Hash() const {
-    return value->GetType() == mdt_800::Variant::kText ? textHash
-                                                       : TextHash(*written);
-  }
+  std::uint32_t Hash() const { return hashed ? textHash : TextHash(*written); }
 };
 
 // The digits that a whole number below 10^15 is written in, number text
@@ -382,15 +390,6 @@ bool HasCodeValues(const mdt_800::Encoder* encoder) {
          dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr;
 }
 
-// Whether WrittenText leaves `text` as it is; printable ASCII always.
-bool IsWrittenAsIs(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
-  }
-  return true;
-}
-
 // Everything CheckField reads of one field. Its views point into the field
 // and into `repaired`, whose texts never move: it is built in place and
 // never copied.
@@ -410,9 +409,9 @@ struct FieldValues {
   Declared Declare(FieldPart part, std::size_t index,
                    const mdt_800::Variant& value) {
     const std::string* written = Written(value.ToString());
-    const std::uint32_t hash =
-        value.GetType() == mdt_800::Variant::kText ? TextHash(*written) : 0;
-    return Declared{&value, written, hash, part, false, index};
+    const bool text = value.GetType() == mdt_800::Variant::kText;
+    return Declared{&value, written, text ? TextHash(*written) : 0, part, text,
+                    false,  index};
   }
 
   // The category values: decoded values, entry by entry, then "values".

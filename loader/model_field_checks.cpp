@@ -99,6 +99,15 @@ bool IsDateText(std::string_view text) {
 
 bool IsNumericType(std::string_view dataType) { return dataType != "string"; }
 
+// FitsDataType for one numeric dataType, chosen once for a list of values.
+using TextCheck = bool (*)(std::string_view);
+TextCheck TextCheckOf(std::string_view dataType) {
+  if (dataType == "double") return &IsDoubleText;
+  if (dataType == "date") return &IsDateText;
+  // "integer" and the counts of days or seconds.
+  return &IsIntegerText;
+}
+
 // Why a field has its dataType, for the texts.
 std::string DataTypeReason(const mdt_800::Variable& field) {
   const int storage = field.GetStorageType();
@@ -143,14 +152,24 @@ std::string QuoteValue(const mdt_800::Variant& value) {
   return ExactNumberText(value.ToDouble());
 }
 
+// Whether WrittenText leaves `text` as it is; printable ASCII always.
+bool IsWrittenAsIs(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
+  }
+  return true;
+}
+
 // The text that stands for a code in scores and splits: that of the first
 // item of the first set it decodes to (an interval by its right end).
 std::string FirstText(const mdt_800::EncodingSets& sets) {
   const std::vector<mdt_800::EncodingSet*>& list = sets.GetEncodingSetList();
   if (list.empty()) return std::string();
+  std::string text =
+      TreeOut_800::FirstValueText(*list.front(), TreeOut_800::kPMMLFirstValue);
   // Number texts are ASCII, which WrittenText leaves as they are.
-  return WrittenText(
-      TreeOut_800::FirstValueText(*list.front(), TreeOut_800::kPMMLFirstValue));
+  return IsWrittenAsIs(text) ? text : WrittenText(text);
 }
 
 // The name of a part of a field, as the texts refer to it.
@@ -169,51 +188,98 @@ std::string PartName(FieldPart part, std::size_t index) {
   }
 }
 
+// The hash by which the checks sort texts. Only texts of one hash are
+// compared, so its width only decides how often that happens.
+std::uint32_t TextHash(std::string_view text) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+}
+
 // One value a field declares, with where it is and how it is written. The
-// value is the field's own (which outlives the checks); the text is a view
-// of the value's text or of a repaired copy held by the FieldValues.
+// value is the field's own (which outlives the checks); the text is the
+// value's own text or a repaired copy held by the FieldValues, which never
+// moves. The text's hash is taken while the value is at hand: the lists
+// can be a million values long, spread over the heap, and the checks would
+// otherwise fetch every one again to sort them. 32 bytes.
 struct Declared {
-  FieldPart part;
-  std::size_t index;
   const mdt_800::Variant* value;
-  std::string_view text;
-};
-
-// For each of the `count` texts that `text(i)` gives, the index of the
-// first text equal to it: itself when none before it is. The texts are
-// sorted by hash and index, and only texts of one hash are compared (sorted
-// among themselves), so a list of a million values takes a sort of a
-// million pairs of numbers and no copy of a text, and texts made to share a
-// hash cost a sort of their own, never quadratic time.
-struct HashedIndex {
-  std::size_t hash;
+  const std::string* written;
+  // TextHash(text()) when `hashed`: a text value's. A number is hashed
+  // only when a list is sorted (lists of numbers mostly rise and need no
+  // sort), from its text, which sits in the value itself.
+  std::uint32_t textHash;
+  FieldPart part;
+  bool hashed;
+  // Whether this value's text is also the first text of its decode entry
+  // (the text that stands for the entry's code in scores and splits).
+  bool first;
   std::size_t index;
+
+  std::string_view text() const { return *written; }
+  std::uint32_t Hash() const { return hashed ? textHash : TextHash(*written); }
 };
 
-// Sorts `entries`, given in the order of their indexes, by hash and index:
-// first by the hash's leading bits into about count / 8 buckets (a counting
-// sort, which keeps the order of the indexes), then each bucket by itself.
-// Hashes that share their leading bits cost a sort of their own, as in one
-// sort of the whole list, so this is never worse than that.
-void SortByHash(std::vector<HashedIndex>& entries) {
-  const auto byHash = [](const HashedIndex& a, const HashedIndex& b) {
+// The digits that a whole number below 10^15 is written in, number text
+// and a long's digits alike, tell it from every other such number; 0 and
+// -0 compare equal but are written "0" and "-0", so -0 is left out.
+bool AsPlainInteger(const mdt_800::Variant& value, long& integer) {
+  const mdt_800::Variant::VarType type = value.GetType();
+  if (type != mdt_800::Variant::kDouble && type != mdt_800::Variant::kLong)
+    return false;
+  const double number = value.ToDouble();
+  if (!(std::fabs(number) < 1e15) || std::trunc(number) != number ||
+      (number == 0 && std::signbit(number))) {
+    return false;
+  }
+  integer = static_cast<long>(number);
+  return true;
+}
+
+// One text written like an earlier one: its index and the index of the
+// first text written so.
+struct Repeat {
+  std::size_t index;
+  std::size_t first;
+};
+
+// A text's hash and index, for sorting the texts; `Index` is 32 bits wide
+// where the list allows it, so that a million entries take 8 MB.
+template <typename Index>
+struct HashedIndex {
+  std::uint32_t hash;
+  Index index;
+};
+
+// The hashes of `count` texts, which `hash(i)` gives, with their indexes,
+// sorted by hash and index: first by the hash's leading bits into about
+// count / 8 buckets (a counting sort, which keeps the order of the
+// indexes and needs no second list), then each bucket by itself. Hashes
+// that share their leading bits cost a sort of their own, as in one sort of
+// the whole list, so this is never worse than that.
+template <typename Index, typename Hash>
+std::vector<HashedIndex<Index>> SortedByHash(std::size_t count, Hash hash) {
+  using Entry = HashedIndex<Index>;
+  const auto byHash = [](const Entry& a, const Entry& b) {
     return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
   };
+  std::vector<Entry> sorted(count);
   constexpr std::size_t kFewEntries = 4096;
-  if (entries.size() < kFewEntries) {
-    std::sort(entries.begin(), entries.end(), byHash);
-    return;
+  if (count < kFewEntries) {
+    for (std::size_t i = 0; i < count; ++i)
+      sorted[i] = Entry{hash(i), static_cast<Index>(i)};
+    std::sort(sorted.begin(), sorted.end(), byHash);
+    return sorted;
   }
   int bits = 1;
-  while ((std::size_t{1} << bits) < entries.size() / 8) ++bits;
-  const int shift = std::numeric_limits<std::size_t>::digits - bits;
+  while (bits < 24 && (std::size_t{1} << bits) < count / 8) ++bits;
+  const int shift = 32 - bits;
   std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-  for (const HashedIndex& entry : entries) ++start[(entry.hash >> shift) + 1];
+  for (std::size_t i = 0; i < count; ++i) ++start[(hash(i) >> shift) + 1];
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  std::vector<HashedIndex> sorted(entries.size());
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
-  for (const HashedIndex& entry : entries)
-    sorted[next[entry.hash >> shift]++] = entry;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t h = hash(i);
+    sorted[next[h >> shift]++] = Entry{h, static_cast<Index>(i)};
+  }
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {
     if (start[b + 1] - start[b] > 1) {
       std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
@@ -221,17 +287,13 @@ void SortByHash(std::vector<HashedIndex>& entries) {
                 byHash);
     }
   }
-  entries.swap(sorted);
+  return sorted;
 }
 
-template <typename Text>
-std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
-  std::vector<HashedIndex> entries(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    entries[i] = HashedIndex{std::hash<std::string_view>()(text(i)), i};
-  }
-  SortByHash(entries);
-  std::vector<std::size_t> first(count);
+template <typename Index, typename Text, typename Hash>
+std::vector<Repeat> FindRepeatsBy(std::size_t count, Text text, Hash hash) {
+  std::vector<HashedIndex<Index>> entries = SortedByHash<Index>(count, hash);
+  std::vector<Repeat> repeats;
   for (std::size_t k = 0; k < count;) {
     std::size_t end = k + 1;
     while (end < count && entries[end].hash == entries[k].hash) ++end;
@@ -239,19 +301,60 @@ std::vector<std::size_t> FirstAlike(std::size_t count, Text text) {
       // One hash, perhaps several texts: equal texts next to each other,
       // each run in the order of the list.
       std::stable_sort(entries.begin() + k, entries.begin() + end,
-                       [&](const HashedIndex& a, const HashedIndex& b) {
+                       [&](const auto& a, const auto& b) {
                          return text(a.index) < text(b.index);
                        });
-    }
-    for (std::size_t j = k; j < end; ++j) {
-      const bool same =
-          j > k && text(entries[j].index) == text(entries[j - 1].index);
-      first[entries[j].index] =
-          same ? first[entries[j - 1].index] : entries[j].index;
+      std::size_t first = entries[k].index;
+      for (std::size_t j = k + 1; j < end; ++j) {
+        if (text(entries[j].index) != text(entries[j - 1].index)) {
+          first = entries[j].index;
+          continue;
+        }
+        repeats.push_back(Repeat{entries[j].index, first});
+      }
     }
     k = end;
   }
-  return first;
+  std::sort(repeats.begin(), repeats.end(),
+            [](const Repeat& a, const Repeat& b) { return a.index < b.index; });
+  return repeats;
+}
+
+// The texts among the `count` that `text(i)` gives that are written like
+// an earlier one, in the order of the list, each with the first text
+// written so. `hash(i)` is TextHash(text(i)). When `integer(i, n)` gives
+// every text as the digits of a whole number n, and the numbers rise, no
+// text repeats and none is looked at (lists of codes mostly come so).
+// Otherwise the texts are sorted by hash and index, and only texts of one
+// hash are compared (sorted among themselves), so a list of a million
+// values takes a sort of a million pairs of numbers and no copy of a text,
+// and texts made to share a hash cost a sort of their own, never quadratic
+// time.
+template <typename Text, typename Hash, typename Integer>
+std::vector<Repeat> FindRepeats(std::size_t count, Text text, Hash hash,
+                                Integer integer) {
+  bool rising = true;
+  long last = 0;
+  for (std::size_t i = 0; i < count && rising; ++i) {
+    long n = 0;
+    rising = integer(i, n) && (i == 0 || n > last);
+    last = n;
+  }
+  if (rising) return {};
+  if (count <= std::numeric_limits<std::uint32_t>::max()) {
+    return FindRepeatsBy<std::uint32_t>(count, text, hash);
+  }
+  return FindRepeatsBy<std::size_t>(count, text, hash);
+}
+
+// FindRepeats over a list of declared values.
+std::vector<Repeat> FindRepeats(const std::vector<Declared>& list) {
+  return FindRepeats(
+      list.size(), [&](std::size_t i) { return list[i].text(); },
+      [&](std::size_t i) { return list[i].Hash(); },
+      [&](std::size_t i, long& n) {
+        return AsPlainInteger(*list[i].value, n);
+      });
 }
 
 // The first finding of one kind and how many there were.
@@ -287,15 +390,6 @@ bool HasCodeValues(const mdt_800::Encoder* encoder) {
          dynamic_cast<const mdt_800::IdentityEncoder*>(encoder) != nullptr;
 }
 
-// Whether WrittenText leaves `text` as it is; printable ASCII always.
-bool IsWrittenAsIs(std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7f) return WrittenText(text) == text;
-  }
-  return true;
-}
-
 // Everything CheckField reads of one field. Its views point into the field
 // and into `repaired`, whose texts never move: it is built in place and
 // never copied.
@@ -304,29 +398,51 @@ struct FieldValues {
   FieldValues(const FieldValues&) = delete;
   FieldValues& operator=(const FieldValues&) = delete;
 
-  // The text of `text` as the documents write it, as a view: of `text`
-  // itself when writing leaves it as it is (nearly always), else of a
-  // repaired copy kept in `repaired`.
-  std::string_view Written(std::string_view text) {
-    if (IsWrittenAsIs(text)) return text;
-    repaired.push_back(WrittenText(text));
-    return repaired.back();
+  // `text` as the documents write it: `text` itself when writing leaves it
+  // as it is (nearly always), else a repaired copy kept in `repaired`.
+  const std::string* Written(const std::string& text) {
+    if (IsWrittenAsIs(text)) return &text;
+    return &repaired.emplace_back(WrittenText(text));
+  }
+
+  // A declared value of `part` `index`, as written.
+  Declared Declare(FieldPart part, std::size_t index,
+                   const mdt_800::Variant& value) {
+    const std::string* written = Written(value.ToString());
+    const bool text = value.GetType() == mdt_800::Variant::kText;
+    return Declared{&value, written, text ? TextHash(*written) : 0, part, text,
+                    false,  index};
   }
 
   // The category values: decoded values, entry by entry, then "values".
   std::vector<Declared> valid;
   // The first text of each decode entry that is read (the first of its
-  // code), when it has one.
-  std::vector<std::pair<std::size_t, std::string_view>> firstTexts;
-  // The codes of a target whose codes are its values, as number text.
-  std::vector<std::string> codeTexts;
+  // code) and has one, where it is not the text of the entry's first value
+  // (which is then marked `first`): an interval's right end, a number that
+  // scores write in fewer digits.
+  struct FirstText {
+    std::size_t entry;
+    std::uint32_t hash;
+    std::string_view text;
+  };
+  std::vector<FirstText> ownFirstTexts;
+  // The number of codes of a target whose codes are its values: 0, 1, ...
+  // up to it, written in number text.
+  int codeCount = 0;
   std::vector<Declared> missing;
   std::deque<std::string> repaired;
 };
 
 // Whether each of `codes` is the first of its code (NaN never is), without
 // a node per code: positions sorted by code, the first of each run marked.
+// Codes that rise (as they mostly do) are each the first of their code.
 std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
+  const bool rising =
+      std::adjacent_find(codes.begin(), codes.end(), [](double a, double b) {
+        return !(a < b);
+      }) == codes.end();
+  if (rising && (codes.empty() || !std::isnan(codes.front())))
+    return std::vector<bool>(codes.size(), true);
   std::vector<std::size_t> order;
   order.reserve(codes.size());
   for (std::size_t j = 0; j < codes.size(); ++j) {
@@ -345,11 +461,29 @@ std::vector<bool> FirstOfEachCode(const std::vector<double>& codes) {
   return first;
 }
 
+// The number of items of the sets of `sets` that are not intervals, for
+// the room of a list of them.
+std::size_t CountItems(const mdt_800::EncodingSets& sets) {
+  std::size_t count = 0;
+  for (const mdt_800::EncodingSet* set : sets.GetEncodingSetList()) {
+    if (typeid(*set) != typeid(mdt_800::Interval))
+      count += set->GetItems().size();
+  }
+  return count;
+}
+
 void GatherValues(const mdt_800::Variable& field, FieldRole role,
                   const FieldLayout& layout, int targetCategories,
                   FieldValues& values) {
   const mdt_800::Encoder* encoder = field.GetEncoding();
-  if (role != FieldRole::kWeight && !HasCodeValues(encoder)) {
+  const bool decoded = role != FieldRole::kWeight && !HasCodeValues(encoder);
+  if (role != FieldRole::kWeight) {
+    // Room for one value a decode entry, as most have, and the listed
+    // values: a list grown by doubling would hold up to twice that.
+    values.valid.reserve((decoded ? layout.decodeCodes.size() : 0) +
+                         field.ListValues().size());
+  }
+  if (decoded) {
     // Only the first entry of a code is ever decoded; NaN matches none.
     const std::vector<bool> read = FirstOfEachCode(layout.decodeCodes);
     for (std::size_t j = 0; j < layout.decodeCodes.size(); ++j) {
@@ -363,19 +497,18 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
         for (const mdt_800::EncodingItem& item : set->GetItems()) {
           const mdt_800::Variant& value = item.GetValue();
           if (value.IsEmpty()) continue;
-          values.valid.push_back(Declared{FieldPart::kDecode, j, &value,
-                                          values.Written(value.ToString())});
+          values.valid.push_back(values.Declare(FieldPart::kDecode, j, value));
         }
       }
       const std::string first = FirstText(entry->sets);
       if (first.empty()) continue;
-      // Mostly the text of the entry's first value, which it can share.
-      const bool shared =
-          values.valid.size() > start && values.valid[start].text == first;
-      const std::string_view text =
-          shared ? values.valid[start].text
-                 : std::string_view(values.repaired.emplace_back(first));
-      values.firstTexts.emplace_back(j, text);
+      // Mostly the text of the entry's first value.
+      if (values.valid.size() > start && values.valid[start].text() == first) {
+        values.valid[start].first = true;
+        continue;
+      }
+      const std::string_view text = values.repaired.emplace_back(first);
+      values.ownFirstTexts.push_back({j, TextHash(text), text});
     }
   }
   if (role != FieldRole::kWeight) {
@@ -383,31 +516,31 @@ void GatherValues(const mdt_800::Variable& field, FieldRole role,
     for (std::size_t k = 0; k < listed.size(); ++k) {
       const mdt_800::Variant& value = listed[k].GetValue();
       if (value.IsEmpty()) continue;
-      values.valid.push_back(Declared{FieldPart::kValues, k, &value,
-                                      values.Written(value.ToString())});
+      values.valid.push_back(values.Declare(FieldPart::kValues, k, value));
     }
   }
   if (role == FieldRole::kTarget && HasCodeValues(encoder)) {
-    for (int code = 0; code < targetCategories; ++code) {
-      values.codeTexts.push_back(
-          KnTree_800::NumberToText(static_cast<double>(code)));
-    }
+    values.codeCount = std::max(targetCategories, 0);
   }
   const mdt_800::MissingValues* missing =
       encoder != nullptr ? encoder->GetMissingValues() : nullptr;
   if (missing != nullptr) {
-    const std::vector<mdt_800::EncodingSet*>& sets =
-        missing->GetEncodingSets().GetEncodingSetList();
+    const mdt_800::EncodingSets& all = missing->GetEncodingSets();
+    values.missing.reserve(CountItems(all));
+    const std::vector<mdt_800::EncodingSet*>& sets = all.GetEncodingSetList();
     for (std::size_t k = 0; k < sets.size(); ++k) {
       if (typeid(*sets[k]) == typeid(mdt_800::Interval)) continue;
       for (const mdt_800::EncodingItem& item : sets[k]->GetItems()) {
         const mdt_800::Variant& value = item.GetValue();
         if (value.IsEmpty()) continue;
-        values.missing.push_back(Declared{FieldPart::kMissing, k, &value,
-                                          values.Written(value.ToString())});
+        values.missing.push_back(values.Declare(FieldPart::kMissing, k, value));
       }
     }
   }
+}
+
+std::string CodeText(int code) {
+  return KnTree_800::NumberToText(static_cast<double>(code));
 }
 
 void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
@@ -421,22 +554,25 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
                                         : dataType == "date" ? "a date"
                                                              : "an integer") +
                             " belongs";
+  const TextCheck fits = TextCheckOf(dataType);
   Tally tally;
   const auto value = [&](const Declared& d) {
-    if (FitsDataType(dataType, d.text)) return;
+    if (fits(d.text())) return;
     tally.Note(d.part, d.index, [&] {
       const bool same = d.value->GetType() == mdt_800::Variant::kText ||
-                        QuoteValue(*d.value) == d.text;
+                        QuoteValue(*d.value) == d.text();
       return "the value " + QuoteValue(*d.value) +
              (same ? std::string()
-                   : " is written " + QuoteJsonString(d.text) + ", which") +
+                   : " is written " + QuoteJsonString(d.text()) + ", which") +
              " is not of " + type + where;
     });
   };
   // In the order of the file: each decode entry's values and first text,
   // then the listed values, then the user-missing values.
   std::size_t next = 0;
-  for (const auto& [entry, text] : values.firstTexts) {
+  for (const FieldValues::FirstText& first : values.ownFirstTexts) {
+    const std::size_t entry = first.entry;
+    const std::string_view text = first.text;
     // The first text is mostly one of the entry's values, checked with it.
     bool shown = false;
     for (; next < values.valid.size() &&
@@ -445,18 +581,20 @@ void CheckFits(const mdt_800::Variable& field, const FieldValues& values,
          ++next) {
       value(values.valid[next]);
       shown = shown || (values.valid[next].index == entry &&
-                        values.valid[next].text == text);
+                        values.valid[next].text() == text);
     }
-    if (shown || FitsDataType(dataType, text)) continue;
-    tally.Note(FieldPart::kDecode, entry, [&, entry = entry, &text = text] {
+    if (shown || fits(text)) continue;
+    tally.Note(FieldPart::kDecode, entry, [&] {
       return "the code of this entry is written " + QuoteJsonString(text) +
              " in the PMML scores and splits, which is not of " + type;
     });
   }
   for (; next < values.valid.size(); ++next) value(values.valid[next]);
-  for (const std::string& text : values.codeTexts) {
-    if (FitsDataType(dataType, text)) continue;
+  // The codes' number text is digits, so they fit or fail alike, as code 0.
+  for (int code = 0; code < values.codeCount; ++code) {
+    if (NumberFitsDataType(dataType, static_cast<double>(code))) break;
     tally.Note(FieldPart::kField, 0, [&] {
+      const std::string text = CodeText(code);
       return "category code " + text + " is written " + QuoteJsonString(text) +
              ", which is not of " + type + where;
     });
@@ -471,13 +609,9 @@ void CheckCategoryRepeats(const FieldValues& values,
                           std::vector<FieldFinding>& findings) {
   Tally repeats;
   std::set<std::size_t> repeatedEntries;
-  const std::vector<std::size_t> firstValid = FirstAlike(
-      values.valid.size(),
-      [&](std::size_t i) { return std::string_view(values.valid[i].text); });
-  for (std::size_t i = 0; i < values.valid.size(); ++i) {
-    const Declared& d = values.valid[i];
-    if (firstValid[i] == i) continue;
-    const Declared& earlier = values.valid[firstValid[i]];
+  for (const Repeat& repeat : FindRepeats(values.valid)) {
+    const Declared& d = values.valid[repeat.index];
+    const Declared& earlier = values.valid[repeat.first];
     // The declared categories form lists a listed value only when no equal
     // value came before it.
     const bool equal = *earlier.value == *d.value;
@@ -487,27 +621,48 @@ void CheckCategoryRepeats(const FieldValues& values,
       return "the value " + QuoteValue(*d.value) +
              (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string(" is also")
-                  : " is written " + QuoteJsonString(d.text) + ", as") +
+                  : " is written " + QuoteJsonString(d.text()) + ", as") +
              " the value of " + PartName(earlier.part, earlier.index) +
              (equal && d.value->GetType() == mdt_800::Variant::kText
                   ? std::string()
                   : std::string(" is")) +
              ", so the PMML DataField lists the Value " +
-             QuoteJsonString(d.text) + " twice";
+             QuoteJsonString(d.text()) + " twice";
     });
   }
   repeats.AppendTo(findings, "values of the field repeat one before");
 
+  // Two codes whose first texts are both the texts of their entries' first
+  // values repeat a value above, whose entry is not told again; so only
+  // entries with a first text of their own can add a finding here.
+  if (values.ownFirstTexts.empty()) return;
+  // Every first text, in entry order.
+  std::vector<FieldValues::FirstText> firsts;
+  std::size_t own = 0;
+  const auto takeOwn = [&](std::size_t upTo) {
+    for (; own < values.ownFirstTexts.size() &&
+           values.ownFirstTexts[own].entry <= upTo;
+         ++own) {
+      firsts.push_back(values.ownFirstTexts[own]);
+    }
+  };
+  for (const Declared& d : values.valid) {
+    if (!d.first) continue;
+    takeOwn(d.index);
+    firsts.push_back({d.index, d.Hash(), d.text()});
+  }
+  takeOwn(std::numeric_limits<std::size_t>::max());
   Tally codes;
-  const std::vector<std::size_t> firstCode =
-      FirstAlike(values.firstTexts.size(), [&](std::size_t i) {
-        return std::string_view(values.firstTexts[i].second);
-      });
-  for (std::size_t i = 0; i < values.firstTexts.size(); ++i) {
-    const auto& [entry, text] = values.firstTexts[i];
-    if (firstCode[i] == i || repeatedEntries.count(entry) != 0) continue;
-    const std::size_t earlier = values.firstTexts[firstCode[i]].first;
-    codes.Note(FieldPart::kDecode, entry, [&, earlier, &text = text] {
+  const std::vector<Repeat> repeatedCodes = FindRepeats(
+      firsts.size(), [&](std::size_t i) { return firsts[i].text; },
+      [&](std::size_t i) { return firsts[i].hash; },
+      [](std::size_t, long&) { return false; });
+  for (const Repeat& repeat : repeatedCodes) {
+    const std::size_t entry = firsts[repeat.index].entry;
+    if (repeatedEntries.count(entry) != 0) continue;
+    const std::string_view text = firsts[repeat.index].text;
+    const std::size_t earlier = firsts[repeat.first].entry;
+    codes.Note(FieldPart::kDecode, entry, [&] {
       return "the code of this entry is written " + QuoteJsonString(text) +
              " in the PMML scores and splits, as that of decode[" +
              std::to_string(earlier) +
@@ -520,16 +675,12 @@ void CheckCategoryRepeats(const FieldValues& values,
 void CheckMissing(const FieldValues& values, bool categorical,
                   std::vector<FieldFinding>& findings) {
   Tally repeats;
-  const std::vector<std::size_t> firstMissing = FirstAlike(
-      values.missing.size(),
-      [&](std::size_t i) { return std::string_view(values.missing[i].text); });
-  for (std::size_t i = 0; i < values.missing.size(); ++i) {
-    const Declared& d = values.missing[i];
-    if (firstMissing[i] == i) continue;
-    const Declared& earlier = values.missing[firstMissing[i]];
+  for (const Repeat& repeat : FindRepeats(values.missing)) {
+    const Declared& d = values.missing[repeat.index];
+    const Declared& earlier = values.missing[repeat.first];
     repeats.Note(d.part, d.index, [&] {
       return "the user-missing value " + QuoteValue(*d.value) + " is written " +
-             QuoteJsonString(d.text) + ", as one of " +
+             QuoteJsonString(d.text()) + ", as one of " +
              PartName(earlier.part, earlier.index) +
              " is, so the PMML DataField lists that missing Value twice";
     });
@@ -546,19 +697,36 @@ void CheckMissing(const FieldValues& values, bool categorical,
   for (const Declared& d : values.valid) {
     if (d.part == FieldPart::kDecode) decoded.push_back(&d);
   }
-  const std::size_t categories = decoded.size() + values.codeTexts.size();
+  // The codes' texts are made only here, and only when there are codes.
+  std::vector<std::string> codeTexts;
+  codeTexts.reserve(static_cast<std::size_t>(values.codeCount));
+  for (int code = 0; code < values.codeCount; ++code)
+    codeTexts.push_back(CodeText(code));
+  const std::size_t categories = decoded.size() + codeTexts.size();
   const auto text = [&](std::size_t i) -> std::string_view {
-    if (i < decoded.size()) return decoded[i]->text;
-    if (i < categories) return values.codeTexts[i - decoded.size()];
-    return values.missing[i - categories].text;
+    if (i < decoded.size()) return decoded[i]->text();
+    if (i < categories) return codeTexts[i - decoded.size()];
+    return values.missing[i - categories].text();
   };
-  const std::vector<std::size_t> firstAll =
-      FirstAlike(categories + values.missing.size(), text);
+  const auto hash = [&](std::size_t i) {
+    if (i < decoded.size()) return decoded[i]->Hash();
+    if (i < categories) return TextHash(codeTexts[i - decoded.size()]);
+    return values.missing[i - categories].Hash();
+  };
+  const auto integer = [&](std::size_t i, long& n) {
+    if (i < decoded.size()) return AsPlainInteger(*decoded[i]->value, n);
+    if (i < categories) {
+      n = static_cast<long>(i - decoded.size());
+      return true;
+    }
+    return AsPlainInteger(*values.missing[i - categories].value, n);
+  };
   Tally both;
-  for (std::size_t k = 0; k < values.missing.size(); ++k) {
-    const std::size_t category = firstAll[categories + k];
-    if (category >= categories) continue;
-    const Declared& d = values.missing[k];
+  for (const Repeat& repeat :
+       FindRepeats(categories + values.missing.size(), text, hash, integer)) {
+    const std::size_t category = repeat.first;
+    if (repeat.index < categories || category >= categories) continue;
+    const Declared& d = values.missing[repeat.index - categories];
     both.Note(d.part, d.index, [&] {
       const std::string name =
           category < decoded.size()
@@ -567,7 +735,7 @@ void CheckMissing(const FieldValues& values, bool categorical,
       return "the user-missing value " + QuoteValue(*d.value) +
              " is also a category value of the field (" + name +
              "), so the PMML DataField lists the Value " +
-             QuoteJsonString(d.text) + " both as valid and as missing";
+             QuoteJsonString(d.text()) + " both as valid and as missing";
     });
   }
   both.AppendTo(findings, "user-missing values are category values too");
@@ -610,10 +778,7 @@ std::string_view PmmlDataType(const mdt_800::Variable& field) {
 
 bool FitsDataType(std::string_view dataType, std::string_view text) {
   if (dataType == "string") return true;
-  if (dataType == "double") return IsDoubleText(text);
-  if (dataType == "date") return IsDateText(text);
-  // "integer" and the counts of days or seconds.
-  return IsIntegerText(text);
+  return TextCheckOf(dataType)(text);
 }
 
 bool NumberFitsDataType(std::string_view dataType, double value) {
@@ -714,9 +879,15 @@ void CheckFieldNames(const mdt_800::ModelMetadata& metadata,
   for (const mdt_800::Variable* field : fields) {
     written.push_back(WrittenText(field->GetName()));
   }
-  const std::vector<std::size_t> firstNamed =
-      FirstAlike(fields.size(),
-                 [&](std::size_t i) { return std::string_view(written[i]); });
+  std::vector<std::size_t> firstNamed(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) firstNamed[i] = i;
+  const std::vector<Repeat> repeatedNames = FindRepeats(
+      fields.size(),
+      [&](std::size_t i) { return std::string_view(written[i]); },
+      [&](std::size_t i) { return TextHash(written[i]); },
+      [](std::size_t, long&) { return false; });
+  for (const Repeat& repeat : repeatedNames)
+    firstNamed[repeat.index] = repeat.first;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string& name = fields[i]->GetName();
     if (name.empty()) {

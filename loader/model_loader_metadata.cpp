@@ -8,10 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,6 +168,35 @@ mdt_800::EncodingSets ReadSets(JsonReader& in, const Place& place) {
   return sets;
 }
 
+// A code listed again: where, and where it was listed first.
+struct Repeat {
+  std::size_t index;
+  std::size_t first;
+};
+
+// The first code of `codes` (by place) that an earlier one equals, or none.
+// Codes mostly rise, which shows that none repeats; others are sorted by
+// code and place, with no node per code.
+std::optional<Repeat> FirstRepeatedCode(const std::vector<int>& codes) {
+  if (std::adjacent_find(codes.begin(), codes.end(), std::greater_equal<>()) ==
+      codes.end()) {
+    return std::nullopt;
+  }
+  std::vector<std::pair<int, std::size_t>> order(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) order[i] = {codes[i], i};
+  std::sort(order.begin(), order.end());
+  std::optional<Repeat> found;
+  std::size_t run = 0;  // where the run of the code at k starts
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    if (order[k].first != order[run].first) {
+      run = k;
+    } else if (!found || order[k].second < found->index) {
+      found = Repeat{order[k].second, order[run].second};
+    }
+  }
+  return found;
+}
+
 // Reads the ENCODER that comes next; the codes of its decode entries, in
 // order, go to `decodeCodes`.
 std::unique_ptr<mdt_800::Encoder> ReadEncoder(
@@ -224,6 +253,7 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(
   }
   if (!members.Has(kDecode)) entries.clear();
   decodeCodes.clear();
+  decodeCodes.reserve(entries.size());
   for (const mdt_800::DecodeEntry& entry : entries) {
     decodeCodes.push_back(entry.code);
   }
@@ -233,46 +263,47 @@ std::unique_ptr<mdt_800::Encoder> ReadEncoder(
     return std::make_unique<mdt_800::Encoder>(std::move(entries),
                                               std::move(missing));
   }
-  // Where each code was listed first: a code listed twice would make the
-  // documents list its values twice (an ordinal field's once per listing).
-  std::unordered_map<int, std::size_t> firstListing;
+  // A code listed twice would make the documents list its values twice
+  // (an ordinal field's once per listing).
   if (members.Has(kEncodedValues)) {
     const Place listPlace(place, "encodedValues");
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      const auto [first, fresh] = firstListing.emplace(codes[i], i);
-      if (!fresh) {
-        Fail(Place(listPlace, i), "code " + std::to_string(codes[i]) +
-                                      " is listed twice (first at "
-                                      "encodedValues[" +
-                                      std::to_string(first->second) + "])");
-      }
+    const std::optional<Repeat> repeat = FirstRepeatedCode(codes);
+    if (repeat) {
+      Fail(Place(listPlace, repeat->index),
+           "code " + std::to_string(codes[repeat->index]) +
+               " is listed twice (first at "
+               "encodedValues[" +
+               std::to_string(repeat->first) + "])");
     }
   } else {
     codes.clear();
     codes.reserve(entries.size());
     const Place decodePlace(place, "decode");
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const double code = entries[i].code;
-      const bool whole = std::floor(code) == code &&
-                         code >= static_cast<double>(kInt32Min) &&
-                         code <= static_cast<double>(kInt32Max);
-      const Place entryPlace(decodePlace, i);
-      if (!whole) {
-        Fail(Place(entryPlace, std::size_t{0}),
-             "code " + Number(code) +
-                 " is not a whole int32 number, so the encoder needs "
-                 "encodedValues");
-      }
-      const auto [first, fresh] =
-          firstListing.emplace(static_cast<int>(code), i);
-      if (!fresh) {
-        Fail(Place(entryPlace, std::size_t{0}),
-             "code " + Number(code) + " is listed twice (first at decode[" +
-                 std::to_string(first->second) +
-                 "][0]); without encodedValues the decode table lists each "
-                 "code once");
+    // The codes up to the first that is not a whole int32 number: a repeat
+    // before it is the first fault of the table.
+    std::size_t whole = 0;
+    for (; whole < entries.size(); ++whole) {
+      const double code = entries[whole].code;
+      if (std::floor(code) != code || code < static_cast<double>(kInt32Min) ||
+          code > static_cast<double>(kInt32Max)) {
+        break;
       }
       codes.push_back(static_cast<int>(code));
+    }
+    const std::optional<Repeat> repeat = FirstRepeatedCode(codes);
+    if (repeat) {
+      Fail(Place(Place(decodePlace, repeat->index), std::size_t{0}),
+           "code " + Number(entries[repeat->index].code) +
+               " is listed twice (first at decode[" +
+               std::to_string(repeat->first) +
+               "][0]); without encodedValues the decode table lists each "
+               "code once");
+    }
+    if (whole < entries.size()) {
+      Fail(Place(Place(decodePlace, whole), std::size_t{0}),
+           "code " + Number(entries[whole].code) +
+               " is not a whole int32 number, so the encoder needs "
+               "encodedValues");
     }
   }
   return std::make_unique<mdt_800::MapEncoder>(
@@ -299,6 +330,13 @@ int ReadNamedInt(JsonReader& in, const Place& place,
     FailType(in, place, expected);
   }
   return ReadInt(in, place);
+}
+
+// Gives back room that a list did not fill when it was made for more
+// entries than came, at the cost of one copy of the list.
+template <typename List>
+void LeaveNoRoomUnused(List& list) {
+  if (list.capacity() / 2 > list.size()) list.shrink_to_fit();
 }
 
 // Reads the FIELD that comes next; what the checks need of its layout goes
@@ -344,6 +382,13 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
   std::vector<mdt_800::Value> values;
   std::vector<std::pair<mdt_800::Variant, std::string>> labels;
   std::unique_ptr<mdt_800::Encoder> encoder;
+  // The number of categories the field has shown so far (decode entries,
+  // listed values or value labels): the lists that follow mostly have as
+  // many (a value label for each), so they are made with room for them. A
+  // list grown by doubling writes about twice its size in new memory and
+  // moves each entry on the way; room that is never written is never
+  // resident, and what is left over is given back.
+  std::size_t expected = 0;
   const Members members =
       ReadObject(in, place, kKeys, [&](int key, const Place& at) {
         switch (key) {
@@ -368,12 +413,16 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
             break;
           case kValues:
             values.clear();
+            values.reserve(expected);
             ReadArray(in, at, [&](std::size_t, const Place& p) {
               values.emplace_back(ReadVariant(in, p));
             });
+            LeaveNoRoomUnused(values);
+            expected = std::max(expected, values.size());
             break;
           case kValueLabels:
             labels.clear();
+            labels.reserve(expected);
             ReadArray(in, at, [&](std::size_t, const Place& pairPlace) {
               mdt_800::Variant value;
               std::string text;
@@ -386,9 +435,12 @@ mdt_800::Variable ReadField(JsonReader& in, const Place& place,
               });
               labels.emplace_back(std::move(value), std::move(text));
             });
+            LeaveNoRoomUnused(labels);
+            expected = std::max(expected, labels.size());
             break;
           case kEncoder:
             encoder = ReadEncoder(in, at, layout.decodeCodes);
+            expected = std::max(expected, layout.decodeCodes.size());
             break;
           default:
             flags[key - kIsDate] = ReadBool(in, at);

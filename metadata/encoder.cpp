@@ -11,9 +11,33 @@
 
 namespace mdt_800 {
 
+namespace {
+
+// 2^52: whole numbers up to it, and their differences, are exact doubles.
+constexpr double kExactWhole = 4503599627370496.0;
+
+// Whether the codes of `entries` run c, c + 1, c + 2, ... from a whole
+// number c, as they mostly do: each code is then the first of its code, and
+// its distance from c is its place.
+bool IsRunOfCodes(const std::vector<DecodeEntry>& entries) {
+  if (entries.empty()) return false;
+  const double first = entries.front().code;
+  if (!(std::fabs(first) <= kExactWhole) || std::trunc(first) != first ||
+      static_cast<double>(entries.size()) > kExactWhole) {
+    return false;
+  }
+  for (std::size_t i = 1; i < entries.size(); ++i) {
+    if (entries[i].code != first + static_cast<double>(i)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Encoder::Encoder(std::vector<DecodeEntry> entries,
                  std::optional<MissingValues> missing)
     : entries_(std::move(entries)), missing_(std::move(missing)) {
+  if (IsRunOfCodes(entries_)) return;  // found by place, no index needed
   firstEntry_.reserve(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!std::isnan(entries_[i].code))
@@ -42,7 +66,14 @@ EncodingSets Encoder::Decode(double code) const {
 }
 
 const DecodeEntry* Encoder::FindEntry(double code) const {
-  if (std::isnan(code) || firstEntry_.empty()) return nullptr;
+  if (std::isnan(code) || entries_.empty()) return nullptr;
+  if (firstEntry_.empty()) {
+    // The codes run c, c + 1, ... (or are all NaN, when the place is NaN).
+    const double at = code - entries_.front().code;
+    if (!(at >= 0 && at < static_cast<double>(entries_.size()))) return nullptr;
+    const DecodeEntry& entry = entries_[static_cast<std::size_t>(at)];
+    return entry.code == code ? &entry : nullptr;
+  }
   // Codes are mostly 0, 1, 2, ... or another run of whole numbers: then the
   // code's distance from the first one is its place.
   const double guess = code - firstEntry_.front().first;

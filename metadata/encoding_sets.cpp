@@ -43,10 +43,11 @@ void EncodingSets::Add(EncodingSet* set) {
   if (set == nullptr) return;
   // Room first so that push_back cannot throw and leak `set`; the list
   // grows by doubling, as push_back would, so adding n sets takes linear
-  // time.
+  // time. It starts with room for one: most codes decode to one set, and a
+  // decode table may hold a million lists.
   try {
     if (sets_.size() == sets_.capacity()) {
-      sets_.reserve(sets_.empty() ? 4 : 2 * sets_.size());
+      sets_.reserve(sets_.empty() ? 1 : 2 * sets_.size());
     }
   } catch (...) {
     delete set;

@@ -8,6 +8,64 @@
 
 namespace mdt_800 {
 
+namespace {
+
+// Enters the pair of `pairs` that `entry` gives the hash and position of
+// into the open-addressed `index`, which has room for it: earlier pairs
+// win, so an entry is never replaced. (A template so that it can name the
+// index's private slot type without being a member.)
+template <typename Slot>
+void EnterValueLabel(const std::vector<std::pair<Variant, std::string>>& pairs,
+                     std::vector<Slot>& index, const Slot& entry) {
+  const Variant& value = pairs[entry.at].first;
+  const std::size_t mask = index.size() - 1;
+  std::size_t i = entry.hash & mask;
+  for (; index[i].at != Slot().at; i = (i + 1) & mask) {
+    const Slot& slot = index[i];
+    if (slot.hash == entry.hash && pairs[slot.at].first == value) return;
+  }
+  index[i] = entry;
+}
+
+// The slots to enter for `pairs`, which follow `before` pairs, in the order
+// to enter them into `index` (sized for them), or none when they are few
+// enough to enter as they come. The pairs are ordered by the part of the
+// table where their search starts, 512 slots (a page) a part, and keep
+// their order within a part (a counting sort): pairs of one value start
+// alike, so the first of them is still entered first, and the table is
+// written part by part instead of at a random place for each pair, a cache
+// and TLB miss each in a table of millions of slots.
+template <typename Slot>
+std::vector<Slot> OrderOfEntry(
+    const std::vector<std::pair<Variant, std::string>>& pairs,
+    std::size_t before, const std::vector<Slot>& index) {
+  constexpr std::size_t kFewPairs = 4096;
+  constexpr std::size_t kPartSlots = 512;
+  if (pairs.size() < kFewPairs || index.size() <= kPartSlots) return {};
+  const std::size_t mask = index.size() - 1;
+  int partShift = 0;  // a slot's part is its place >> partShift
+  while ((std::size_t{1} << partShift) < kPartSlots) ++partShift;
+  const std::size_t parts = index.size() >> partShift;
+  std::vector<Slot> hashed(pairs.size());
+  std::vector<std::size_t> start(parts + 1, 0);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    std::size_t wide = 0;
+    if (!HashVariant(pairs[i].first, wide)) continue;
+    const auto hash = static_cast<std::uint32_t>(wide);
+    hashed[count++] = Slot{hash, static_cast<std::uint32_t>(before + i)};
+    ++start[((hash & mask) >> partShift) + 1];
+  }
+  for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  std::vector<Slot> order(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    order[start[(hashed[i].hash & mask) >> partShift]++] = hashed[i];
+  }
+  return order;
+}
+
+}  // namespace
+
 Variable::Variable(std::string name) : name_(std::move(name)) {}
 
 Variable::Variable(const Variable& other)
@@ -83,16 +141,26 @@ void Variable::AddValueLabel(Variant value, std::string label) {
 void Variable::AddValueLabels(
     std::vector<std::pair<Variant, std::string>> pairs) {
   const std::size_t before = valueLabels_.size();
+  // Room first, in the index, the list and the order of entry: a failure of
+  // any leaves the pairs as they were, and nothing after it can fail.
   ReserveValueLabelIndex(before + pairs.size());
+  if (before != 0) valueLabels_.reserve(before + pairs.size());
+  const std::vector<ValueLabelSlot> order =
+      OrderOfEntry(pairs, before, valueLabelIndex_);
   if (before == 0) {
     valueLabels_ = std::move(pairs);  // the list itself, not a copy
   } else {
-    valueLabels_.reserve(before + pairs.size());
-    // Moving a pair cannot throw, so nothing below can.
+    // Moving a pair cannot throw.
     for (auto& pair : pairs) valueLabels_.push_back(std::move(pair));
   }
-  for (std::size_t at = before; at < valueLabels_.size(); ++at) {
-    IndexValueLabel(at);
+  if (order.empty()) {
+    for (std::size_t at = before; at < valueLabels_.size(); ++at) {
+      IndexValueLabel(at);
+    }
+    return;
+  }
+  for (const ValueLabelSlot& entry : order) {
+    EnterValueLabel(valueLabels_, valueLabelIndex_, entry);
   }
 }
 
@@ -115,18 +183,11 @@ void Variable::ReserveValueLabelIndex(std::size_t pairs) {
 }
 
 void Variable::IndexValueLabel(std::size_t at) {
-  const Variant& value = valueLabels_[at].first;
   std::size_t wide = 0;
-  if (!HashVariant(value, wide)) return;
-  const auto hash = static_cast<std::uint32_t>(wide);
-  const std::size_t mask = valueLabelIndex_.size() - 1;
-  std::size_t i = hash & mask;
-  for (; valueLabelIndex_[i].at != kNoPair; i = (i + 1) & mask) {
-    const ValueLabelSlot& slot = valueLabelIndex_[i];
-    // Earlier pairs win, so an entry is never replaced.
-    if (slot.hash == hash && valueLabels_[slot.at].first == value) return;
-  }
-  valueLabelIndex_[i] = ValueLabelSlot{hash, static_cast<std::uint32_t>(at)};
+  if (!HashVariant(valueLabels_[at].first, wide)) return;
+  EnterValueLabel(valueLabels_, valueLabelIndex_,
+                  ValueLabelSlot{static_cast<std::uint32_t>(wide),
+                                 static_cast<std::uint32_t>(at)});
 }
 
 void Variable::Swap(Variable& other) noexcept {

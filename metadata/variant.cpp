@@ -48,8 +48,21 @@ double ParseWithoutLocale(const std::string& text) {
   return value;
 }
 
+// Whether strtod could read a number at the start of `text`: after white
+// space, a sign, a digit, a point, or the "inf" or "nan" spellings. Most
+// texts of a model (category names) fail here, without a call to strtod.
+bool MayStartNumber(const std::string& text) {
+  for (const char c : text) {
+    if (IsCSpace(c)) continue;
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' ||
+           c == 'i' || c == 'I' || c == 'n' || c == 'N';
+  }
+  return false;
+}
+
 // The number that the whole of `text` spells as strtod reads it, else 0.
 double ParseNumber(const std::string& text) {
+  if (!MayStartNumber(text)) return 0.0;
   const locale_t classic = ClassicLocale();
   if (classic == nullptr) return ParseWithoutLocale(text);
   const char* const begin = text.c_str();

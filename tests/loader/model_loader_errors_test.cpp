@@ -182,6 +182,18 @@ const BadPatch kBadPatches[] = {
      "metadata.target.encoder.decode[2][0]: code -0 is listed twice (first at "
      "decode[0][0]); without encodedValues the decode table lists each code "
      "once"},
+    {"first repeat by place among codes out of order",
+     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[0, []]], "encodedValues": [5, 3, 3, 5, 3]}}])",
+     "metadata.predictors[1].encoder.encodedValues[2]: code 3 is listed "
+     "twice (first at encodedValues[1])"},
+    {"a repeat before a fractional code",
+     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[4, []], [2, []], [4, []], [1.5, []]]}}])",
+     "metadata.predictors[1].encoder.decode[2][0]: code 4 is listed twice "
+     "(first at decode[0][0])"},
+    {"a fractional code before a repeat",
+     R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"decode": [[4, []], [1.5, []], [4, []]]}}])",
+     "metadata.predictors[1].encoder.decode[1][0]: code 1.5 is not a whole "
+     "int32 number"},
     {"encodedValues with plain",
      R"([{"op": "add", "path": "/metadata/predictors/1/encoder", "value": {"kind": "plain", "encodedValues": [0]}}])",
      "metadata.predictors[1].encoder.encodedValues: a \"plain\" encoder has no "

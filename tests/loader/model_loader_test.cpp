@@ -156,6 +156,27 @@ TEST(ModelLoaderTest, FieldDefaultsAndIntegerLevels) {
   EXPECT_EQ(model.tree->GetVersion().GetMajor(), 1);
 }
 
+// A field's lists are made with room for as many entries as it showed
+// before them; a list far shorter than that keeps no room it did not use.
+TEST(ModelLoaderTest, ListsAfterALongDecodeTableKeepNoSpareRoom) {
+  Json decode = Json::array();
+  for (int code = 0; code < 5000; ++code) {
+    decode.push_back({code, {{{"type", "discrete"}, {"items", {code}}}}});
+  }
+  Json document = BaseModel();
+  Json& field = document["metadata"]["predictors"][1];
+  field["encoder"] = {{"decode", decode}};
+  field["values"] = {7, 8};
+  field["valueLabels"] = {{7, "seven"}};
+  const LoadedModel model = Load(document);
+  const mdt_800::Variable& read = model.metadata->GetPredictors()[1];
+  ASSERT_EQ(read.ListValues().size(), 2u);
+  EXPECT_LE(read.ListValues().capacity(), 4u);
+  EXPECT_EQ(read.ListValues()[1].GetValue().ToLong(), 8);
+  EXPECT_EQ(read.GetValueLabel(mdt_800::Variant(7L)), "seven");
+  EXPECT_EQ(read.GetValueLabel(mdt_800::Variant(8L)), "");
+}
+
 TEST(ModelLoaderTest, VersionsAndWeights) {
   Json document = BaseModel();
   document["metadata"]["version"] = {8, 1, 2};

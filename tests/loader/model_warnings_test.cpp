@@ -259,6 +259,11 @@ TEST(ModelWarningsTest, WhatAStrictConsumerCannotRead) {
         "\"y\uffff\" is written \"y\ufffd\", as the value of "
         "decode[0] is, so the PMML DataField lists the Value "
         "\"y\ufffd\" twice"}},
+      {"codes written alike in scores",
+       R"([{"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [{"long": 1000000000000000}]}]], [1, [{"type": "discrete", "items": [1e15]}]]]}}])",
+       {"metadata.target.encoder.decode[1]: the code of this entry is "
+        "written \"1e+15\" in the PMML scores and splits, as that of "
+        "decode[0] is, so the document cannot tell the two apart"}},
       {"a listed value written like a decoded one",
        R"([{"op": "add", "path": "/metadata/target/values", "value": [0, "1"]}, {"op": "add", "path": "/metadata/target/encoder", "value": {"decode": [[0, [{"type": "discrete", "items": [0]}]], [1, [{"type": "discrete", "items": [1]}]]]}}])",
        {"metadata.target.values[1]: the value \"1\" is written "
@@ -438,6 +443,49 @@ TEST(ModelWarningsTest, RepeatsInALongDecodeTable) {
                 "\"c5\" is also the value of decode[5], so the PMML "
                 "DataField lists the Value \"c5\" twice (2 values of the "
                 "field repeat one before)"});
+}
+
+// Long lists of whole numbers that rise need no sort; the numbers that
+// break the rise, or that are written alike though they differ, are found
+// as in any other list.
+TEST(ModelWarningsTest, RepeatsInLongListsOfNumbers) {
+  struct Case {
+    const char* label;
+    std::vector<Json> extra;  // after the 5000 rising missing codes 100, ...
+    std::vector<std::string> expected;
+  };
+  const Case kCases[] = {
+      {"rising", {}, {}},
+      {"a code again",
+       {Json(150)},
+       {"metadata.predictors[1].encoder.missing[0]: the user-missing value "
+        "150 is written \"150\", as one of missing[0] is, so the PMML "
+        "DataField lists that missing Value twice"}},
+      {"numbers written alike",
+       {Json(1e15), Json(1000000000000001)},
+       {"metadata.predictors[1].encoder.missing[0]: the user-missing value "
+        "1000000000000001 is written \"1e+15\", as one of missing[0] is, "
+        "so the PMML DataField lists that missing Value twice"}},
+      {"a category among them",
+       {Json(5101), Json(2)},
+       {"metadata.predictors[1].encoder.missing[0]: the user-missing value 2 "
+        "is also a category value of the field (decode[2]), so the PMML "
+        "DataField lists the Value \"2\" both as valid and as missing"}},
+  };
+  for (const Case& c : kCases) {
+    Json items = Json::array();
+    for (int code = 100; code < 5100; ++code) items.push_back(code);
+    for (const Json& value : c.extra) items.push_back(value);
+    Json decode = Json::array();
+    for (int code = 0; code < 4; ++code) {
+      decode.push_back({code, {{{"type", "discrete"}, {"items", {code}}}}});
+    }
+    Json document = QuietModel();
+    document["metadata"]["predictors"][1]["encoder"] = {
+        {"decode", decode},
+        {"missing", {{{"type", "discrete"}, {"items", items}}}}};
+    EXPECT_EQ(WarningsOf(document), c.expected) << c.label;
+  }
 }
 
 TEST(ModelWarningsTest, QuietCasesGiveNone) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -61,6 +62,40 @@ TEST(EncoderTest, FindsTheFirstEntryOfACodeInPlace) {
   }
   EXPECT_EQ(FirstText(Encoder(ordered).FindEntry(1.0)->sets), "one");
   EXPECT_EQ(IdentityEncoder().FindEntry(1.0), nullptr);
+}
+
+// Codes that run c, c + 1, ... are found by their distance from c; what
+// is not one of them is found nowhere, in the encoder and in its clone.
+TEST(EncoderTest, FindsCodesThatRunByTheirPlace) {
+  const auto run = [](double first, int count) {
+    std::vector<DecodeEntry> entries;
+    for (int i = 0; i < count; ++i) {
+      entries.push_back({first + i, OneDiscrete(std::to_string(i).c_str())});
+    }
+    return entries;
+  };
+  struct Case {
+    double first;
+    double code;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {0, 0, "0"},           {0, 2, "2"},        {0, -0.0, "0"},
+      {-0.0, 0, "0"},        {-3, -1, "2"},      {0, 3, "(none)"},
+      {0, -1, "(none)"},     {0, 1.5, "(none)"}, {0, 1e300, "(none)"},
+      {0, -1e300, "(none)"}, {5, 7, "2"},        {5, 4.9999, "(none)"},
+  };
+  for (const Case& c : kCases) {
+    const std::unique_ptr<Encoder> encoder(Encoder(run(c.first, 3)).Clone());
+    const DecodeEntry* entry = encoder->FindEntry(c.code);
+    EXPECT_EQ(entry != nullptr ? FirstText(entry->sets) : "(none)", c.expected)
+        << c.first << " " << c.code;
+    EXPECT_EQ(FirstText(encoder->Decode(c.code)), c.expected);
+  }
+  EXPECT_EQ(Encoder(run(0, 3)).FindEntry(std::nan("")), nullptr);
+  std::vector<DecodeEntry> unknown;
+  unknown.push_back({std::nan(""), OneDiscrete("nan")});
+  EXPECT_EQ(Encoder(std::move(unknown)).FindEntry(0), nullptr);
 }
 
 TEST(EncoderTest, DecodedSetsOutliveTheEncoder) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -132,6 +133,40 @@ TEST(VariableTest, ValueLabelListsAddLikeSinglePairs) {
   EXPECT_EQ(held.GetValueLabel(Variant(1.0)), "one");
   EXPECT_EQ(held.GetValueLabel(Variant("a")), "first a");
   EXPECT_EQ(held.GetValueLabel(Variant("b")), "");
+}
+
+// Long lists, which are entered in the order of the table rather than of
+// the list, still keep the first pair of each value, whether the variable
+// was empty or held pairs already.
+TEST(VariableTest, LongValueLabelListsKeepTheFirstOfEachValue) {
+  constexpr long kCount = 5000;
+  std::vector<std::pair<Variant, std::string>> pairs;
+  for (long i = 0; i < kCount; ++i) {
+    pairs.emplace_back(Variant(i), "long " + std::to_string(i));
+    pairs.emplace_back(Variant(std::to_string(i)), "text " + std::to_string(i));
+    pairs.emplace_back(Variant(), "empty");
+  }
+  for (long i = 0; i < kCount; ++i) {
+    pairs.emplace_back(Variant(static_cast<double>(i)), "later");
+    pairs.emplace_back(Variant(std::nan("")), "nan");
+  }
+  Variable empty("v");
+  empty.AddValueLabels(pairs);
+  Variable held("w");
+  held.AddValueLabel(Variant("7"), "held 7");
+  held.AddValueLabels(pairs);
+  for (long i = 0; i < kCount; ++i) {
+    for (const Variable* variable : {&empty, &held}) {
+      ASSERT_EQ(variable->GetValueLabel(Variant(static_cast<double>(i))),
+                "long " + std::to_string(i));
+      const std::string text =
+          variable == &held && i == 7 ? "held 7" : "text " + std::to_string(i);
+      ASSERT_EQ(variable->GetValueLabel(Variant(std::to_string(i))), text);
+    }
+  }
+  EXPECT_EQ(empty.GetValueLabel(Variant(kCount)), "");
+  EXPECT_EQ(empty.GetValueLabel(Variant()), "");
+  EXPECT_EQ(empty.GetValueLabel(Variant(std::nan(""))), "");
 }
 
 TEST(VariableTest, CopyOutlivesOriginal) {

@@ -48,7 +48,9 @@ class TREEOUT_EXPORT Encoder {
  private:
   std::vector<DecodeEntry> entries_;
   // The code and position of the first entry of each code but NaN, sorted
-  // by code; 0 and -0 are one code, as they compare equal.
+  // by code; 0 and -0 are one code, as they compare equal. Empty when the
+  // codes run c, c + 1, ... from a whole number c: each entry is then found
+  // by its code's distance from c.
   std::vector<std::pair<double, std::size_t>> firstEntry_;
   std::optional<MissingValues> missing_;
 };

@@ -134,7 +134,8 @@ double MemRegInfo::GetDistributionFrequency(int i) const {
 MemNode::~MemNode() {
   DestroyRules(splits_);
   DestroyRules(surrogates_);
-  DestroyInfos();
+  DestroyInfos(cls_);
+  DestroyInfos(reg_);
 }
 
 void MemNode::DestroyRules(GrowingList<tree_800::SplitRule>& list) {
@@ -142,15 +143,13 @@ void MemNode::DestroyRules(GrowingList<tree_800::SplitRule>& list) {
   list.size = 0;
 }
 
-void MemNode::DestroyInfos() {
-  for (MemClsInfo* info : cls_) {
-    if (info != nullptr) info->~MemClsInfo();
+template <typename Info>
+void MemNode::DestroyInfos(std::span<Info*>& list) {
+  // Made in the storage, so only their destructors run.
+  for (Info* info : list) {
+    if (info != nullptr) info->~Info();
   }
-  for (MemRegInfo* info : reg_) {
-    if (info != nullptr) info->~MemRegInfo();
-  }
-  cls_ = {};
-  reg_ = {};
+  list = {};
 }
 
 void MemNode::CopyCount(std::span<const double> perSample) {
@@ -203,20 +202,14 @@ std::span<Info*> MemNode::StoreInfos(std::span<Info* const> perSample) {
 
 void MemNode::TakeClsInfo(std::span<MemClsInfo* const> perSample) {
   const std::span<MemClsInfo*> stored = StoreInfos(perSample);
-  const std::span<MemRegInfo*> reg = reg_;
-  reg_ = {};
-  DestroyInfos();
+  DestroyInfos(cls_);
   cls_ = stored;
-  reg_ = reg;
 }
 
 void MemNode::TakeRegInfo(std::span<MemRegInfo* const> perSample) {
   const std::span<MemRegInfo*> stored = StoreInfos(perSample);
-  const std::span<MemClsInfo*> cls = cls_;
-  cls_ = {};
-  DestroyInfos();
+  DestroyInfos(reg_);
   reg_ = stored;
-  cls_ = cls;
 }
 
 void MemNode::SetClsInfo(std::vector<std::unique_ptr<MemClsInfo>> perSample) {

@@ -239,7 +239,8 @@ class MemNode : public tree_800::Node {
   void AppendRule(GrowingList<tree_800::SplitRule>& list,
                   const tree_800::SplitRule& rule);
   static void DestroyRules(GrowingList<tree_800::SplitRule>& list);
-  void DestroyInfos();
+  template <typename Info>
+  static void DestroyInfos(std::span<Info*>& list);
   template <typename Info>
   std::span<Info*> StoreInfos(std::span<Info* const> perSample);
 

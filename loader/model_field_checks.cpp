@@ -272,12 +272,17 @@ std::vector<HashedIndex<Index>> SortedByHash(std::size_t count, Hash hash) {
   int bits = 1;
   while (bits < 24 && (std::size_t{1} << bits) < count / 8) ++bits;
   const int shift = 32 - bits;
+  // Each hash worked out once: for numbers and codes it is a text's.
+  std::vector<std::uint32_t> hashes(count);
   std::vector<std::size_t> start((std::size_t{1} << bits) + 1, 0);
-  for (std::size_t i = 0; i < count; ++i) ++start[(hash(i) >> shift) + 1];
+  for (std::size_t i = 0; i < count; ++i) {
+    hashes[i] = hash(i);
+    ++start[(hashes[i] >> shift) + 1];
+  }
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<std::size_t> next(start.begin(), start.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t h = hash(i);
+    const std::uint32_t h = hashes[i];
     sorted[next[h >> shift]++] = Entry{h, static_cast<Index>(i)};
   }
   for (std::size_t b = 0; b + 1 < start.size(); ++b) {

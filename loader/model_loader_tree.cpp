@@ -171,15 +171,6 @@ struct NodeLists {
   std::vector<tree_800::SplitRule> rules;
 };
 
-// An array of NUMBER into `numbers`, which keeps its room.
-void ReadNumbersInto(JsonReader& in, const Place& place,
-                     std::vector<double>& numbers) {
-  numbers.clear();
-  ReadArray(in, place, [&](std::size_t, const Place& at) {
-    numbers.push_back(ReadNumber(in, at));
-  });
-}
-
 // NUMBER, or an array of NUMBER, one per data sample.
 void ReadPerSample(JsonReader& in, const Place& place,
                    std::vector<double>& numbers) {

@@ -295,15 +295,20 @@ double ReadNumber(JsonReader& in, const Place& place) {
   return value;
 }
 
+void ReadNumbersInto(JsonReader& in, const Place& place,
+                     std::vector<double>& numbers) {
+  numbers.clear();
+  ReadArray(in, place, [&](std::size_t, const Place& at) {
+    numbers.push_back(ReadNumber(in, at));
+  });
+}
+
 std::vector<double> ReadNumbers(JsonReader& in, const Place& place) {
   // Read into room kept from list to list, then copied once at its length:
   // most lists are short, and growing each one would allocate several
   // times and leave it with room it never uses.
   thread_local std::vector<double> numbers;
-  numbers.clear();
-  ReadArray(in, place, [&](std::size_t, const Place& at) {
-    numbers.push_back(ReadNumber(in, at));
-  });
+  ReadNumbersInto(in, place, numbers);
   return std::vector<double>(numbers.begin(), numbers.end());
 }
 

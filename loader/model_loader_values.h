@@ -181,6 +181,9 @@ int ReadInt(JsonReader& in, const Place& place);
 double ReadNumber(JsonReader& in, const Place& place);
 // An array of NUMBER.
 std::vector<double> ReadNumbers(JsonReader& in, const Place& place);
+// The same into `numbers`, which keeps its room from list to list.
+void ReadNumbersInto(JsonReader& in, const Place& place,
+                     std::vector<double>& numbers);
 bool ReadBool(JsonReader& in, const Place& place);
 std::string ReadString(JsonReader& in, const Place& place);
 

@@ -40,12 +40,11 @@ std::vector<Slot> OrderOfEntry(
     const std::vector<std::pair<Variant, std::string>>& pairs,
     std::size_t before, const std::vector<Slot>& index) {
   constexpr std::size_t kFewPairs = 4096;
-  constexpr std::size_t kPartSlots = 512;
+  constexpr int kPartShift = 9;  // a slot's part is its place >> kPartShift
+  constexpr std::size_t kPartSlots = std::size_t{1} << kPartShift;
   if (pairs.size() < kFewPairs || index.size() <= kPartSlots) return {};
   const std::size_t mask = index.size() - 1;
-  int partShift = 0;  // a slot's part is its place >> partShift
-  while ((std::size_t{1} << partShift) < kPartSlots) ++partShift;
-  const std::size_t parts = index.size() >> partShift;
+  const std::size_t parts = index.size() >> kPartShift;
   std::vector<Slot> hashed(pairs.size());
   std::vector<std::size_t> start(parts + 1, 0);
   std::size_t count = 0;
@@ -54,12 +53,12 @@ std::vector<Slot> OrderOfEntry(
     if (!HashVariant(pairs[i].first, wide)) continue;
     const auto hash = static_cast<std::uint32_t>(wide);
     hashed[count++] = Slot{hash, static_cast<std::uint32_t>(before + i)};
-    ++start[((hash & mask) >> partShift) + 1];
+    ++start[((hash & mask) >> kPartShift) + 1];
   }
   for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   std::vector<Slot> order(count);
   for (std::size_t i = 0; i < count; ++i) {
-    order[start[(hashed[i].hash & mask) >> partShift]++] = hashed[i];
+    order[start[(hashed[i].hash & mask) >> kPartShift]++] = hashed[i];
   }
   return order;
 }
